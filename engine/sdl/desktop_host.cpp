@@ -331,9 +331,7 @@ int runDesktop(int argc, char** argv, const AppFactory& makeApp) {
             std::unique_ptr<Application> app;
             Engine engine(std::move(setup));
             DesktopLoop loop(engine, sdl);
-            engine.bridge().registerStaticMethod(kActivityClassPath, "popup1", "()V", [&] {
-                QuitPrompt::showOver(engine.director(), [&loop] { loop.requestQuit(); });
-            });
+            registerDesktopActivity(engine, [&loop] { loop.requestQuit(); });
 
             HostInfo info;
             info.platform = "desktop";

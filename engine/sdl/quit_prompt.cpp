@@ -4,6 +4,7 @@
 
 #include "director.h"
 #include "engine.h"
+#include "host.h"
 #include "label.h"
 #include "render.h"
 #include "sprite.h"
@@ -147,6 +148,13 @@ QuitPrompt* QuitPrompt::showOver(Director& director, std::function<void()> onQui
     if (!prompt->init()) return nullptr;
     scene->addChild(prompt, kZOrder);
     return prompt.get();
+}
+
+void registerDesktopActivity(Engine& engine, std::function<void()> onQuit) {
+    Engine* eng = &engine;
+    engine.bridge().registerStaticMethod(kActivityClassPath, "popup1", "()V", [eng, onQuit] {
+        QuitPrompt::showOver(eng->director(), onQuit);
+    });
 }
 
 }  // namespace tw

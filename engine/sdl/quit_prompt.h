@@ -15,6 +15,7 @@
 namespace tw {
 
 class Director;
+class Engine;
 class Sprite;
 class Label;
 
@@ -51,5 +52,10 @@ private:
     Button pressed_ = Button::None;
     int pressedTouch_ = -1;
 };
+
+// Registers the desktop's handlers for the activity's static methods on kActivityClassPath:
+// "popup1" "()V" shows the prompt over the running scene and returns at once; its Yes button
+// calls onQuit.
+void registerDesktopActivity(Engine& engine, std::function<void()> onQuit);
 
 }  // namespace tw
