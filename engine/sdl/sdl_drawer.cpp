@@ -16,8 +16,11 @@ uint8_t colorByte(float channel) {
 void quadVertices(const DrawQuad& quad, SDL_Vertex out[4]) {
     const float w = quad.width;
     const float h = quad.height;
-    const Vec2 local[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
-    const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    // Corners in the order SDL's own copy calls use (the image's top left first): SDL's
+    // software renderer, the fallback without a GPU, samples small textures wrongly when a
+    // quad starts at the bottom row.
+    const Vec2 local[4] = {{0, h}, {w, h}, {w, 0}, {0, 0}};
+    const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     const SDL_Color color{colorByte(quad.color.r), colorByte(quad.color.g), colorByte(quad.color.b),
                           colorByte(quad.color.a)};
     for (int i = 0; i < 4; ++i) {

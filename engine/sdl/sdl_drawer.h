@@ -23,8 +23,9 @@ namespace tw {
 struct Image;
 
 // The four corners of a quad in window pixels with texture coordinates and colour, in the
-// order (0,0) (w,0) (w,h) (0,h) of the quad's local space. Local y grows upwards and the
-// image's top row is at y = h, so v runs from 1 at the bottom to 0 at the top.
+// order (0,h) (w,h) (w,0) (0,0) of the quad's local space: the image's top left first. Local y
+// grows upwards and the image's top row is at y = h, so v runs from 0 at the top to 1 at the
+// bottom.
 void quadVertices(const DrawQuad& quad, SDL_Vertex out[4]);
 
 // Straight-alpha channel 0..1 to a byte, rounded, clamped.

@@ -89,11 +89,11 @@ TEST(QuadVertices, CornersFollowTheFullTransformAndTheImageStandsUpright) {
     SDL_Vertex v[4];
     quadVertices(q, v);
     const float want[4][4] = {
-        // x, y, u, v
-        {10, 20, 0, 1},
-        {10, 22, 1, 1},
-        {8, 22, 1, 0},
+        // x, y, u, v: local (0,h) (w,h) (w,0) (0,0)
         {8, 20, 0, 0},
+        {8, 22, 1, 0},
+        {10, 22, 1, 1},
+        {10, 20, 0, 1},
     };
     for (int i = 0; i < 4; ++i) {
         EXPECT_FLOAT_EQ(v[i].position.x, want[i][0]) << i;
