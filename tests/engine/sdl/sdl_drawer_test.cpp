@@ -116,6 +116,27 @@ TEST(QuadVertices, ColourChannelsRoundAndClamp) {
     for (const auto& c : cases) EXPECT_EQ(colorByte(c.in), c.out) << c.in;
 }
 
+TEST(BleedIntoTransparent, InvisibleTexelsTakeTheirVisibleNeighboursColour) {
+    // Row 0: red, invisible black, invisible black; row 1: blue, invisible white, green at
+    // half alpha.
+    Image img;
+    img.width = 3;
+    img.height = 2;
+    img.rgba = {255, 0, 0,   255, 0,   0,   0,   0, 0, 0,   0, 0,  //
+                0,   0, 255, 255, 255, 255, 255, 0, 0, 255, 0, 128};
+    std::vector<uint8_t> out;
+    bleedIntoTransparent(img, out);
+    const std::vector<uint8_t> want = {
+        255, 0,   0,   255,  // visible: unchanged
+        85,  85,  85,  0,    // red, blue and green around it
+        0,   255, 0,   0,    // only green is visible next to it
+        0,   0,   255, 255,  //
+        85,  85,  85,  0,    //
+        0,   255, 0,   128,  // half visible counts as visible and stays as it was
+    };
+    EXPECT_EQ(out, want);
+}
+
 TEST_F(OffscreenDrawer, SolidQuadsBlendWithStraightAlphaOverTheClearColour) {
     RenderList list;
     list.clearColor = Color4F{0.0f, 0.0f, 1.0f, 1.0f};
