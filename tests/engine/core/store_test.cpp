@@ -164,7 +164,9 @@ TEST(Store, CorruptFilesStartEmptyAreKeptAsideAndAreReplacedByTheNextSave) {
         EXPECT_FALSE(store->hasKey("GlobleLevel_0"));
         EXPECT_EQ(store->getInt("GlobleLevel_0"), 0);
         EXPECT_EQ(log.warningCount(Warning::CorruptStore), 1);
-        EXPECT_EQ(log.recordsOf("warn").size(), 1u);
+        ASSERT_EQ(log.recordsOf("warn").size(), 1u);
+        EXPECT_NE(log.recordsOf("warn")[0].detail.find("store.json.corrupt-1"), std::string::npos);
+        EXPECT_EQ(log.recordsOf("warn")[0].detail.find(folder), std::string::npos);
         // The bad bytes are kept, byte for byte, for someone to look at.
         EXPECT_EQ(readFile(folder + "/store.json.corrupt-1"), c.content);
         EXPECT_FALSE(fileExists(folder + "/store.json"));
