@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "image.h"
 #include "software_rasterizer.h"
@@ -154,7 +156,12 @@ TEST(Rasterizer, IgnoresDegenerateAndBrokenQuads) {
         {nullptr, Affine::scaling(0, 1), 4, 4, {1, 1, 1, 1}},
         {nullptr, Affine::translation(1, 1), 0, 4, {1, 1, 1, 1}},
         {nullptr, Affine::translation(1, 1), -3, 4, {1, 1, 1, 1}},
-        {nullptr, Affine{1e30f, 0, 0, 1e30f, -1e30f, 0}, 4, 4, {1, 1, 1, 1}},
+        {nullptr, Affine{std::nanf(""), 0, 0, 1, 0, 0}, 4, 4, {1, 1, 1, 1}},
+        {nullptr,
+         Affine{1, 0, 0, 1, std::numeric_limits<float>::infinity(), 0},
+         4,
+         4,
+         {1, 1, 1, 1}},
         {&broken, Affine::translation(1, 1), 4, 4, {1, 1, 1, 1}},
     };
     for (const DrawQuad& q : bad) {
