@@ -16,14 +16,17 @@ root, otherwise exits with code 77 (CTest's skip) and says what is missing.
 """
 
 import argparse
+import glob
 import os
 import shlex
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 SKIP = 77
 WIDTH, HEIGHT = 450, 800
@@ -41,6 +44,117 @@ PROMPT_NO = (384.0 + 150.0, 512.0 - 90.0)
 PROMPT_YES = (384.0 - 150.0, 512.0 - 90.0)
 
 TOOLS = {"Xvfb": "xvfb", "import": "imagemagick", "convert": "imagemagick", "xdotool": "xdotool"}
+
+
+def write_png(path, width, height, pixel_rows):
+    """pixel_rows yields one bytes object of width * 4 RGBA bytes per row, top row first."""
+    raw = b"".join(b"\x00" + bytes(row) for row in pixel_rows)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(raw, 6)))
+        f.write(chunk(b"IEND", b""))
+
+
+def shape_rows(width, height, colour_at):
+    for y in range(height):
+        row = bytearray(width * 4)
+        for x in range(width):
+            row[x * 4:x * 4 + 4] = bytes(colour_at(x, y))
+        yield row
+
+
+def rounded(width, height, radius, fill, border=None, border_width=0):
+    """A rounded rectangle, transparent outside, optionally with a border; its top third is
+    lighter so that a picture drawn upside down or mirrored differs from the right one."""
+    def colour(x, y):
+        cx = min(max(x, radius), width - 1 - radius)
+        cy = min(max(y, radius), height - 1 - radius)
+        d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
+        if d > radius:
+            return (0, 0, 0, 0)
+        if border and (d > radius - border_width or x < border_width or y < border_width or
+                       x >= width - border_width or y >= height - border_width):
+            return border + (255,)
+        r, g, b = fill
+        if y < height // 3:
+            r, g, b = (min(255, r + 50), min(255, g + 50), min(255, b + 50))
+        if x < width // 4:
+            r, g, b = (r * 3 // 4, g * 3 // 4, b * 3 // 4)
+        return (r, g, b, 255)
+    return colour
+
+
+def background_rows(width, height, top, bottom, disc_centre, disc_radius, disc_colour):
+    """A vertical gradient with a disc and a band: plenty of structure in a few row spans."""
+    cx, cy = disc_centre
+    for y in range(height):
+        t = y / (height - 1)
+        colour = bytes(int(top[c] + (bottom[c] - top[c]) * t) for c in range(3)) + b"\xff"
+        if height * 0.88 <= y < height * 0.95:
+            colour = bytes((240, 210, 60, 255))
+        row = bytearray(colour * width)
+        dy = y - cy
+        if abs(dy) < disc_radius:
+            half = int((disc_radius ** 2 - dy ** 2) ** 0.5)
+            x0, x1 = max(0, cx - half), min(width, cx + half)
+            row[x0 * 4:x1 * 4] = bytes(disc_colour + (255,)) * (x1 - x0)
+        yield row
+
+
+PARTICLES = """<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>duration</key><real>0.3</real>
+<key>maxParticles</key><integer>40</integer>
+<key>particleLifespan</key><real>0.6</real>
+<key>angle</key><real>90</real><key>angleVariance</key><real>180</real>
+<key>speed</key><real>200</real><key>speedVariance</key><real>60</real>
+<key>gravityy</key><real>-150</real>
+<key>startParticleSize</key><real>24</real><key>finishParticleSize</key><real>6</real>
+<key>startColorRed</key><real>1</real><key>startColorGreen</key><real>0.9</real>
+<key>startColorBlue</key><real>0.5</real><key>startColorAlpha</key><real>1</real>
+<key>finishColorRed</key><real>1</real><key>finishColorGreen</key><real>0.8</real>
+<key>finishColorBlue</key><real>0.3</real><key>finishColorAlpha</key><real>0</real>
+<key>textureFileName</key><string>fixture_star.png</string>
+</dict></plist>
+"""
+
+
+def write_fixture_assets(folder):
+    """The pictures, font and particles the demo and the exit prompt name, made here so the
+    test does not depend on the asset pipeline and every picture has an up and a down."""
+    os.makedirs(folder, exist_ok=True)
+    write_png(os.path.join(folder, "main_bg.png"), 768, 1024,
+              background_rows(768, 1024, (40, 120, 220), (60, 180, 90), (180, 200), 120,
+                              (220, 40, 40)))
+    write_png(os.path.join(folder, "bg_1.png"), 768, 1024,
+              background_rows(768, 1024, (250, 200, 120), (200, 90, 150), (560, 820), 90,
+                              (60, 60, 200)))
+    pictures = {
+        "main_obj_1.png": (200, 160, rounded(200, 160, 40, (230, 130, 30), (90, 50, 20), 6)),
+        "play_button.png": (240, 120, rounded(240, 120, 50, (40, 170, 60), (255, 255, 255), 8)),
+        "quit_panel.png": (640, 460, rounded(640, 460, 60, (250, 235, 200), (120, 80, 40), 10)),
+        "quit_yes.png": (200, 200, rounded(200, 200, 100, (60, 180, 70))),
+        "quit_no.png": (200, 200, rounded(200, 200, 100, (210, 60, 50))),
+        "fixture_star.png": (32, 32, rounded(32, 32, 16, (255, 255, 255))),
+    }
+    for name, (w, h, colour) in pictures.items():
+        write_png(os.path.join(folder, name), w, h, shape_rows(w, h, colour))
+    with open(os.path.join(folder, "white_star.plist"), "w") as f:
+        f.write(PARTICLES)
+    # Any bold TrueType font stands in for the game's; without one, labels draw their
+    # fallback in both pictures alike.
+    fonts = (["/usr/share/fonts/truetype/crosextra/Carlito-Bold.ttf",
+              "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"] +
+             sorted(glob.glob("/usr/share/fonts/truetype/*/*.ttf")))
+    for font in fonts:
+        if os.path.isfile(font):
+            shutil.copyfile(font, os.path.join(folder, "calibrib.ttf"))
+            break
 
 
 def log(msg):
@@ -243,7 +357,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--tarnwick", required=True)
     parser.add_argument("--work", default=None)
-    parser.add_argument("--assets", default=None)
+    parser.add_argument("--assets", default=None,
+                        help="asset folder (default: fixture pictures made by this test)")
     parser.add_argument("--app-args", default="")
     parser.add_argument("--cpu-seconds", type=float, default=0.0,
                         help="also report the window's CPU use over this many seconds")
@@ -253,7 +368,11 @@ def main():
     work = args.work or tempfile.mkdtemp(prefix="tarnwick-xvfb-")
     os.makedirs(work, exist_ok=True)
     app_args = shlex.split(args.app_args)
-    assets = args.assets if args.assets and os.path.isdir(args.assets) else None
+    if args.assets:
+        assets = args.assets
+    else:
+        assets = os.path.join(work, "assets")
+        write_fixture_assets(assets)
     failures = []
 
     def check(ok, what):
@@ -282,6 +401,12 @@ def main():
         check(max(diff) <= MAX_MEAN_ABS_DIFF,
               "mean absolute difference to the headless picture per channel %s <= %.1f"
               % (", ".join("%.2f" % d for d in diff), MAX_MEAN_ABS_DIFF))
+        # The comparison must be able to fail: the same picture upside down is far off.
+        row = WIDTH * 3
+        flipped = b"".join(ref_rgb[y * row:(y + 1) * row] for y in reversed(range(HEIGHT)))
+        flipped_diff = max(mean_abs_diff(win_rgb, flipped))
+        check(flipped_diff > 2 * MAX_MEAN_ABS_DIFF,
+              "an upside-down picture would be caught (difference %.2f)" % flipped_diff)
         overlap = histogram_overlap(win_rgb, ref_rgb)
         check(overlap >= MIN_HISTOGRAM_OVERLAP,
               "colour histograms overlap %.3f >= %.2f" % (overlap, MIN_HISTOGRAM_OVERLAP))
@@ -301,9 +426,15 @@ def main():
         time.sleep(0.8)
         prompt_png = os.path.join(work, "prompt.png")
         window.screenshot(prompt_png)
-        dimmed = mean_brightness(read_rgb(prompt_png, WIDTH, HEIGHT))
-        check(dimmed < before * 0.8 or before < 20,
-              "Escape opened the exit prompt (brightness %.1f -> %.1f)" % (before, dimmed))
+        prompt_rgb = read_rgb(prompt_png, WIDTH, HEIGHT)
+        dimmed = mean_brightness(prompt_rgb)
+        # The corner lies outside the panel: only the dimming changes it.
+        corner_before = mean_brightness(win_rgb[:30])
+        corner_after = mean_brightness(prompt_rgb[:30])
+        check(corner_after < corner_before * 0.6 and
+              max(mean_abs_diff(prompt_rgb, win_rgb)) > MAX_MEAN_ABS_DIFF,
+              "Escape opened the exit prompt (corner brightness %.1f -> %.1f, screen %.1f -> "
+              "%.1f)" % (corner_before, corner_after, before, dimmed))
         # No closes it and the game carries on.
         window.click(PROMPT_NO)
         time.sleep(0.8)
