@@ -5,8 +5,8 @@ Starts Xvfb with a screen exactly the window's size (so the window covers it), r
 `tarnwick --size 450x800 --seed 1` there, waits until the first screen has settled, takes a
 screenshot and checks that it is not blank and that its colours match the headless
 rasteriser's PNG of the same moment. Then it drives the window like a player: Escape opens the
-exit prompt (the screen dims), a click on No closes it, Escape and a click on Yes end the
-program.
+exit prompt (the screen dims), a click on No closes it, hiding the window stops the game's
+clock, and Escape with a click on Yes ends the program.
 
 Needs Xvfb, ImageMagick (import, convert) and xdotool; installs them with apt-get when run as
 root, otherwise exits with code 77 (CTest's skip) and says what is missing.
@@ -39,6 +39,7 @@ SETTLE_SECONDS = 1.5
 # colour or orientation gives a large one.
 MAX_MEAN_ABS_DIFF = 12.0  # per channel, 0..255
 MIN_HISTOGRAM_OVERLAP = 0.85
+HIDDEN_SECONDS = 2.0
 # The exit prompt's No and Yes buttons, in design units (see engine/sdl/quit_prompt.cpp).
 PROMPT_NO = (384.0 + 150.0, 512.0 - 90.0)
 PROMPT_YES = (384.0 - 150.0, 512.0 - 90.0)
@@ -287,6 +288,15 @@ class Window:
             time.sleep(0.05)
         raise RuntimeError("timed out waiting for %s:\n%s" % (what, "\n".join(self.log_lines())))
 
+    def log_times(self, kind):
+        """Game times of the event log's lines of one kind."""
+        times = []
+        for line in self.log_lines():
+            parts = line.split()
+            if len(parts) >= 2 and parts[1] == kind:
+                times.append(float(parts[0]))
+        return times
+
     def first_scene(self, timeout=30):
         found = []
 
@@ -295,6 +305,8 @@ class Window:
                 parts = line.split()
                 if len(parts) >= 3 and parts[1] == "scene":
                     found.append(parts[2])
+                    # Game time 0 is now, give or take the 50 ms of this poll.
+                    self.started = time.monotonic()
                     return True
             return False
         self.wait_for(has_scene, timeout, "the first scene")
@@ -444,8 +456,24 @@ def main():
         closed_diff = max(mean_abs_diff(closed_rgb, win_rgb))
         check(closed_diff <= MAX_MEAN_ABS_DIFF and window.proc.poll() is None,
               "No closed the prompt (difference to before %.2f)" % closed_diff)
+        # Hidden (as when minimised) the game is in the background and its clock stands
+        # still; shown again it carries on from where it was.
+        bridge_calls = len(window.log_times("bridge"))
+        window.xdotool("search", "--name", "Tarnwick", "windowunmap", "--sync")
+        time.sleep(HIDDEN_SECONDS)
+        # Without a window manager nobody gives the mapped window the keyboard back.
+        window.xdotool("search", "--name", "Tarnwick", "windowmap", "--sync", "windowfocus",
+                       "--sync")
+        time.sleep(0.5)
         # Yes ends the program on its own, with success.
         window.key("Escape")
+        window.wait_for(lambda: len(window.log_times("bridge")) > bridge_calls, 10,
+                        "the exit prompt after the window came back")
+        game_time = window.log_times("bridge")[-1]
+        real_time = time.monotonic() - window.started
+        check(game_time < real_time - HIDDEN_SECONDS * 0.75,
+              "the clock stood still while hidden (game %.2f s, real %.2f s, hidden %.1f s)"
+              % (game_time, real_time, HIDDEN_SECONDS))
         time.sleep(0.8)
         window.click(PROMPT_YES)
         try:
