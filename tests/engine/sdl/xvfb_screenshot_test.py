@@ -210,9 +210,12 @@ class VirtualDisplay:
             self.proc.kill()
 
 
-def read_rgb(path, width, height):
-    raw = subprocess.check_output(["convert", path, "-resize", "%dx%d!" % (width, height),
-                                   "-alpha", "off", "-depth", "8", "rgb:-"])
+def read_rgb(path, width, height, crop=False):
+    """Raw RGB bytes; with crop, of the top left width x height (a smaller window)."""
+    fit = ["-crop", "%dx%d+0+0" % (width, height), "+repage"] if crop else \
+        ["-resize", "%dx%d!" % (width, height)]
+    raw = subprocess.check_output(["convert", path] + fit +
+                                  ["-alpha", "off", "-depth", "8", "rgb:-"])
     if len(raw) != width * height * 3:
         raise RuntimeError("%s: unexpected size" % path)
     return raw
@@ -250,9 +253,10 @@ def mean_brightness(data):
     return sum(data) / len(data)
 
 
-def design_to_window(point):
+def design_to_window(point, size=(WIDTH, HEIGHT)):
     x, y = point
-    return int(round(x * WIDTH / DESIGN_W)), int(round((DESIGN_H - y) * HEIGHT / DESIGN_H))
+    w, h = size
+    return int(round(x * w / DESIGN_W)), int(round((DESIGN_H - y) * h / DESIGN_H))
 
 
 class Window:
@@ -321,8 +325,8 @@ class Window:
     def key(self, name):
         self.xdotool("key", name)
 
-    def click(self, point):
-        x, y = design_to_window(point)
+    def click(self, point, size=(WIDTH, HEIGHT)):
+        x, y = design_to_window(point, size)
         self.xdotool("mousemove", str(x), str(y))
         time.sleep(0.1)
         self.xdotool("mousedown", "1")
@@ -351,12 +355,13 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / ticks  # utime + stime
 
 
-def headless_shot(args, work, app_args, assets, seconds):
-    script = os.path.join(work, "moment.script")
-    shot = os.path.join(work, "headless.png")
+def headless_shot(args, work, app_args, assets, seconds, size=(WIDTH, HEIGHT), name="headless",
+                  before_shot=""):
+    script = os.path.join(work, name + ".script")
+    shot = os.path.join(work, name + ".png")
     with open(script, "w") as f:
-        f.write("wait %.3f\nshot %s\n" % (seconds, shot))
-    cmd = [args.tarnwick, "--headless", "--size", "%dx%d" % (WIDTH, HEIGHT), "--seed", "1",
+        f.write("wait %.3f\n%sshot %s\n" % (seconds, before_shot, shot))
+    cmd = [args.tarnwick, "--headless", "--size", "%dx%d" % size, "--seed", "1",
            "--store", os.path.join(work, "store-headless"), "--script", script] + app_args
     if assets:
         cmd += ["--assets", assets]
@@ -474,8 +479,27 @@ def main():
         check(game_time < real_time - HIDDEN_SECONDS * 0.75,
               "the clock stood still while hidden (game %.2f s, real %.2f s, hidden %.1f s)"
               % (game_time, real_time, HIDDEN_SECONDS))
+        # A smaller window still shows the whole canvas stretched over it (exact fit) and
+        # touches still land where they are drawn.
+        small = (300, 400)
+        window.xdotool("search", "--name", "Tarnwick", "windowsize", "--sync", str(small[0]),
+                       str(small[1]))
         time.sleep(0.8)
-        window.click(PROMPT_YES)
+        # No must be hit where the smaller window shows it, or the prompt stays in the picture.
+        window.click(PROMPT_NO, small)
+        time.sleep(0.8)
+        small_png = os.path.join(work, "small.png")
+        window.screenshot(small_png)
+        small_ref = headless_shot(args, work, app_args, assets, SETTLE_SECONDS, small,
+                                  "headless-small")
+        small_diff = mean_abs_diff(read_rgb(small_png, small[0], small[1], crop=True),
+                                   read_rgb(small_ref, small[0], small[1]))
+        check(max(small_diff) <= MAX_MEAN_ABS_DIFF,
+              "resized to %dx%d it matches the headless picture of that size (%s)"
+              % (small + (", ".join("%.2f" % d for d in small_diff),)))
+        window.key("Escape")
+        time.sleep(0.8)
+        window.click(PROMPT_YES, small)
         try:
             code = window.proc.wait(timeout=15)
         except subprocess.TimeoutExpired:
