@@ -167,6 +167,19 @@ TEST_F(NodeDrawing, SquashedLayerPlacesAndHitTestsInDesignUnits) {
     EXPECT_FALSE(button->boundingBox().containsPoint(above));
     const Vec2 inside = layer->convertToNodeSpace(director().convertToGL({50, topOnScreen + 1}));
     EXPECT_TRUE(button->boundingBox().containsPoint(inside));
+
+    // The same through a real touch: its location is world coordinates.
+    std::vector<bool> hits;
+    TouchListener l;
+    l.onTouchBegan = [&](const Touch& t) {
+        hits.push_back(button->boundingBox().containsPoint(layer->convertToNodeSpace(t.location)));
+        return true;
+    };
+    director().eventDispatcher().addTouchListener(layer, l);
+    director().eventDispatcher().touchBegan(0, shown);
+    director().eventDispatcher().touchBegan(1, {50, topOnScreen - 1});
+    director().eventDispatcher().touchBegan(2, {50, topOnScreen + 1});
+    EXPECT_EQ(hits, (std::vector<bool>{true, false, true}));
 }
 
 class Scheduler : public EngineTest {};
@@ -200,6 +213,22 @@ TEST_F(Scheduler, ScheduleOnceFiresOnTheExactFrame) {
     frames(1);
     EXPECT_EQ(fired, (std::vector<std::string>{"zero@1", "early@10", "outside@30", "same node@40",
                                                "earlier node@40", "later node@40"}));
+}
+
+TEST_F(Scheduler, NodesAddedDuringAFrameStartCountingOnTheNext) {
+    Layer* layer = runLayer();
+    std::vector<uint64_t> done;
+    layer->scheduleOnce(
+        [&] {
+            auto n = Node::create();
+            n->scheduleOnce([&] { done.push_back(director().frameCount()); }, 0.5f);
+            n->runAction(sequence(delayTime(0.25f),
+                                  callFunc([&] { done.push_back(director().frameCount()); })));
+            layer->addChild(n);  // after the layer in the frame's order
+        },
+        10.0f / 60.0f);
+    frames(40);
+    EXPECT_EQ(done, (std::vector<uint64_t>{25, 40}));
 }
 
 TEST_F(Scheduler, DroppedWhenTheNodeLeavesAndFrozenInTheBackground) {
