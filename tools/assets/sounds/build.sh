@@ -14,6 +14,8 @@ stamps="$out/.stamps/sounds"
 mkdir -p "$stamps"
 
 need_pkg sox sox libsox-fmt-all
+# sox without its mp3 format cannot read back what lame writes (the asset test does)
+sox -h 2>/dev/null | grep -qw mp3 || need_pkg /nonexistent/sox-mp3 libsox-fmt-mp3
 need_pkg lame lame
 need_pkg text2wave festival festvox-us-slt-hts
 [ -d /usr/share/festival/voices/us/cmu_us_slt_arctic_hts ] || need_pkg /nonexistent/slt festvox-us-slt-hts
@@ -250,7 +252,8 @@ make_music() {
 
 # ---- driver ---------------------------------------------------------------------------------
 
-tools=$( (sox --version; lame --version | head -1; dpkg-query -W festival festvox-us-slt-hts 2>/dev/null) | tr '\n' ' ')
+tools=$( (sox --version; lame --version | head -1; dpkg-query -W festival festvox-us-slt-hts 2>/dev/null
+    echo "rate $rate sox options $SOX_OPTS") | tr '\n' ' ')
 helpers=$(declare -f tone mix note_hz finish_effect encode)
 
 # build NAME FUNCTION [ARGS...] : runs the function unless NAME's stamp is up to date.
