@@ -361,6 +361,8 @@ class SoundTest(unittest.TestCase):
                     delay, padding, frames = gap
                     seconds = (frames * 1152 - delay - padding) / RATE
                     self.assertTrue(shortest <= seconds <= longest, seconds)
+                    # a player that ignores the tag plays the encoder's delay and padding too
+                    self.assertLessEqual(float(sox_info(asset(name), "-D")), longest)
 
     def test_praises_differ(self):
         contents = set()

@@ -163,16 +163,17 @@ make_clapping() {
 
 # ---- praises --------------------------------------------------------------------------------
 
-# Seven spoken praises in festival's HTS voice (a natural US English female voice), a little
-# higher and brighter for children, with the silence trimmed. espeak-ng was the other candidate:
-# its formants are flat lines in a spectrogram and it sounds robotic next to this one.
+# Seven spoken praises in festival's HTS voice (a natural US English female voice), made a little
+# higher, slower and brighter for children (the hiss of an "s" tamed), with the silence trimmed.
+# espeak-ng was the other candidate: its formants are flat lines in a spectrogram and it sounds
+# robotic next to this one.
 praises=("Great job!" "Well done!" "Awesome!" "You did it!" "Super!" "Fantastic!" "Good work!")
 make_praise() {
     local n=$1 text=${praises[$(($1 - 1))]}
     echo "$text" | text2wave -eval "(voice_cmu_us_slt_arctic_hts)" -o "$work/p.wav" >/dev/null 2>&1
     sox "$work/p.wav" -r "$rate" -e floating-point -b 32 "$work/p2.wav" \
         silence 1 0.01 0.5% reverse silence 1 0.01 0.5% reverse \
-        highpass 90 pitch 150 tempo -s 0.96 equalizer 3500 1.2q 4 bass -3 200 \
+        highpass 90 pitch 200 tempo -s 0.88 equalizer 3000 1.2q 3 equalizer 7500 1.5q -5 bass -3 200 \
         compand 0.01,0.2 -60,-60,-30,-18,0,-6 0 -90 0.05 reverb 12 50 30 pad 0.05 0.15
     sox "$work/p2.wav" -b 16 "$work/final.wav" gain -n -4
     encode "$work/final.wav" "apprication_$n.mp3" 64
