@@ -201,6 +201,11 @@ class ManifestTest(unittest.TestCase):
         missing = [n for n in manifest_names() if not os.path.isfile(asset(n)) or os.path.getsize(asset(n)) == 0]
         self.assertEqual(missing, [], "missing or empty assets")
 
+    def test_folder_holds_nothing_the_game_does_not_name(self):
+        # a stray file is a misspelt name (the game would not find it) or a leftover of a build
+        extra = sorted(set(n for n in os.listdir(ASSETS) if not n.startswith(".")) - set(manifest_names()))
+        self.assertEqual(extra, [])
+
     def test_manifest_has_no_duplicates_and_covers_the_numbered_sets(self):
         names = manifest_names()
         self.assertEqual(len(names), len(set(names)))

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game's sounds, synthesised with sox and spoken by festival, into the asset folder $1.
 # Each sound is one make_* function below. A sound is made again only when its function, the
-# shared helpers or the tools' versions change: a stamp beside the output keeps what it was made from.
+# shared helpers or the tools' versions change: a stamp beside the asset folder keeps what it was made from.
 # Everything is mono 44.1 kHz; effects go to 64 kbps mp3, the music to 96 kbps.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -10,7 +10,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 out=${1:?usage: build.sh OUT}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-stamps="$out/.stamps/sounds"
+# stamps live beside the asset folder, so that it holds nothing but the game's files
+stamps="$(dirname "$out")/sounds-cache/stamps"
 mkdir -p "$stamps"
 
 need_pkg sox sox libsox-fmt-all

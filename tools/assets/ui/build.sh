@@ -2,14 +2,16 @@
 # Screen pictures, particle definitions and the font, into the asset folder given as $1.
 # Every picture is an SVG in svg/ whose width and height are its size in pixels (design units);
 # rsvg-convert turns it into OUT/<name>.png. A picture is redrawn only when its SVG, the fonts it
-# uses or this script change: a stamp beside the output remembers what it was made from.
+# uses or this script change: a stamp beside the asset folder remembers what it was made from.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../lib.sh
 . "$here/../lib.sh"
 out=${1:?usage: build.sh OUT}
 mkdir -p "$out"
-stamps="$out/.stamps/ui"
+out=$(cd "$out" && pwd)
+# stamps live beside the asset folder, so that it holds nothing but the game's files
+stamps="$(dirname "$out")/ui-cache/stamps"
 mkdir -p "$stamps"
 
 need_pkg rsvg-convert librsvg2-bin
