@@ -12,6 +12,7 @@ ImageMagick's montage. It is a look at the pictures together, not a test of the 
 import base64
 import functools
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -236,6 +237,9 @@ def main():
     if len(sys.argv) != 3:
         sys.exit("usage: preview.py ASSET_DIR OUT.png")
     assets, target = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    for tool, package in [("rsvg-convert", "librsvg2-bin"), ("montage", "imagemagick")]:
+        if shutil.which(tool) is None:
+            sys.exit("preview.py needs %s: apt-get install %s" % (tool, package))
     with tempfile.TemporaryDirectory() as tmp:
         shots = []
         for i, screen in enumerate(screens(assets)):
