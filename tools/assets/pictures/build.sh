@@ -25,6 +25,7 @@ cache=$top/pictures-cache
 mkdir -p "$cache"
 
 need_pkg rsvg-convert librsvg2-bin
+need_pkg optipng optipng
 need_pkg node nodejs npm
 
 # The icon sets, at the versions package-lock.json pins.
@@ -33,16 +34,19 @@ if [ ! -f "$here/node_modules/.package-lock.json" ] ||
     (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
 fi
 
-renderer="$(rsvg-convert --version)"
+renderer="$(rsvg-convert --version) / $(optipng -v | head -n 1)"
 jobs=$cache/jobs.txt
 node "$here/make_svgs.js" "$out" "$cache" "$renderer" >"$jobs"
 count=$(wc -l <"$jobs")
 
 if [ "$count" -gt 0 ]; then
     echo "pictures: rendering $count PNGs" >&2
-    # One rsvg-convert per picture, as many at once as there are cores. rsvg-convert leaves no
-    # timestamps in the PNG, so the same SVG gives the same bytes.
-    xargs -P "$(nproc)" -L 1 sh -c 'rsvg-convert -w "$0" -h "$0" "$1" -o "$2.tmp" && mv "$2.tmp" "$2" || rm -f "$2.tmp"' \
+    # One rsvg-convert per picture, as many at once as there are cores, then optipng for about a
+    # fifth less size, keeping 8-bit RGBA so the engine loads every picture the same way. Neither
+    # writes timestamps, so the same SVG gives the same bytes.
+    # An out-of-date PNG is removed first, so a picture that fails to render cannot pass as done.
+    xargs -P "$(nproc)" -L 1 sh -c 'rm -f "$2"; rsvg-convert -w "$0" -h "$0" "$1" -o "$2.tmp.png" &&
+        optipng -quiet -o2 -nc -nb -strip all "$2.tmp.png" && mv "$2.tmp.png" "$2" || rm -f "$2.tmp.png"' \
         <"$jobs" || true
     if ! node "$here/check_png.js" <"$jobs" >"$cache/passed.txt"; then
         echo "pictures: some pictures failed to render (see above)" >&2
