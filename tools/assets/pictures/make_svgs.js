@@ -132,6 +132,14 @@ function readTable() {
         if (seen.has(key)) fail(`"${row.word}" and "${seen.get(key)}" share the picture ${key}`);
         seen.set(key, row.word);
     });
+    // Noto asks to be told which images were changed and OpenMoji's pictures keep their share-alike
+    // licence, so each one must be named in LICENSES.md.
+    const licences = fs.readFileSync(path.join(here, 'LICENSES.md'), 'utf8');
+    for (const row of rows) {
+        if ((row.set === 'noto' || row.set === 'openmoji') && !licences.includes(`\n- ${row.index} ${row.word} (`)) {
+            fail(`LICENSES.md does not list ${row.index} ${row.word} (${row.set})`);
+        }
+    }
     return rows;
 }
 
