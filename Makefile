@@ -1,0 +1,33 @@
+# The front door: `make play` sets up and plays, `make test` sets up and runs every test.
+JOBS ?= $(shell nproc)
+RELEASE_DIR := build/release
+TEST_DIR := build/asan
+ASSET_DIR := build/assets
+
+.PHONY: play test build setup assets bench clean
+
+play: build
+	./build/tarnwick $(ARGS)
+
+build: setup assets
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DTW_TESTS=OFF
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+setup:
+	bash tools/setup.sh
+
+assets:
+	bash tools/assets/build.sh $(ASSET_DIR)
+
+test: build
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON -DTW_BENCH=OFF
+	cmake --build $(TEST_DIR) -j $(JOBS)
+	ctest --test-dir $(TEST_DIR) -j $(JOBS) --output-on-failure
+
+bench: build
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTW_TESTS=OFF -DTW_BENCH=ON
+	cmake --build build/bench -j $(JOBS)
+	for b in build/bench/bench/*_bench; do $$b; done
+
+clean:
+	rm -rf build

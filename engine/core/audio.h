@@ -1,0 +1,60 @@
+// Audio engine: looping background music and fire-and-forget effects, with one volume for each.
+// Muting is done through the volumes. A file missing from the assets logs one warning and plays
+// nothing. Every play and volume change goes to the event log ("effect tap button.mp3",
+// "music bg_sound_bird.mp3", "volume effects 1.0").
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace tw {
+
+class EventLog;
+class TextureCache;
+
+// What a backend implements to make sound (SDL2_mixer, Web Audio, or a recorder).
+class AudioSink {
+public:
+    virtual ~AudioSink() = default;
+    virtual void playMusic(const std::string& path, bool loop) = 0;
+    virtual void stopMusic() = 0;
+    virtual void playEffect(const std::string& path, bool loop, float pitch, float pan,
+                            float gain) = 0;
+    virtual void setMusicVolume(float v) = 0;
+    virtual void setEffectsVolume(float v) = 0;
+};
+
+// A sink that plays nothing (tests that need no record).
+class SilentAudioSink : public AudioSink {
+public:
+    void playMusic(const std::string&, bool) override {}
+    void stopMusic() override {}
+    void playEffect(const std::string&, bool, float, float, float) override {}
+    void setMusicVolume(float) override {}
+    void setEffectsVolume(float) override {}
+};
+
+class AudioEngine {
+public:
+    AudioEngine(std::unique_ptr<AudioSink> sink, const TextureCache& assets, EventLog& log);
+    void playBackgroundMusic(const std::string& fileName, bool loop);
+    void stopBackgroundMusic();
+    void playEffect(const std::string& fileName, bool loop = false, float pitch = 1.0f,
+                    float pan = 0.0f, float gain = 1.0f);
+    void setEffectsVolume(float v);
+    void setBackgroundMusicVolume(float v);
+    float effectsVolume() const { return effectsVolume_; }
+    float backgroundMusicVolume() const { return musicVolume_; }
+    const std::string& currentMusic() const { return music_; }
+    AudioSink& sink() { return *sink_; }
+
+private:
+    std::unique_ptr<AudioSink> sink_;
+    const TextureCache& assets_;
+    EventLog& log_;
+    float effectsVolume_ = 1.0f;
+    float musicVolume_ = 1.0f;
+    std::string music_;
+};
+
+}  // namespace tw

@@ -1,0 +1,108 @@
+// The director runs one scene at a time, replaces it at once or through a fade, steps the frame
+// (scheduled calls, actions, particles) and converts window pixels to world coordinates.
+//
+// Replacing the running scene is always deferred to the end of the current frame step, so a
+// scene may replace itself from inside its own touch handler, action or scheduled call.
+//
+// Design resolution with exact fit: the canvas of W x H design units is stretched over the
+// whole window in both directions independently; afterwards winSize() reports the design size.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "action.h"
+#include "event_dispatcher.h"
+#include "geometry.h"
+#include "ref.h"
+#include "render.h"
+
+namespace tw {
+
+class Scene;
+class Engine;
+
+enum class ResolutionPolicy { ExactFit };
+
+struct GLContextAttrs {
+    int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8, depthBits = 24, stencilBits = 8;
+};
+
+class Director {
+public:
+    explicit Director(Engine& engine);
+    ~Director();
+
+    // --- scenes ---
+    void runWithScene(RefPtr<Scene> scene);
+    void replaceScene(RefPtr<Scene> scene);
+    // Old scene fades out to black in seconds/2, the new one fades in over seconds/2; no input
+    // is dispatched while it runs.
+    void replaceSceneWithFade(float seconds, RefPtr<Scene> scene);
+    // The scene being shown; during a fade, the incoming one.
+    Scene* runningScene() const;
+    bool isInTransition() const;
+
+    // --- window ---
+    bool hasWindow() const { return hasWindow_; }
+    void createWindow(const std::string& title);
+    const std::string& windowTitle() const { return title_; }
+    // Window size in pixels (set by the backend).
+    void setFrameSize(Size pixels);
+    Size frameSize() const { return frameSize_; }
+    void setDesignResolution(Size design, ResolutionPolicy policy);
+    Size designSize() const { return designSize_; }
+    // The size screens lay out in: the design size once it is set, else the frame size.
+    Size winSize() const;
+    Vec2 convertToGL(Vec2 viewPoint) const;    // window pixels (top left) -> world
+    Vec2 convertToView(Vec2 worldPoint) const;  // world -> window pixels (top left)
+    void setGLContextAttrs(const GLContextAttrs& a) { glAttrs_ = a; }
+    const GLContextAttrs& glContextAttrs() const { return glAttrs_; }
+
+    // --- frame loop ---
+    void setAnimationInterval(double seconds) { interval_ = seconds; }
+    double animationInterval() const { return interval_; }
+    void setDisplayStats(bool on) { displayStats_ = on; }
+    bool isDisplayStats() const { return displayStats_; }
+    // Going to the background stops the frame loop; step() then does nothing.
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    // One frame: scheduled calls, actions and particles of the running scene(s), the fade, then
+    // the pending scene change. Does nothing while the animation is stopped.
+    void step(double dtSeconds);
+    // Virtual time: the sum of all frames stepped, in seconds.
+    double time() const;
+    Ticks timeTicks() const { return timeTicks_; }
+    uint64_t frameCount() const { return frames_; }
+
+    // Builds the frame's draw list (running scene(s) and the fade overlay).
+    void render(RenderList& out) const;
+
+    EventDispatcher& eventDispatcher() { return *dispatcher_; }
+    Engine& engine() { return engine_; }
+
+private:
+    struct Transition;
+    void applyPendingScene();
+    Engine& engine_;
+    std::unique_ptr<EventDispatcher> dispatcher_;
+    RefPtr<Scene> running_;
+    RefPtr<Scene> pending_;
+    float pendingFade_ = 0.0f;
+    bool hasPending_ = false;
+    std::unique_ptr<Transition> transition_;
+    bool hasWindow_ = false;
+    std::string title_;
+    Size frameSize_{768, 1024};
+    Size designSize_;
+    bool designSet_ = false;
+    GLContextAttrs glAttrs_;
+    double interval_ = 1.0 / 60.0;
+    bool displayStats_ = false;
+    bool animating_ = true;
+    Ticks timeTicks_ = 0;
+    uint64_t frames_ = 0;
+};
+
+}  // namespace tw

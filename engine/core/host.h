@@ -1,0 +1,27 @@
+// What every host (headless, desktop, web) hands to the program's application factory, and the
+// one class path on which hosts register the activity's static methods.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "application.h"
+
+namespace tw {
+
+// The activity class whose static methods the game calls through the bridge.
+constexpr const char* kActivityClassPath = "org/tarnwick/game/TarnwickActivity";
+
+struct HostInfo {
+    std::string platform;   // "headless", "desktop" or "web"
+    std::string assetsDir;  // the folder the engine reads assets from
+    // Command-line options the host did not consume, "--name value" as {"name", "value"}
+    // (for example {"store-url", "https://..."}).
+    std::map<std::string, std::string> options;
+};
+
+using AppFactory = std::function<std::unique_ptr<Application>(const HostInfo&)>;
+
+}  // namespace tw

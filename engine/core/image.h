@@ -1,0 +1,40 @@
+// Decoded pictures and the cache that loads each file once. Pixels are RGBA8, top row first.
+// A missing or undecodable file gives a magenta placeholder of the same kind and logs one
+// warning, so a screen never crashes or shows nothing because a picture is absent.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tw {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // width * height * 4 bytes, top row first
+    uint64_t id = 0;            // unique per image for backends' texture caches
+    uint32_t version = 0;       // bumped whenever the pixels change (labels)
+    bool placeholder = false;
+    static uint64_t nextId();
+};
+
+class TextureCache {
+public:
+    explicit TextureCache(std::string assetsDir);
+    // Never null: a placeholder stands in for a missing or broken file.
+    const Image* get(const std::string& fileName);
+    // Full path of an asset file name (fileName is taken as a plain name inside the folder).
+    std::string pathOf(const std::string& fileName) const;
+    bool exists(const std::string& fileName) const;
+    const std::string& assetsDir() const { return assetsDir_; }
+    void clear() { images_.clear(); }
+
+private:
+    std::string assetsDir_;
+    std::unordered_map<std::string, std::unique_ptr<Image>> images_;
+};
+
+}  // namespace tw

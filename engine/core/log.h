@@ -1,0 +1,65 @@
+// The event log: one line per thing a person would notice leaving the app, with its virtual
+// time ("2.000 scene MainScreen", "2.350 effect tap button.mp3", "0.000 store set Launch true").
+// Kinds: scene, effect, music, volume, store, url, bridge, service, warn.
+//
+// Engine warnings are a small enum; each (warning, detail) pair is logged once. Tests assert on
+// the enum and the records, not on the text.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tw {
+
+enum class Warning {
+    MissingImage,
+    BrokenImage,
+    MissingFont,
+    MissingSound,
+    BadParticleFile,
+    CorruptStore,
+    StoreWriteFailed,
+    RefusedUrl,
+    BridgeMethodNotFound,
+};
+
+const char* warningMessage(Warning w);
+
+struct LogRecord {
+    double time = 0.0;
+    std::string kind;
+    std::string detail;
+};
+
+class EventLog {
+public:
+    // Where the virtual time comes from (the director's clock).
+    void setClock(std::function<double()> clock) { clock_ = std::move(clock); }
+    // When on, every record is also printed to standard error as "T KIND DETAIL".
+    void setEcho(bool on) { echo_ = on; }
+    // An extra receiver of every formatted line (the web build's console).
+    void setLineSink(std::function<void(const std::string&)> sink) { sink_ = std::move(sink); }
+    void event(const std::string& kind, const std::string& detail);
+    void warn(Warning w, const std::string& detail);
+    bool hasWarning(Warning w) const;
+    int warningCount(Warning w) const;
+    const std::vector<LogRecord>& records() const { return records_; }
+    // Records of one kind, in order.
+    std::vector<LogRecord> recordsOf(const std::string& kind) const;
+    void clear();
+    static std::string formatLine(const LogRecord& r);
+
+private:
+    std::function<double()> clock_;
+    std::function<void(const std::string&)> sink_;
+    bool echo_ = false;
+    std::vector<LogRecord> records_;
+    std::set<std::pair<int, std::string>> warned_;
+    std::vector<std::pair<Warning, std::string>> warnings_;
+};
+
+}  // namespace tw

@@ -1,0 +1,18 @@
+// The running scene as JSON, for tests and the headless `dump` command:
+// {"time": T, "root": NODE}; NODE = {"kind", "class", "texture", "text", "x", "y", "box",
+// "rotation", "scaleX", "scaleY", "opacity", "color", "z", "tag", "visible", "actions",
+// "children"}, positions and boxes in window pixels with the origin at the top left, children in
+// drawing order.
+#pragma once
+
+#include <string>
+
+namespace tw {
+
+class Director;
+class Node;
+
+std::string dumpSceneJson(Director& director);
+std::string dumpNodeJson(const Director& director, const Node& node);
+
+}  // namespace tw

@@ -1,0 +1,30 @@
+// A node that shows a picture file. Its content size is the picture's size in pixels
+// (design units); the anchor point defaults to the centre.
+#pragma once
+
+#include <string>
+
+#include "node.h"
+
+namespace tw {
+
+struct Image;
+
+class Sprite : public Node {
+public:
+    static RefPtr<Sprite> create(const std::string& fileName);
+    Sprite();
+    // Replaces the picture; the content size follows the new picture.
+    void setTexture(const std::string& fileName);
+    // The file name as the game asked for it.
+    const std::string& textureName() const { return textureName_; }
+    const Image* image() const { return image_; }
+    const char* kind() const override { return "Sprite"; }
+    void drawContent(RenderList& out, const Affine& nodeToWindow) const override;
+
+private:
+    std::string textureName_;
+    const Image* image_ = nullptr;
+};
+
+}  // namespace tw

@@ -1,0 +1,21 @@
+// Everything game code may include from the engine, in one header.
+#pragma once
+
+#include "action.h"
+#include "application.h"
+#include "audio.h"
+#include "director.h"
+#include "engine.h"
+#include "event_dispatcher.h"
+#include "geometry.h"
+#include "image.h"
+#include "label.h"
+#include "log.h"
+#include "node.h"
+#include "particle_system.h"
+#include "platform.h"
+#include "random.h"
+#include "ref.h"
+#include "scene.h"
+#include "sprite.h"
+#include "store.h"
