@@ -68,9 +68,9 @@ while read -r name; do
 done <"$cache/expected.txt"
 [ "$missing" -eq 0 ] || exit 1
 
-# Contact sheet: remade only when a small picture or the word list changed.
+# Contact sheet: remade only when a small picture, the word list or the layout changed.
 sheet=$top/contact_sheet.png
-if [ ! -f "$sheet" ] || [ "$here/pictures.tsv" -nt "$sheet" ] ||
+if [ ! -f "$sheet" ] || [ "$here/pictures.tsv" -nt "$sheet" ] || [ "$here/make_sheet.js" -nt "$sheet" ] ||
     [ -n "$(find "$out" -maxdepth 1 -name 'small_*.png' -newer "$sheet" -print -quit)" ]; then
     echo "pictures: making $sheet" >&2
     node "$here/make_sheet.js" "$out" >"$cache/contact_sheet.svg"
