@@ -18,8 +18,9 @@ import zlib
 CATALOGUE_SIZE = 325
 LETTERS = "abcdefghijklmnopqrstuvwxyz"
 SMALL, BIG, LETTER = 150, 420, 130
-# A visible object covers a fair part of its square; a stray dot or a hairline does not.
-MIN_OPAQUE_SHARE = 0.08
+# A visible object covers a fair part of its square (the thinnest, the rake, covers 8 %); a stray
+# dot, a hairline or a nearly blank render does not.
+MIN_OPAQUE_SHARE = 0.05
 ASSET_DIR = None
 
 
