@@ -41,8 +41,8 @@ MAX_MEAN_ABS_DIFF = 12.0  # per channel, 0..255
 MIN_HISTOGRAM_OVERLAP = 0.85
 HIDDEN_SECONDS = 2.0
 # The exit prompt's No and Yes buttons, in design units (see engine/sdl/quit_prompt.cpp).
-PROMPT_NO = (384.0 + 150.0, 512.0 - 90.0)
-PROMPT_YES = (384.0 - 150.0, 512.0 - 90.0)
+PROMPT_NO = (384.0 + 150.0, 512.0 - 100.0)
+PROMPT_YES = (384.0 - 150.0, 512.0 - 100.0)
 
 TOOLS = {"Xvfb": "xvfb", "import": "imagemagick", "convert": "imagemagick", "xdotool": "xdotool"}
 
