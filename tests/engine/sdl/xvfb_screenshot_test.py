@@ -319,6 +319,25 @@ class Window:
     def screenshot(self, path):
         subprocess.check_call(["import", "-display", self.display, "-window", "root", path])
 
+    def press_back(self, timeout=10):
+        """Escape, and wait until the game has asked for the exit prompt; returns the game
+        time of that request. The prompt is on screen from the next frame."""
+        calls = len(self.log_times("bridge"))
+        self.key("Escape")
+        self.wait_for(lambda: len(self.log_times("bridge")) > calls, timeout,
+                      "the game to ask for the exit prompt")
+        return self.log_times("bridge")[-1]
+
+    def screen_until(self, predicate, path, size=(WIDTH, HEIGHT), timeout=5.0):
+        """Screenshots until predicate(rgb) holds or the time is up; returns the last one."""
+        deadline = time.monotonic() + timeout
+        while True:
+            self.screenshot(path)
+            rgb = read_rgb(path, size[0], size[1], crop=size != (WIDTH, HEIGHT))
+            if predicate(rgb) or time.monotonic() > deadline:
+                return rgb
+            time.sleep(0.1)
+
     def xdotool(self, *args):
         subprocess.check_call(["xdotool"] + list(args), env=dict(os.environ, DISPLAY=self.display))
 
@@ -437,68 +456,57 @@ def main():
             log("cpu: %.2f s of CPU in %.1f s = %.1f %% of one core"
                 % (used, elapsed, 100.0 * used / elapsed))
 
-        # The Back key opens the exit prompt over the screen, which dims it.
-        before = mean_brightness(win_rgb)
-        window.key("Escape")
-        time.sleep(0.8)
-        prompt_png = os.path.join(work, "prompt.png")
-        window.screenshot(prompt_png)
-        prompt_rgb = read_rgb(prompt_png, WIDTH, HEIGHT)
-        dimmed = mean_brightness(prompt_rgb)
-        # The corner lies outside the panel: only the dimming changes it.
+        # The Back key opens the exit prompt over the screen, which dims it. The corner lies
+        # outside the panel: only the dimming changes it.
         corner_before = mean_brightness(win_rgb[:30])
-        corner_after = mean_brightness(prompt_rgb[:30])
-        check(corner_after < corner_before * 0.6 and
+        window.press_back()
+        prompt_rgb = window.screen_until(
+            lambda rgb: mean_brightness(rgb[:30]) < corner_before * 0.6,
+            os.path.join(work, "prompt.png"))
+        check(mean_brightness(prompt_rgb[:30]) < corner_before * 0.6 and
               max(mean_abs_diff(prompt_rgb, win_rgb)) > MAX_MEAN_ABS_DIFF,
               "Escape opened the exit prompt (corner brightness %.1f -> %.1f, screen %.1f -> "
-              "%.1f)" % (corner_before, corner_after, before, dimmed))
+              "%.1f)" % (corner_before, mean_brightness(prompt_rgb[:30]),
+                         mean_brightness(win_rgb), mean_brightness(prompt_rgb)))
         # No closes it and the game carries on.
         window.click(PROMPT_NO)
-        time.sleep(0.8)
-        closed_png = os.path.join(work, "closed.png")
-        window.screenshot(closed_png)
-        closed_rgb = read_rgb(closed_png, WIDTH, HEIGHT)
+        closed_rgb = window.screen_until(
+            lambda rgb: max(mean_abs_diff(rgb, win_rgb)) <= MAX_MEAN_ABS_DIFF,
+            os.path.join(work, "closed.png"))
         closed_diff = max(mean_abs_diff(closed_rgb, win_rgb))
         check(closed_diff <= MAX_MEAN_ABS_DIFF and window.proc.poll() is None,
               "No closed the prompt (difference to before %.2f)" % closed_diff)
         # Hidden (as when minimised) the game is in the background and its clock stands
         # still; shown again it carries on from where it was.
-        bridge_calls = len(window.log_times("bridge"))
         window.xdotool("search", "--name", "Tarnwick", "windowunmap", "--sync")
         time.sleep(HIDDEN_SECONDS)
         # Without a window manager nobody gives the mapped window the keyboard back.
         window.xdotool("search", "--name", "Tarnwick", "windowmap", "--sync", "windowfocus",
                        "--sync")
-        time.sleep(0.5)
-        # Yes ends the program on its own, with success.
-        window.key("Escape")
-        window.wait_for(lambda: len(window.log_times("bridge")) > bridge_calls, 10,
-                        "the exit prompt after the window came back")
-        game_time = window.log_times("bridge")[-1]
+        game_time = window.press_back()
         real_time = time.monotonic() - window.started
         check(game_time < real_time - HIDDEN_SECONDS * 0.75,
               "the clock stood still while hidden (game %.2f s, real %.2f s, hidden %.1f s)"
               % (game_time, real_time, HIDDEN_SECONDS))
         # A smaller window still shows the whole canvas stretched over it (exact fit) and
-        # touches still land where they are drawn.
+        # touches still land where they are drawn: No must be hit where the smaller window
+        # shows it, or the prompt stays in the picture.
         small = (300, 400)
         window.xdotool("search", "--name", "Tarnwick", "windowsize", "--sync", str(small[0]),
                        str(small[1]))
-        time.sleep(0.8)
-        # No must be hit where the smaller window shows it, or the prompt stays in the picture.
+        time.sleep(0.3)  # the resize reaches the program as an event of its own
         window.click(PROMPT_NO, small)
-        time.sleep(0.8)
-        small_png = os.path.join(work, "small.png")
-        window.screenshot(small_png)
-        small_ref = headless_shot(args, work, app_args, assets, SETTLE_SECONDS, small,
-                                  "headless-small")
-        small_diff = mean_abs_diff(read_rgb(small_png, small[0], small[1], crop=True),
-                                   read_rgb(small_ref, small[0], small[1]))
+        small_ref = read_rgb(headless_shot(args, work, app_args, assets, SETTLE_SECONDS, small,
+                                           "headless-small"), small[0], small[1])
+        small_rgb = window.screen_until(
+            lambda rgb: max(mean_abs_diff(rgb, small_ref)) <= MAX_MEAN_ABS_DIFF,
+            os.path.join(work, "small.png"), small)
+        small_diff = mean_abs_diff(small_rgb, small_ref)
         check(max(small_diff) <= MAX_MEAN_ABS_DIFF,
               "resized to %dx%d it matches the headless picture of that size (%s)"
               % (small + (", ".join("%.2f" % d for d in small_diff),)))
-        window.key("Escape")
-        time.sleep(0.8)
+        # Yes ends the program on its own, with success.
+        window.press_back()
         window.click(PROMPT_YES, small)
         try:
             code = window.proc.wait(timeout=15)
