@@ -216,9 +216,20 @@ int runDesktop(int argc, char** argv, const AppFactory& makeApp) {
     {
         SdlWindow sdl;
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
-        if (opt.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        sdl.window = SDL_CreateWindow("Tarnwick", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      opt.width, opt.height, flags);
+        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+        int w = opt.width, h = opt.height;
+        SDL_DisplayMode desktop;
+        if (opt.fullscreen) {
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+            // Made at the screen's size in its corner as well, so the window covers the screen
+            // even where no window manager takes the fullscreen request (a kiosk, Xvfb).
+            if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+                x = y = 0;
+                w = desktop.w;
+                h = desktop.h;
+            }
+        }
+        sdl.window = SDL_CreateWindow("Tarnwick", x, y, w, h, flags);
         if (sdl.window == nullptr) {
             status = fail("cannot open a window");
         } else {
@@ -231,7 +242,7 @@ int runDesktop(int argc, char** argv, const AppFactory& makeApp) {
             if (sdl.renderer == nullptr) status = fail("cannot draw in the window");
         }
         if (status == 0) {
-            int pw = opt.width, ph = opt.height;
+            int pw = w, ph = h;
             SDL_GetRendererOutputSize(sdl.renderer, &pw, &ph);
 
             EngineSetup setup;
