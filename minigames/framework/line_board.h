@@ -17,15 +17,15 @@
 
 // When a game praises after a right drop, per column the drag started from.
 enum class PraiseTiming {
-    None,              // isLvlDone only
-    AfterLevelCheck,   // isLvlDone, then cheer
-    BeforeDropSound,   // cheer first, then the drop, then isLvlDone
+    None,             // isLvlDone only
+    AfterLevelCheck,  // isLvlDone, then cheer
+    BeforeDropSound,  // cheer first, then the drop, then isLvlDone
 };
 
 struct LineBoardPolicy {
-    float leftX = 120.0f;          // x of the left column (the right one is at 648)
-    int itemZOrder = 1;            // Maths adds its items at 0
-    bool tagsItems = true;         // Maths gives no tags and compares numbers instead
+    float leftX = 120.0f;   // x of the left column (the right one is at 648)
+    int itemZOrder = 1;     // Maths adds its items at 0
+    bool tagsItems = true;  // Maths gives no tags and compares numbers instead
     PraiseTiming praiseFromLeft = PraiseTiming::AfterLevelCheck;
     PraiseTiming praiseFromRight = PraiseTiming::AfterLevelCheck;
 };

@@ -136,8 +136,9 @@ protected:
 
     // The frame's part of touch began: back and sound buttons. True when one took the touch.
     bool frameTouchBegan();
-    // Fills entries first..last of `order` (kRandCapacity long) as generateRand1 does.
-    void fillRandomOrder(int* order, int first, int last);
+    // Fills entries first..last of `order` (an array of `capacity` ints) as generateRand1 does;
+    // a range past the array is cut to it.
+    void fillRandomOrder(int* order, int capacity, int first, int last);
     // The layout factors (1 with the design resolution).
     float sx() const { return sx_; }
     float sy() const { return sy_; }
