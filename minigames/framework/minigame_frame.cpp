@@ -258,8 +258,9 @@ bool MinigameFrame::isLvlDone() {
 }
 
 void MinigameFrame::showLevelComplete() {
-    auto layer = tw::makeRef<LevelComplete>();
-    if (layer->init()) addChild(layer, kLevelCompleteZ);
+    // Made and set up by its own factory; it lies over the game and shares its squash.
+    auto layer = LevelComplete::create();
+    if (layer) addChild(layer, kLevelCompleteZ);
 }
 
 void MinigameFrame::generateRand1(int first, int last) {
