@@ -59,7 +59,7 @@ TEST(MatchTheSpelling, NameLabels) {
     const Case cases[] = {
         {0, 4, "DIAMOND", 40},           {5, 3, "BLUEBERRY", 40},  // 9 characters
         {3, 2, "HELICOPTER", 35},                                  // 10
-        {20, 3, "TELEVISION", 35},                                 // 10
+        {29, 3, "TELEVISION", 35},                                 // 10
         {63, 2, "BINDER CLIP ", 32},                               // 12, the trailing space kept
         {64, 3, "SWIMMING GOGGLES", 32},                           // 16
     };
