@@ -122,8 +122,12 @@ tw::Vec2 GameHarness::toPixels(const tw::Node* node, tw::Vec2 nodePoint) const {
     return engine_->director().convertToView(world);
 }
 
-void GameHarness::down(const tw::Node* node, tw::Vec2 p, int id) { touchDownPx(toPixels(node, p), id); }
-void GameHarness::move(const tw::Node* node, tw::Vec2 p, int id) { touchMovePx(toPixels(node, p), id); }
+void GameHarness::down(const tw::Node* node, tw::Vec2 p, int id) {
+    touchDownPx(toPixels(node, p), id);
+}
+void GameHarness::move(const tw::Node* node, tw::Vec2 p, int id) {
+    touchMovePx(toPixels(node, p), id);
+}
 void GameHarness::up(const tw::Node* node, tw::Vec2 p, int id) { touchUpPx(toPixels(node, p), id); }
 void GameHarness::tapAt(const tw::Node* node, tw::Vec2 p, int id) {
     down(node, p, id);
