@@ -38,6 +38,13 @@ int storedLevelOf(GameHarness& h, int gameIndex) {
     return h.engine().store().getInt("GlobleLevel_" + std::to_string(gameIndex));
 }
 
+// The stored level as a fresh start would read it from disk.
+int savedLevelOf(GameHarness& h, int gameIndex) {
+    tw::EventLog log;
+    tw::KeyValueStore disk(std::make_unique<tw::FileStorage>(h.storeDir()), log);
+    return disk.getInt("GlobleLevel_" + std::to_string(gameIndex));
+}
+
 // The level a board shows, read off its first right picture ("small_%d.png" of 5L).
 int shownLevel(const LineBoard* board) {
     const std::string first = imageTextures(board, LineBoard::kSideRight)[0];
@@ -133,11 +140,8 @@ TEST(MinigameFrame, StoredLevelIsNormalisedAtSetUp) {
         EXPECT_EQ(board->storedLevel, c.expected);
         EXPECT_EQ(shownLevel(board), c.expected);
         EXPECT_EQ(storedLevelOf(h, c.gameIndex), c.expected);
-        // What the game stored is on disk too.
-        EXPECT_NE(h.storeJson().find("\"GlobleLevel_" + std::to_string(c.gameIndex) +
-                                     "\": " + std::to_string(c.expected)),
-                  std::string::npos)
-            << h.storeJson();
+        // What the game stored was saved.
+        EXPECT_EQ(savedLevelOf(h, c.gameIndex), c.expected);
     }
 }
 
@@ -235,7 +239,7 @@ TEST(MinigameFrame, TouchesAreIgnoredWhileTheHandOverIsPending) {
 
 TEST(MinigameFrame, BackKeyWhileTheHandOverIsPendingLeavesAtOnce) {
     GameHarness h(gameOptions(4, 0));
-    LineBoard* board = enterGame(h, &ABC::createScene);
+    ASSERT_NE(enterGame(h, &ABC::createScene), nullptr);
     levelUp = 4;
     BoardDriver(h).playLevel(0);
     ASSERT_TRUE(isPushScene);
@@ -249,7 +253,6 @@ TEST(MinigameFrame, BackKeyWhileTheHandOverIsPendingLeavesAtOnce) {
     EXPECT_EQ(storedLevelOf(h, 4), 1);
     h.runSeconds(3.0);
     EXPECT_EQ(h.find<LevelComplete>(), nullptr);
-    (void)board;
 }
 
 TEST(MinigameFrame, BackKeyAndBackButtonLeadToThePicker) {
