@@ -365,3 +365,35 @@ TEST(MinigameFrame, CheerPraisesAboutHalfOfTheRightDrops) {
     EXPECT_LT(praised, 105);
     EXPECT_EQ(sounds.size(), 7u);  // apprication_1 .. apprication_7 all occur
 }
+
+// The random-order helper as Match the Pair uses it: a second half filled above a first one.
+TEST(MinigameFrame, GenerateRandFillsPermutationsOfItsRange) {
+    GameHarness h(gameOptions(4, 0));
+    h.launch();
+    auto layer = tw::makeRef<ABC>();  // not set up: only its arrays are used
+    for (int round = 0; round < 50; ++round) {
+        layer->generateRand1(0, 4);
+        layer->generateRand1(5, 9);
+        std::vector<int> first(layer->randOrder1, layer->randOrder1 + 5);
+        std::vector<int> second(layer->randOrder1 + 5, layer->randOrder1 + 10);
+        std::sort(first.begin(), first.end());
+        std::sort(second.begin(), second.end());
+        EXPECT_EQ(first, (std::vector<int>{0, 1, 2, 3, 4}));
+        EXPECT_EQ(second, (std::vector<int>{5, 6, 7, 8, 9}));
+    }
+    // An empty range changes nothing; a range past the array is cut to it.
+    layer->randOrder2[0] = 42;
+    layer->generateRand2(3, 2);
+    EXPECT_EQ(layer->randOrder2[0], 42);
+    layer->generateRand3(0, 100);
+    std::vector<int> all(layer->randOrder3, layer->randOrder3 + MinigameFrame::kRandCapacity);
+    std::sort(all.begin(), all.end());
+    for (int i = 0; i < MinigameFrame::kRandCapacity; ++i) EXPECT_EQ(all[i], i);
+    // Entries below `first` already holding values of the range would never let the draw end;
+    // the helper still finishes with a permutation.
+    for (int i = 0; i < 3; ++i) layer->randOrder2[i] = 4 + i;
+    layer->generateRand2(3, 7);
+    std::vector<int> tail(layer->randOrder2 + 3, layer->randOrder2 + 8);
+    std::sort(tail.begin(), tail.end());
+    EXPECT_EQ(tail, (std::vector<int>{3, 4, 5, 6, 7}));
+}
