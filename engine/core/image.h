@@ -11,6 +11,9 @@
 
 namespace tw {
 
+class EventLog;
+enum class Warning;
+
 struct Image {
     int width = 0;
     int height = 0;
@@ -23,17 +26,21 @@ struct Image {
 
 class TextureCache {
 public:
-    explicit TextureCache(std::string assetsDir);
+    // Warnings go to log, or to the current engine's log when log is null.
+    explicit TextureCache(std::string assetsDir, EventLog* log = nullptr);
     // Never null: a placeholder stands in for a missing or broken file.
     const Image* get(const std::string& fileName);
-    // Full path of an asset file name (fileName is taken as a plain name inside the folder).
+    // Full path of an asset file name (fileName is taken as a plain name inside the folder;
+    // an absolute path is used as it stands).
     std::string pathOf(const std::string& fileName) const;
     bool exists(const std::string& fileName) const;
     const std::string& assetsDir() const { return assetsDir_; }
     void clear() { images_.clear(); }
 
 private:
+    void warn(Warning w, const std::string& detail) const;
     std::string assetsDir_;
+    EventLog* log_ = nullptr;
     std::unordered_map<std::string, std::unique_ptr<Image>> images_;
 };
 

@@ -37,6 +37,8 @@ public:
     void setHorizontalAlignment(TextHAlignment a);
     TextHAlignment horizontalAlignment() const { return hAlign_; }
     void setVerticalAlignment(TextVAlignment a);
+    // The text colour is part of the rasterised image (the shadow keeps its own colour).
+    void setColor(Color3B c) override;
     // Shadow colour with its alpha, offset in points (x right, y up), blur radius (0 = sharp).
     void enableShadow(Color4B color, Size offset, int blurRadius);
     bool hasShadow() const { return shadowEnabled_; }

@@ -1,0 +1,70 @@
+#include "audio.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "image.h"
+#include "log.h"
+
+namespace tw {
+
+namespace {
+
+// Volumes are fractions; anything outside (or not a number) is pulled back so a bad value from
+// a caller can never reach a backend as a gain it would misuse.
+float clampVolume(float v) {
+    if (!(v >= 0.0f)) return 0.0f;
+    return v > 1.0f ? 1.0f : v;
+}
+
+std::string formatVolume(const char* which, float v) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%s %.1f", which, static_cast<double>(v));
+    return text;
+}
+
+}  // namespace
+
+AudioEngine::AudioEngine(std::unique_ptr<AudioSink> sink, const TextureCache& assets, EventLog& log)
+    : sink_(std::move(sink)), assets_(assets), log_(log) {
+    if (!sink_) sink_ = std::make_unique<SilentAudioSink>();
+}
+
+void AudioEngine::playBackgroundMusic(const std::string& fileName, bool loop) {
+    if (!assets_.exists(fileName)) {
+        log_.warn(Warning::MissingSound, fileName);
+        return;
+    }
+    music_ = fileName;
+    log_.event("music", fileName);
+    sink_->playMusic(assets_.pathOf(fileName), loop);
+}
+
+void AudioEngine::stopBackgroundMusic() {
+    music_.clear();
+    sink_->stopMusic();
+}
+
+void AudioEngine::playEffect(const std::string& fileName, bool loop, float pitch, float pan,
+                             float gain) {
+    if (!assets_.exists(fileName)) {
+        log_.warn(Warning::MissingSound, fileName);
+        return;
+    }
+    log_.event("effect", fileName);
+    sink_->playEffect(assets_.pathOf(fileName), loop, pitch, pan, gain);
+}
+
+void AudioEngine::setEffectsVolume(float v) {
+    effectsVolume_ = clampVolume(v);
+    log_.event("volume", formatVolume("effects", effectsVolume_));
+    sink_->setEffectsVolume(effectsVolume_);
+}
+
+void AudioEngine::setBackgroundMusicVolume(float v) {
+    musicVolume_ = clampVolume(v);
+    log_.event("volume", formatVolume("music", musicVolume_));
+    sink_->setMusicVolume(musicVolume_);
+}
+
+}  // namespace tw

@@ -1,0 +1,509 @@
+#include "label.h"
+
+#include <stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "engine.h"
+#include "image.h"
+#include "log.h"
+#include "render.h"
+
+namespace tw {
+
+namespace {
+
+// Beyond this a label would be a mistake (a runaway text or font size); capping keeps one bad
+// value from allocating gigabytes.
+constexpr float kMaxFontSize = 512.0f;
+constexpr int kMaxImageSide = 4096;
+constexpr int kMaxBlur = 32;
+
+struct FontFace {
+    std::vector<unsigned char> bytes;
+    stbtt_fontinfo info{};
+};
+
+// Font files never change while the game runs, so their bytes and parsed tables are kept for
+// the whole process, keyed by full path; only loads that worked are kept.
+const FontFace* loadFont(const std::string& path) {
+    static std::map<std::string, std::unique_ptr<FontFace>> cache;
+    auto found = cache.find(path);
+    if (found != cache.end()) return found->second.get();
+
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return nullptr;
+    auto face = std::make_unique<FontFace>();
+    unsigned char chunk[16384];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        face->bytes.insert(face->bytes.end(), chunk, chunk + got);
+    }
+    std::fclose(file);
+    if (face->bytes.size() < 12) return nullptr;
+    int offset = stbtt_GetFontOffsetForIndex(face->bytes.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&face->info, face->bytes.data(), offset)) return nullptr;
+    const FontFace* result = face.get();
+    cache.emplace(path, std::move(face));
+    return result;
+}
+
+// Decodes UTF-8; a stray byte stands for itself so no text is ever dropped.
+std::vector<uint32_t> decodeUtf8(const std::string& text) {
+    std::vector<uint32_t> out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        int extra = c >= 0xF0 && c < 0xF8 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        if (c >= 0xF8) extra = 0;
+        uint32_t cp = extra == 0 ? c : (c & (0x3F >> extra));
+        bool valid = i + extra < text.size() || extra == 0;
+        for (int k = 1; valid && k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) valid = false;
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        if (!valid || (extra > 0 && c < 0xC2)) {
+            out.push_back(c);
+            i += 1;
+        } else {
+            out.push_back(cp);
+            i += static_cast<size_t>(extra) + 1;
+        }
+    }
+    return out;
+}
+
+// Horizontal and vertical measures of one font at one size, in design units. Without a font
+// file every character is half the font size wide, so layouts keep their proportions.
+struct Metrics {
+    const FontFace* face = nullptr;
+    float fontSize = 12.0f;
+    float scale = 0.0f;
+    float ascent = 0.0f;
+    float lineHeight = 0.0f;
+
+    Metrics(const FontFace* f, float size) : face(f), fontSize(size) {
+        if (face) {
+            scale = stbtt_ScaleForMappingEmToPixels(&face->info, size);
+            int asc = 0, desc = 0, gap = 0;
+            stbtt_GetFontVMetrics(&face->info, &asc, &desc, &gap);
+            ascent = asc * scale;
+            lineHeight = (asc - desc + gap) * scale;
+        } else {
+            ascent = size * 0.8f;
+            lineHeight = size;
+        }
+    }
+    float advance(uint32_t cp) const {
+        if (!face) return fontSize * 0.5f;
+        int adv = 0, lsb = 0;
+        stbtt_GetCodepointHMetrics(&face->info, static_cast<int>(cp), &adv, &lsb);
+        return adv * scale;
+    }
+    float kern(uint32_t a, uint32_t b) const {
+        if (!face) return 0.0f;
+        return stbtt_GetCodepointKernAdvance(&face->info, static_cast<int>(a),
+                                             static_cast<int>(b)) *
+               scale;
+    }
+    float width(const std::vector<uint32_t>& cps) const {
+        float w = 0.0f;
+        for (size_t i = 0; i < cps.size(); ++i) {
+            w += advance(cps[i]);
+            if (i + 1 < cps.size()) w += kern(cps[i], cps[i + 1]);
+        }
+        return w;
+    }
+};
+
+struct Line {
+    std::vector<uint32_t> cps;
+    float width = 0.0f;
+};
+
+// Greedy wrapping: words go on the current line while it stays within maxWidth; the space at a
+// break is dropped; a word wider than a whole line is cut between characters. maxWidth <= 0
+// keeps each paragraph on one line.
+std::vector<Line> layoutLines(const std::string& text, const Metrics& m, float maxWidth) {
+    std::vector<Line> lines;
+    const std::vector<uint32_t> all = decodeUtf8(text);
+    const bool wrap = maxWidth > 0.0f;
+    auto push = [&](std::vector<uint32_t> cps) {
+        Line line;
+        line.width = m.width(cps);
+        line.cps = std::move(cps);
+        lines.push_back(std::move(line));
+    };
+
+    size_t start = 0;
+    while (true) {
+        size_t end = start;
+        while (end < all.size() && all[end] != '\n') ++end;
+        std::vector<uint32_t> paragraph(all.begin() + static_cast<long>(start),
+                                        all.begin() + static_cast<long>(end));
+        if (!wrap) {
+            push(std::move(paragraph));
+        } else {
+            // Split at single spaces, keeping empty words so runs of spaces (and a trailing
+            // space) survive when the line is not broken there.
+            std::vector<std::vector<uint32_t>> words(1);
+            for (uint32_t cp : paragraph) {
+                if (cp == ' ') {
+                    words.emplace_back();
+                } else {
+                    words.back().push_back(cp);
+                }
+            }
+            std::vector<uint32_t> current;
+            bool started = false;
+            for (std::vector<uint32_t>& word : words) {
+                if (started) {
+                    std::vector<uint32_t> candidate = current;
+                    candidate.push_back(' ');
+                    candidate.insert(candidate.end(), word.begin(), word.end());
+                    if (m.width(candidate) <= maxWidth) {
+                        current = std::move(candidate);
+                        continue;
+                    }
+                    push(std::move(current));
+                    current.clear();
+                    started = false;
+                    if (word.empty()) continue;  // the space at the break goes
+                }
+                while (m.width(word) > maxWidth && word.size() > 1) {
+                    size_t fit = 1;
+                    while (fit < word.size()) {
+                        std::vector<uint32_t> prefix(word.begin(),
+                                                     word.begin() + static_cast<long>(fit) + 1);
+                        if (m.width(prefix) > maxWidth) break;
+                        ++fit;
+                    }
+                    push(
+                        std::vector<uint32_t>(word.begin(), word.begin() + static_cast<long>(fit)));
+                    word.erase(word.begin(), word.begin() + static_cast<long>(fit));
+                }
+                current = word;
+                started = true;
+            }
+            if (started || lines.empty()) push(std::move(current));
+        }
+        if (end >= all.size()) break;
+        start = end + 1;
+    }
+    if (lines.empty()) lines.emplace_back();
+    return lines;
+}
+
+void warnOnce(Warning w, const std::string& detail) {
+    if (hasEngine()) engine().log().warn(w, detail);
+}
+
+std::string fontPathOf(const std::string& fontFile) {
+    return hasEngine() ? engine().textures().pathOf(fontFile) : fontFile;
+}
+
+const FontFace* fontFor(const std::string& fontFile) {
+    const FontFace* face = loadFont(fontPathOf(fontFile));
+    if (!face) warnOnce(Warning::MissingFont, fontFile);
+    return face;
+}
+
+// Box blur in place over a w x h alpha plane (horizontal pass, then vertical).
+void boxBlur(std::vector<float>& plane, int w, int h, int radius) {
+    if (radius <= 0 || w <= 0 || h <= 0) return;
+    std::vector<float> tmp(plane.size());
+    const float norm = 1.0f / static_cast<float>(2 * radius + 1);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            float sum = 0.0f;
+            for (int k = -radius; k <= radius; ++k) {
+                int xx = x + k;
+                if (xx >= 0 && xx < w) sum += plane[static_cast<size_t>(y) * w + xx];
+            }
+            tmp[static_cast<size_t>(y) * w + x] = sum * norm;
+        }
+    }
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            float sum = 0.0f;
+            for (int k = -radius; k <= radius; ++k) {
+                int yy = y + k;
+                if (yy >= 0 && yy < h) sum += tmp[static_cast<size_t>(yy) * w + x];
+            }
+            plane[static_cast<size_t>(y) * w + x] = sum * norm;
+        }
+    }
+}
+
+uint8_t toByte(float v) {
+    if (!(v > 0.0f)) return 0;
+    if (v >= 1.0f) return 255;
+    return static_cast<uint8_t>(std::lround(v * 255.0f));
+}
+
+struct ShadowPads {
+    int left = 0, right = 0, top = 0, bottom = 0, dx = 0, dy = 0, blur = 0;
+};
+
+}  // namespace
+
+RefPtr<Label> Label::createWithTTF(const std::string& text, const std::string& fontFile,
+                                   float fontSize, Size dimensions, TextHAlignment hAlign,
+                                   TextVAlignment vAlign) {
+    auto label = makeRef<Label>();
+    label->text_ = text;
+    label->fontFile_ = fontFile;
+    label->fontSize_ = fontSize;
+    label->dimensions_ = dimensions;
+    label->hAlign_ = hAlign;
+    label->vAlign_ = vAlign;
+    label->relayout();
+    return label;
+}
+
+Label::Label() { setAnchorPoint({0.5f, 0.5f}); }
+
+Label::~Label() = default;
+
+void Label::setString(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    relayout();
+}
+
+void Label::setDimensions(float width, float height) {
+    if (dimensions_ == Size(width, height)) return;
+    dimensions_ = Size(width, height);
+    relayout();
+}
+
+void Label::setHorizontalAlignment(TextHAlignment a) {
+    if (a == hAlign_) return;
+    hAlign_ = a;
+    dirty_ = true;
+}
+
+void Label::setVerticalAlignment(TextVAlignment a) {
+    if (a == vAlign_) return;
+    vAlign_ = a;
+    dirty_ = true;
+}
+
+void Label::setColor(Color3B c) {
+    if (c == color()) return;
+    Node::setColor(c);
+    dirty_ = true;
+}
+
+void Label::enableShadow(Color4B color, Size offset, int blurRadius) {
+    if (shadowEnabled_ && shadowColor_ == color && shadowOffset_ == offset &&
+        shadowBlur_ == blurRadius) {
+        return;
+    }
+    shadowEnabled_ = true;
+    shadowColor_ = color;
+    shadowOffset_ = offset;
+    shadowBlur_ = blurRadius;
+    dirty_ = true;
+}
+
+int Label::lineCount() const { return lines_; }
+
+namespace {
+
+float saneFontSize(float size) {
+    if (!(size > 1.0f)) return 1.0f;
+    return std::min(size, kMaxFontSize);
+}
+
+float saneWidth(float w) {
+    return w > 0.0f && w < kMaxImageSide ? w : (w > 0.0f ? kMaxImageSide : 0);
+}
+
+}  // namespace
+
+void Label::relayout() {
+    const Metrics metrics(fontFor(fontFile_), saneFontSize(fontSize_));
+    const float wrapWidth = saneWidth(dimensions_.width);
+    const std::vector<Line> lines = layoutLines(text_, metrics, wrapWidth);
+    lines_ = static_cast<int>(lines.size());
+    float widest = 0.0f;
+    for (const Line& line : lines) widest = std::max(widest, line.width);
+    // Whole design units, so the rasterised image's pixels sit exactly on the content box.
+    float width = wrapWidth > 0.0f ? std::ceil(wrapWidth) : std::ceil(widest);
+    float height = std::ceil(metrics.lineHeight * static_cast<float>(lines.size()));
+    if (dimensions_.height > 0.0f) height = std::ceil(saneWidth(dimensions_.height));
+    setContentSize(Size(std::min(width, static_cast<float>(kMaxImageSide)),
+                        std::min(height, static_cast<float>(kMaxImageSide))));
+    dirty_ = true;
+}
+
+namespace {
+
+ShadowPads shadowPadsOf(bool enabled, Size offset, int blurRadius) {
+    ShadowPads p;
+    if (!enabled) return p;
+    auto clampOffset = [](float v) {
+        if (!(std::fabs(v) < 256.0f)) return 0;  // also catches NaN
+        return static_cast<int>(std::lround(v));
+    };
+    p.dx = clampOffset(offset.width);
+    p.dy = clampOffset(offset.height);
+    p.blur = std::clamp(blurRadius, 0, kMaxBlur);
+    p.left = std::max(0, -p.dx) + p.blur;
+    p.right = std::max(0, p.dx) + p.blur;
+    p.top = std::max(0, p.dy) + p.blur;
+    p.bottom = std::max(0, -p.dy) + p.blur;
+    return p;
+}
+
+}  // namespace
+
+const Image* Label::image() const {
+    if (image_ && !dirty_) return image_.get();
+    if (!image_) {
+        image_ = std::make_unique<Image>();
+        image_->id = Image::nextId();
+    }
+    dirty_ = false;
+    image_->version += 1;
+
+    const Metrics metrics(fontFor(fontFile_), saneFontSize(fontSize_));
+    const std::vector<Line> lines = layoutLines(text_, metrics, saneWidth(dimensions_.width));
+    const int boxW = static_cast<int>(contentSize().width);
+    const int boxH = static_cast<int>(contentSize().height);
+    const ShadowPads pads = shadowPadsOf(shadowEnabled_, shadowOffset_, shadowBlur_);
+    const int imgW = std::max(1, boxW + pads.left + pads.right);
+    const int imgH = std::max(1, boxH + pads.top + pads.bottom);
+
+    // Coverage of the text alone, in image pixels (top row first), before colouring.
+    std::vector<float> text(static_cast<size_t>(imgW) * imgH, 0.0f);
+    auto plot = [&](int x, int y, float a) {
+        x += pads.left;
+        y += pads.top;
+        if (x < 0 || y < 0 || x >= imgW || y >= imgH) return;
+        float& dst = text[static_cast<size_t>(y) * imgW + x];
+        dst = std::max(dst, a);
+    };
+
+    const float blockH = metrics.lineHeight * static_cast<float>(lines.size());
+    float top = 0.0f;
+    if (vAlign_ == TextVAlignment::Center) top = (static_cast<float>(boxH) - blockH) * 0.5f;
+    if (vAlign_ == TextVAlignment::Bottom) top = static_cast<float>(boxH) - blockH;
+
+    std::vector<unsigned char> glyph;
+    for (size_t li = 0; li < lines.size(); ++li) {
+        const Line& line = lines[li];
+        float penX = 0.0f;
+        if (hAlign_ == TextHAlignment::Center)
+            penX = (static_cast<float>(boxW) - line.width) * 0.5f;
+        if (hAlign_ == TextHAlignment::Right) penX = static_cast<float>(boxW) - line.width;
+        const float baseline = top + metrics.lineHeight * static_cast<float>(li) + metrics.ascent;
+        for (size_t ci = 0; ci < line.cps.size(); ++ci) {
+            const uint32_t cp = line.cps[ci];
+            const float advance = metrics.advance(cp);
+            if (metrics.face) {
+                const int ix = static_cast<int>(std::floor(penX));
+                const int iy = static_cast<int>(std::floor(baseline));
+                const float fx = penX - static_cast<float>(ix);
+                const float fy = baseline - static_cast<float>(iy);
+                int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+                stbtt_GetCodepointBitmapBoxSubpixel(&metrics.face->info, static_cast<int>(cp),
+                                                    metrics.scale, metrics.scale, fx, fy, &x0, &y0,
+                                                    &x1, &y1);
+                const int gw = x1 - x0, gh = y1 - y0;
+                if (gw > 0 && gh > 0 && gw <= kMaxImageSide && gh <= kMaxImageSide) {
+                    glyph.assign(static_cast<size_t>(gw) * gh, 0);
+                    stbtt_MakeCodepointBitmapSubpixel(&metrics.face->info, glyph.data(), gw, gh, gw,
+                                                      metrics.scale, metrics.scale, fx, fy,
+                                                      static_cast<int>(cp));
+                    for (int gy = 0; gy < gh; ++gy) {
+                        for (int gx = 0; gx < gw; ++gx) {
+                            const unsigned char v = glyph[static_cast<size_t>(gy) * gw + gx];
+                            if (v) plot(ix + x0 + gx, iy + y0 + gy, v / 255.0f);
+                        }
+                    }
+                }
+            } else if (cp != ' ') {
+                // No font: an outlined box per character shows that text is meant to be here.
+                const int bx0 = static_cast<int>(std::lround(penX + advance * 0.15f));
+                const int bx1 = static_cast<int>(std::lround(penX + advance * 0.85f));
+                const int by1 = static_cast<int>(std::lround(baseline));
+                const int by0 = static_cast<int>(std::lround(baseline - metrics.fontSize * 0.7f));
+                for (int x = bx0; x <= bx1; ++x) {
+                    plot(x, by0, 1.0f);
+                    plot(x, by1, 1.0f);
+                }
+                for (int y = by0; y <= by1; ++y) {
+                    plot(bx0, y, 1.0f);
+                    plot(bx1, y, 1.0f);
+                }
+            }
+            penX += advance;
+            if (ci + 1 < line.cps.size()) penX += metrics.kern(cp, line.cps[ci + 1]);
+        }
+    }
+
+    // The shadow is the text's coverage moved by the offset (y up on screen is a row up in the
+    // image), optionally blurred, in its own colour under the text.
+    std::vector<float> shadow;
+    if (shadowEnabled_) {
+        shadow.assign(text.size(), 0.0f);
+        for (int y = 0; y < imgH; ++y) {
+            for (int x = 0; x < imgW; ++x) {
+                const float a = text[static_cast<size_t>(y) * imgW + x];
+                if (a <= 0.0f) continue;
+                const int tx = x + pads.dx;
+                const int ty = y - pads.dy;
+                if (tx < 0 || ty < 0 || tx >= imgW || ty >= imgH) continue;
+                shadow[static_cast<size_t>(ty) * imgW + tx] = a;
+            }
+        }
+        boxBlur(shadow, imgW, imgH, pads.blur);
+    }
+
+    const Color3B tint = color();
+    const float shadowAlpha = shadowColor_.a / 255.0f;
+    image_->width = imgW;
+    image_->height = imgH;
+    image_->rgba.assign(static_cast<size_t>(imgW) * imgH * 4, 0);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const float ta = text[i];
+        const float sa = shadowEnabled_ ? shadow[i] * shadowAlpha : 0.0f;
+        // Straight-alpha "text over shadow".
+        const float a = ta + sa * (1.0f - ta);
+        if (a <= 0.0f) continue;
+        const float wt = ta / a, ws = sa * (1.0f - ta) / a;
+        uint8_t* px = &image_->rgba[i * 4];
+        px[0] = toByte((tint.r * wt + shadowColor_.r * ws) / 255.0f);
+        px[1] = toByte((tint.g * wt + shadowColor_.g * ws) / 255.0f);
+        px[2] = toByte((tint.b * wt + shadowColor_.b * ws) / 255.0f);
+        px[3] = toByte(a);
+    }
+    return image_.get();
+}
+
+void Label::drawContent(RenderList& out, const Affine& nodeToWindow) const {
+    const Image* img = image();
+    if (!img) return;
+    const ShadowPads pads = shadowPadsOf(shadowEnabled_, shadowOffset_, shadowBlur_);
+    DrawQuad quad;
+    quad.image = img;
+    // The image's lower-left corner lies pads.left / pads.bottom outside the text box, so that
+    // the text's box (not the shadow's) lines up with the content size.
+    quad.transform = nodeToWindow * Affine::translation(static_cast<float>(-pads.left),
+                                                        static_cast<float>(-pads.bottom));
+    quad.width = static_cast<float>(img->width);
+    quad.height = static_cast<float>(img->height);
+    // The colours are already in the pixels (text and shadow differ), so only opacity applies.
+    quad.color = Color4F{1.0f, 1.0f, 1.0f, opacity() / 255.0f};
+    out.add(quad);
+}
+
+}  // namespace tw

@@ -1,0 +1,49 @@
+// What the headless backend puts where a device would make sound or open a browser: recorders
+// that keep every request in order, so tests and the driver can see what a person would have
+// heard or seen leave the app. (The engine's event log already has a line for each; these keep
+// the full detail a sink receives, such as the resolved path and the loop flag.)
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "audio.h"
+#include "platform.h"
+
+namespace tw {
+
+struct SoundRecord {
+    enum class Kind { Music, StopMusic, Effect, MusicVolume, EffectsVolume };
+    Kind kind = Kind::Effect;
+    std::string path;  // full path for Music and Effect
+    bool loop = false;
+    float pitch = 1.0f, pan = 0.0f, gain = 1.0f;
+    float volume = 0.0f;  // for the volume kinds
+};
+
+class RecordingAudioSink : public AudioSink {
+public:
+    void playMusic(const std::string& path, bool loop) override;
+    void stopMusic() override;
+    void playEffect(const std::string& path, bool loop, float pitch, float pan,
+                    float gain) override;
+    void setMusicVolume(float v) override;
+    void setEffectsVolume(float v) override;
+    const std::vector<SoundRecord>& records() const { return records_; }
+    int count(SoundRecord::Kind kind) const;
+
+private:
+    std::vector<SoundRecord> records_;
+};
+
+// Keeps every address handed to the platform, in order.
+class UrlRecorder : public UrlOpener {
+public:
+    bool open(const std::string& url) override;
+    const std::vector<std::string>& opened() const { return opened_; }
+
+private:
+    std::vector<std::string> opened_;
+};
+
+}  // namespace tw
