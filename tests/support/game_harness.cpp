@@ -37,6 +37,24 @@ std::string makeHarnessTempDir(const std::string& prefix) {
     return dir.string();
 }
 
+const std::vector<std::string> kMenuSounds = {"bg_sound_bird.mp3", "tap button.mp3",
+                                              "particle 2.mp3", "clapping.mp3"};
+
+namespace {
+// A folder that shows every file of `base` (through links) plus empty stand-ins for `names`.
+void makeOverlayAssets(const fs::path& dir, const fs::path& base,
+                       const std::vector<std::string>& names) {
+    std::error_code ec;
+    for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+        fs::create_symlink(fs::absolute(it->path()), dir / it->path().filename(), ec);
+        ec.clear();
+    }
+    for (const auto& name : names) {
+        if (!fs::exists(dir / name)) std::ofstream(dir / name, std::ios::binary);
+    }
+}
+}  // namespace
+
 GameHarness::GameHarness(HarnessOptions options) : options_(std::move(options)) {
     // Every harness is a fresh process as far as the game can tell.
     resetGameState();
@@ -56,8 +74,15 @@ GameHarness::GameHarness(HarnessOptions options) : options_(std::move(options)) 
         out << *options_.storeJson;
     }
 
+    assetsDir_ = TW_TEST_ASSET_DIR;
+    if (!options_.ensureAssets.empty()) {
+        assetsDir_ = makeHarnessTempDir("assets");
+        ownsAssetsDir_ = true;
+        makeOverlayAssets(assetsDir_, TW_TEST_ASSET_DIR, options_.ensureAssets);
+    }
+
     tw::EngineSetup setup;
-    setup.assetsDir = TW_TEST_ASSET_DIR;
+    setup.assetsDir = assetsDir_;
     setup.storage = std::make_unique<tw::FileStorage>(storeDir_);
     setup.seed = options_.seed;
     setup.frameSize = options_.frameSize;
@@ -75,10 +100,9 @@ GameHarness::~GameHarness() {
     app_.reset();
     engine_.reset();
     clearMinigameFactories();
-    if (ownsStoreDir_) {
-        std::error_code ec;
-        fs::remove_all(storeDir_, ec);
-    }
+    std::error_code ec;
+    if (ownsStoreDir_) fs::remove_all(storeDir_, ec);
+    if (ownsAssetsDir_) fs::remove_all(assetsDir_, ec);
 }
 
 bool GameHarness::launch() {
@@ -87,7 +111,7 @@ bool GameHarness::launch() {
 #endif
     tw::HostInfo host;
     host.platform = options_.platform;
-    host.assetsDir = TW_TEST_ASSET_DIR;
+    host.assetsDir = assetsDir_;
     host.options = options_.hostOptions;
     app_ = createGameApp(host);
     return app_ && engine_->launch(*app_);
@@ -154,6 +178,13 @@ tw::Vec2 GameHarness::centreInPixels(const tw::Node* node) const {
 void GameHarness::tapNode(const tw::Node* node, int id) { tapPx(centreInPixels(node), id); }
 
 void GameHarness::keyBack() { engine_->director().eventDispatcher().keyReleased(tw::kKeyBack); }
+
+void GameHarness::show(tw::RefPtr<tw::Scene> scene) {
+    tw::Scene* wanted = scene.get();
+    engine_->director().replaceScene(scene);
+    // Outside a frame the change applies at once; should a host defer it, one frame applies it.
+    if (runningScene() != wanted) runFrames(1);
+}
 
 tw::Scene* GameHarness::runningScene() const { return engine_->director().runningScene(); }
 

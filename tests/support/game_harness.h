@@ -35,7 +35,14 @@ struct HarnessOptions {
     bool registerMinigames = true;
     // Folder of the store; empty: a fresh folder under the test build folder, removed at the end.
     std::string storeDir;
+    // Asset files that must exist (sounds, mostly: a missing sound is not played and leaves no
+    // record). When non-empty the game reads a fresh folder that links every file of the test
+    // asset folder and adds an empty file for each name listed here that is missing.
+    std::vector<std::string> ensureAssets;
 };
+
+// The sounds the launch and the menus play.
+extern const std::vector<std::string> kMenuSounds;
 
 class GameHarness {
 public:
@@ -48,6 +55,7 @@ public:
     tw::Director& director() { return engine_->director(); }
     tw::EventLog& log() { return engine_->log(); }
     const std::string& storeDir() const { return storeDir_; }
+    const std::string& assetsDir() const { return assetsDir_; }
     // registerAllMinigames (if asked) + createGameApp + engine.launch.
     bool launch();
     tw::Application* app() const { return app_.get(); }
@@ -75,6 +83,8 @@ public:
     void tapNode(const tw::Node* node, int id = 0);
     tw::Vec2 centreInPixels(const tw::Node* node) const;
     void keyBack();
+    // Puts `scene` on screen at once, as if a screen had switched to it (no fade).
+    void show(tw::RefPtr<tw::Scene> scene);
 
     // --- screens ---
     tw::Scene* runningScene() const;
@@ -115,6 +125,8 @@ private:
     HarnessOptions options_;
     std::string storeDir_;
     bool ownsStoreDir_ = false;
+    std::string assetsDir_;
+    bool ownsAssetsDir_ = false;
     std::unique_ptr<tw::Engine> engine_;
     std::unique_ptr<tw::Application> app_;
     int exitPromptCalls_ = 0;
