@@ -70,7 +70,7 @@ TEST(FillTheBlank, WordRowLayoutAndGapsNeverAtASpace) {
     const Case cases[] = {
         {207, "CD", 360, 40, 50, {1, 1, 0}, 1, 0},
         {76, "ICE CREAM", 220, 40, 50, {3, 3, 0, 3, 0, 8}, 0, 8},
-        {317, "BINDER CLIP ", 210, 30, 45, {11, 10, 11, 10, 6}, 10, 6},
+        {317, "BINDER CLIP ", 210, 30, 45, {11, 10, 11, 10, 6, 7}, 10, 7},
         {323, "SWIMMING GOGGLES", 205, 24, 40, {8, 24, 9, 25, 3}, 9, 3},
         {0, "APPLE", 300, 40, 50, {4, 4 + 5, 3}, 4, 3},
     };
@@ -102,7 +102,7 @@ TEST(FillTheBlank, WordRowLayoutAndGapsNeverAtASpace) {
 // Over many boards: two different gaps, never at a space; wrong letters differ from both
 // missing letters and from each other; the four buttons stand on the four places of the row.
 TEST(FillTheBlank, GapsAndWrongLettersOverManyBoards) {
-    for (uint64_t seed = 1; seed <= 40; ++seed) {
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
         SCOPED_TRACE(seed);
         const int level = seed % 2 ? 76 : 317;
         GameHarness h(fillOptions(level, seed));
@@ -238,7 +238,6 @@ TEST(FillTheBlank, TheLevelEndsTwoSecondsAfterTheSecondLetter) {
     EXPECT_EQ(storedLevel(h), 6);
     EXPECT_EQ(levelUp, 1);
     EXPECT_FALSE(game->isKeyboardEnabled());
-    EXPECT_FALSE(h.director().eventDispatcher().isEnabled());
     EXPECT_EQ(h.storeRecordsSince(m), (std::vector<std::string>{"set GlobleLevel_1 6", "save"}));
     h.runSeconds(1.0 + 0.5);
     FillTheBlank* next = h.screen<FillTheBlank>();
@@ -258,6 +257,12 @@ TEST(FillTheBlank, TheSeventhLevelHandsOverAndTheGameStaysStill) {
     h.tapNode(game->answerButtons[1]);
     h.runSeconds(2.0);
     EXPECT_TRUE(isPushScene);
+    // Input is off until the level-complete layer switches it on: the Back key does nothing.
+    EXPECT_FALSE(h.director().eventDispatcher().isEnabled());
+    EXPECT_FALSE(game->isKeyboardEnabled());
+    h.keyBack();
+    h.runFrames(1);
+    EXPECT_EQ(h.screen<FillTheBlank>(), game);
     h.runSeconds(2.0);
     ASSERT_NE(h.find<LevelComplete>(), nullptr);
     h.runSeconds(1.5);

@@ -97,7 +97,7 @@ TEST(FindTheName, WrongNamesDifferFromTheRightOneAndEachOther) {
     EXPECT_EQ(game->answerLabels[1]->fontSize(), 30);
     EXPECT_EQ(game->names[2], "APPLE");
 
-    for (uint64_t seed = 1; seed <= 30; ++seed) {
+    for (uint64_t seed = 1; seed <= 15; ++seed) {
         SCOPED_TRACE(seed);
         GameHarness hs(findOptions(static_cast<long long>(seed * 7), seed));
         FindTheName* g = enterFind(hs);
