@@ -10,6 +10,7 @@
 #include "board_driver.h"
 #include "game_state.h"
 #include "level_complete.h"
+#include "minigame_factory.h"
 
 namespace {
 
@@ -273,4 +274,17 @@ TEST(FillTheBlank, TheSeventhLevelHandsOverAndTheGameStaysStill) {
     EXPECT_TRUE(h.effectsSince(m).empty());
     EXPECT_EQ(game->answerButtons[2]->numberOfRunningActions(), 0);
     EXPECT_EQ(game->soundButton->textureName(), "p_sound_on.png");
+}
+
+// The picker's icon, the level-complete layer's continue button and the game's own next level
+// all make the game through its game index.
+TEST(FillTheBlank, MadeThroughItsGameIndex) {
+    GameHarness h(fillOptions(0));
+    h.launch();
+    auto scene = createMinigameScene(kGame);
+    ASSERT_NE(scene, nullptr);
+    h.show(scene);
+    ASSERT_NE(h.screen<FillTheBlank>(), nullptr);
+    EXPECT_EQ(whichLevel, kGame);
+    EXPECT_EQ(h.scenesSince(0).back(), "FillTheBlank");
 }

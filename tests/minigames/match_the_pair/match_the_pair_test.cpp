@@ -10,6 +10,7 @@
 #include "board_driver.h"
 #include "game_state.h"
 #include "level_complete.h"
+#include "minigame_factory.h"
 
 namespace {
 
@@ -313,4 +314,17 @@ TEST(MemoryView, TwoCloseFindsFinishTheLevelOnce) {
             EXPECT_EQ(layers, 1);
         }
     }
+}
+
+// The picker's icon, the level-complete layer's continue button and the game's own next level
+// all make the game through its game index.
+TEST(MemoryView, MadeThroughItsGameIndex) {
+    GameHarness h(pairOptions(0, 0));
+    h.launch();
+    auto scene = createMinigameScene(kGame);
+    ASSERT_NE(scene, nullptr);
+    h.show(scene);
+    ASSERT_NE(h.screen<MemoryView>(), nullptr);
+    EXPECT_EQ(whichLevel, kGame);
+    EXPECT_EQ(h.scenesSince(0).back(), "MemoryView");
 }
