@@ -49,9 +49,9 @@ TEST(LineBoard, ColumnsAreIndependentRandomPermutationsOfTheRows) {
     const std::multiset<float> allRows(std::begin(kRowYs), std::end(kRowYs));
     std::set<std::pair<int, float>> leftPlaces;
     int samePartnerRows = 0;
-    for (uint64_t seed = 1; seed <= 60; ++seed) {
-        const GameCase& game = kLineGames[seed % 4];
-        GameHarness h(gameOptions(game.gameIndex, 0, seed));
+    GameHarness h(gameOptions(0, 0));
+    for (int level = 0; level < 60; ++level) {
+        const GameCase& game = kLineGames[level % 4];
         LineBoard* board = enterGame(h, game.createScene);
         ASSERT_NE(board, nullptr);
         ASSERT_EQ(board->rowCount, 5);
