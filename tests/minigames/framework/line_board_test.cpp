@@ -309,3 +309,22 @@ TEST(LineBoard, WrongDropsCountNothingAndPlayNothing) {
         EXPECT_EQ(isPushScene, false);
     }
 }
+
+// The canvas is stretched over any window; touches in window pixels still land on the items.
+TEST(LineBoard, ALevelPlaysOnAWindowOfAnotherShape) {
+    for (tw::Size window : {tw::Size(1080, 1920), tw::Size(600, 600)}) {
+        SCOPED_TRACE(window.width);
+        HarnessOptions options = gameOptions(0, 0);
+        options.frameSize = window;
+        GameHarness h(options);
+        LineBoard* board = enterGame(h, &MatchTheSpelling::createScene);
+        ASSERT_NE(board, nullptr);
+        EXPECT_EQ(board->rightItems[0]->position().x, 648);  // design units, as ever
+        auto m = h.mark();
+        BoardDriver(h).playLevel();
+        EXPECT_EQ(board->matchedCount, 5);
+        const auto writes = h.storeRecordsSince(m);
+        ASSERT_FALSE(writes.empty());
+        EXPECT_EQ(writes.front(), "set GlobleLevel_0 1");
+    }
+}
