@@ -1,0 +1,364 @@
+#include "desktop_host.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "desktop_options.h"
+#include "director.h"
+#include "engine.h"
+#include "event_dispatcher.h"
+#include "mixer_audio_sink.h"
+#include "quit_prompt.h"
+#include "render.h"
+#include "scene.h"
+#include "sdl_drawer.h"
+#include "store.h"
+#include "xdg_url_opener.h"
+
+namespace tw {
+
+namespace {
+
+constexpr double kMaxStepSeconds = 0.1;
+// How long the loop sleeps on the event queue at a time while in the background.
+constexpr int kBackgroundWaitMs = 250;
+constexpr int kMouseTouchId = 0;
+
+std::string programDir() {
+    char* base = SDL_GetBasePath();
+    if (base == nullptr) return "./";
+    std::string dir = base;
+    SDL_free(base);
+    return dir;
+}
+
+// Owns the SDL side of the program so every exit path tears it down in the right order.
+struct SdlWindow {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    ~SdlWindow() {
+        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+        if (window != nullptr) SDL_DestroyWindow(window);
+    }
+};
+
+class DesktopLoop {
+public:
+    DesktopLoop(Engine& engine, SdlWindow& sdl)
+        : engine_(engine), sdl_(sdl), drawer_(sdl.renderer) {}
+
+    void requestQuit() { quit_ = true; }
+
+    void run() {
+        Director& director = engine_.director();
+        const uint64_t frequency = SDL_GetPerformanceFrequency();
+        uint64_t last = SDL_GetPerformanceCounter();
+        double nextFrame = 0.0;  // seconds on the performance counter
+        while (!quit_) {
+            SDL_Event event;
+            if (!director.isAnimating()) {
+                if (SDL_WaitEventTimeout(&event, kBackgroundWaitMs)) handle(event);
+                while (!quit_ && SDL_PollEvent(&event)) handle(event);
+                // The time spent asleep is not game time.
+                last = SDL_GetPerformanceCounter();
+                nextFrame = 0.0;
+                continue;
+            }
+            while (!quit_ && SDL_PollEvent(&event)) handle(event);
+            if (quit_) break;
+
+            const uint64_t now = SDL_GetPerformanceCounter();
+            double dt = static_cast<double>(now - last) / static_cast<double>(frequency);
+            last = now;
+            if (dt > kMaxStepSeconds) dt = kMaxStepSeconds;
+            director.step(dt);
+
+            list_.clear();
+            director.render(list_);
+            if (drawer_.drawIfChanged(list_)) SDL_RenderPresent(sdl_.renderer);
+            pace(frequency, director.animationInterval(), nextFrame);
+        }
+    }
+
+private:
+    // Vsync normally paces the loop; where it does not hold (a virtual display, a driver that
+    // ignores it, a 144 Hz screen) sleeping to the frame interval keeps the CPU use bounded.
+    void pace(uint64_t frequency, double interval, double& nextFrame) {
+        if (!(interval > 0.0)) return;
+        const double now =
+            static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(frequency);
+        if (nextFrame == 0.0 || now - nextFrame > interval * 4) nextFrame = now;
+        nextFrame += interval;
+        const double ahead = nextFrame - now;
+        if (ahead > 0.002) SDL_Delay(static_cast<Uint32>((ahead - 0.001) * 1000.0));
+    }
+
+    Vec2 windowToPixels(int x, int y) const {
+        int ww = 0, wh = 0, pw = 0, ph = 0;
+        SDL_GetWindowSize(sdl_.window, &ww, &wh);
+        SDL_GetRendererOutputSize(sdl_.renderer, &pw, &ph);
+        const float sx = ww > 0 ? static_cast<float>(pw) / ww : 1.0f;
+        const float sy = wh > 0 ? static_cast<float>(ph) / wh : 1.0f;
+        return {x * sx, y * sy};
+    }
+
+    void updateFrameSize() {
+        int pw = 0, ph = 0;
+        if (SDL_GetRendererOutputSize(sdl_.renderer, &pw, &ph) == 0 && pw > 0 && ph > 0) {
+            engine_.director().setFrameSize(Size(static_cast<float>(pw), static_cast<float>(ph)));
+        }
+    }
+
+    void goBackground() {
+        if (background_) return;
+        background_ = true;
+        cancelTouches();
+        engine_.enterBackground();
+    }
+
+    void goForeground() {
+        if (!background_) return;
+        background_ = false;
+        engine_.enterForeground();
+    }
+
+    void cancelTouches() {
+        EventDispatcher& input = engine_.director().eventDispatcher();
+        if (mouseDown_) {
+            mouseDown_ = false;
+            input.touchCancelled(kMouseTouchId, lastMouse_);
+        }
+        for (auto& finger : fingers_) input.touchCancelled(finger.second.id, finger.second.point);
+        fingers_.clear();
+    }
+
+    // Touch ids for fingers start above the mouse's id so the two never collide.
+    int fingerTouchId(SDL_FingerID finger, bool create) {
+        auto it = fingers_.find(finger);
+        if (it != fingers_.end()) return it->second.id;
+        if (!create) return -1;
+        int id = kMouseTouchId + 1;
+        while (idTaken(id)) ++id;
+        fingers_[finger] = Finger{id, {}};
+        return id;
+    }
+
+    bool idTaken(int id) const {
+        for (const auto& f : fingers_) {
+            if (f.second.id == id) return true;
+        }
+        return false;
+    }
+
+    void handleFinger(const SDL_TouchFingerEvent& f, Uint32 type) {
+        const Size frame = engine_.director().frameSize();
+        const Vec2 point{f.x * frame.width, f.y * frame.height};
+        EventDispatcher& input = engine_.director().eventDispatcher();
+        const int id = fingerTouchId(f.fingerId, type == SDL_FINGERDOWN);
+        if (id < 0) return;
+        fingers_[f.fingerId].point = point;
+        if (type == SDL_FINGERDOWN) {
+            input.touchBegan(id, point);
+        } else if (type == SDL_FINGERMOTION) {
+            input.touchMoved(id, point);
+        } else {
+            fingers_.erase(f.fingerId);
+            input.touchEnded(id, point);
+        }
+    }
+
+    void handleWindow(const SDL_WindowEvent& w) {
+        switch (w.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                updateFrameSize();
+                drawer_.invalidate();
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                drawer_.invalidate();
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+                goBackground();
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+                drawer_.invalidate();
+                goForeground();
+                break;
+            default:
+                break;
+        }
+    }
+
+    void handle(const SDL_Event& e) {
+        EventDispatcher& input = engine_.director().eventDispatcher();
+        switch (e.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                handleWindow(e.window);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                goBackground();
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                goForeground();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                    mouseDown_) {
+                    break;
+                }
+                mouseDown_ = true;
+                lastMouse_ = windowToPixels(e.button.x, e.button.y);
+                input.touchBegan(kMouseTouchId, lastMouse_);
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+                lastMouse_ = windowToPixels(e.motion.x, e.motion.y);
+                input.touchMoved(kMouseTouchId, lastMouse_);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                    !mouseDown_) {
+                    break;
+                }
+                mouseDown_ = false;
+                lastMouse_ = windowToPixels(e.button.x, e.button.y);
+                input.touchEnded(kMouseTouchId, lastMouse_);
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                handleFinger(e.tfinger, e.type);
+                break;
+            case SDL_KEYUP:
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+                    input.keyReleased(kKeyBack);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+
+    struct Finger {
+        int id = 0;
+        Vec2 point;
+    };
+
+    Engine& engine_;
+    SdlWindow& sdl_;
+    SdlDrawer drawer_;
+    RenderList list_;
+    bool quit_ = false;
+    bool background_ = false;
+    bool mouseDown_ = false;
+    Vec2 lastMouse_;
+    std::map<SDL_FingerID, Finger> fingers_;
+};
+
+int fail(const char* what) {
+    std::fprintf(stderr, "tarnwick: %s: %s\n", what, SDL_GetError());
+    return 1;
+}
+
+}  // namespace
+
+int runDesktop(int argc, char** argv, const AppFactory& makeApp) {
+    DesktopOptionsResult parsed = parseDesktopOptions(argc, argv);
+    if (!parsed.ok) {
+        std::fprintf(stderr, "tarnwick: %s\n%s", parsed.error.c_str(), kDesktopUsage);
+        return 2;
+    }
+    const DesktopOptions& opt = parsed.options;
+
+    const std::string storeDir =
+        !opt.storeDir.empty() ? opt.storeDir
+                              : defaultStoreDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (storeDir.empty()) {
+        std::fprintf(stderr,
+                     "tarnwick: no HOME or XDG_DATA_HOME to keep progress in; use --store DIR\n");
+        return 2;
+    }
+    if (!makeUserOnlyDirs(storeDir)) {
+        std::fprintf(stderr, "tarnwick: cannot create %s; progress will not be saved\n",
+                     storeDir.c_str());
+    }
+
+    // Touches and the mouse arrive separately; neither may be echoed as the other, or every
+    // tap on a touch screen would count twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start SDL");
+
+    int status = 0;
+    {
+        SdlWindow sdl;
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+        if (opt.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        sdl.window = SDL_CreateWindow("Tarnwick", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      opt.width, opt.height, flags);
+        if (sdl.window == nullptr) {
+            status = fail("cannot open a window");
+        } else {
+            sdl.renderer = SDL_CreateRenderer(sdl.window, -1,
+                                              SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+            if (sdl.renderer == nullptr) {
+                // No usable GPU driver: SDL's software renderer draws the same triangles.
+                sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+            }
+            if (sdl.renderer == nullptr) status = fail("cannot draw in the window");
+        }
+        if (status == 0) {
+            int pw = opt.width, ph = opt.height;
+            SDL_GetRendererOutputSize(sdl.renderer, &pw, &ph);
+
+            EngineSetup setup;
+            setup.assetsDir = !opt.assetsDir.empty() ? opt.assetsDir : programDir() + "assets";
+            setup.storage = std::make_unique<FileStorage>(storeDir);
+            setup.audio = std::make_unique<MixerAudioSink>();
+            setup.urlOpener = std::make_unique<XdgUrlOpener>();
+            setup.seed = opt.seed;
+            setup.echoLog = opt.log;
+            setup.frameSize = Size(static_cast<float>(pw), static_cast<float>(ph));
+            const std::string assetsDir = setup.assetsDir;
+
+            // The application outlives the engine: scenes and callbacks may point into it.
+            std::unique_ptr<Application> app;
+            Engine engine(std::move(setup));
+            DesktopLoop loop(engine, sdl);
+            registerDesktopActivity(engine, [&loop] { loop.requestQuit(); });
+
+            HostInfo info;
+            info.platform = "desktop";
+            info.assetsDir = assetsDir;
+            info.options = opt.extra;
+            app = makeApp(info);
+            if (!app) {
+                std::fprintf(stderr, "tarnwick: the application could not be created\n");
+                status = 1;
+            } else if (!engine.launch(*app)) {
+                std::fprintf(stderr, "tarnwick: the application did not start\n");
+                status = 1;
+            } else {
+                const std::string& title = engine.director().windowTitle();
+                if (!title.empty()) SDL_SetWindowTitle(sdl.window, title.c_str());
+                SDL_ShowWindow(sdl.window);
+                loop.run();
+            }
+            engine.bridge().unregisterAll();
+        }
+    }
+    SDL_Quit();
+    return status;
+}
+
+}  // namespace tw

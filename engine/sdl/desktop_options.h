@@ -1,0 +1,48 @@
+// The desktop program's command line and where its files live by default.
+//
+//   tarnwick [--size WxH] [--fullscreen] [--assets DIR] [--store DIR] [--seed N] [--log]
+//            [--name value ...]
+//
+// Options the desktop host does not know are handed to the application as {"name", "value"}
+// (HostInfo::options); one without a value (followed by nothing or by another option) gets "".
+// Parsing is pure so it can be tested without a display.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace tw {
+
+struct DesktopOptions {
+    // Portrait phone shape the layouts were drawn for (9:16).
+    int width = 450;
+    int height = 800;
+    bool fullscreen = false;
+    std::string assetsDir;  // empty: "assets" next to the program
+    std::string storeDir;   // empty: the user's data folder (defaultStoreDir)
+    uint64_t seed = 0;      // 0: the engine's default seed
+    bool log = false;       // echo the event log on standard error
+    std::map<std::string, std::string> extra;
+};
+
+struct DesktopOptionsResult {
+    DesktopOptions options;
+    bool ok = true;
+    std::string error;  // what was wrong, for the usage message
+};
+
+DesktopOptionsResult parseDesktopOptions(int argc, const char* const* argv);
+
+// "$XDG_DATA_HOME/tarnwick" when XDG_DATA_HOME is an absolute path, else
+// "$HOME/.local/share/tarnwick"; empty when neither is known. Takes the variables as arguments
+// (null when unset) so tests need not touch the process environment.
+std::string defaultStoreDir(const char* xdgDataHome, const char* home);
+
+// Creates dir and any missing parents with user-only permissions (0700). True when the folder
+// exists afterwards.
+bool makeUserOnlyDirs(const std::string& dir);
+
+extern const char* const kDesktopUsage;
+
+}  // namespace tw

@@ -1,0 +1,51 @@
+// Sound on the desktop through SDL2_mixer: one looping background track and up to 16 effects
+// at once, each effect decoded once and kept per file path.
+//
+// Music streams through Mix_LoadMUS. Debian's SDL2_mixer decodes mp3 with libmpg123, which
+// honours the LAME gapless header, so a looped mp3 joins without the encoder's padding gap
+// (checked by recording the mixer's output with the disk audio driver).
+//
+// Without an audio device (a server, a CI machine, a muted session) the sink stays silent and
+// says so in one line on standard error; the game goes on as if sound were playing.
+#pragma once
+
+#include <SDL_mixer.h>
+
+#include <map>
+#include <string>
+
+#include "audio.h"
+
+namespace tw {
+
+class MixerAudioSink : public AudioSink {
+public:
+    MixerAudioSink();
+    ~MixerAudioSink() override;
+    MixerAudioSink(const MixerAudioSink&) = delete;
+    MixerAudioSink& operator=(const MixerAudioSink&) = delete;
+
+    void playMusic(const std::string& path, bool loop) override;
+    void stopMusic() override;
+    void playEffect(const std::string& path, bool loop, float pitch, float pan,
+                    float gain) override;
+    void setMusicVolume(float v) override;
+    void setEffectsVolume(float v) override;
+
+    bool isOpen() const { return open_; }
+
+    // Effects that may sound at the same time (a praise jingle over taps over a card flip).
+    static constexpr int kEffectChannels = 16;
+
+private:
+    Mix_Chunk* chunkFor(const std::string& path);
+    static int mixerVolume(float v);
+
+    bool open_ = false;
+    float effectsVolume_ = 1.0f;
+    float musicVolume_ = 1.0f;
+    std::map<std::string, Mix_Chunk*> chunks_;
+    Mix_Music* music_ = nullptr;
+};
+
+}  // namespace tw

@@ -1,0 +1,294 @@
+// The GPU drawing path, run through SDL's software renderer on an off-screen surface: the same
+// SDL_RenderGeometry calls a window makes, with pixels we can read back.
+#include "sdl_drawer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "image.h"
+
+namespace tw {
+namespace {
+
+constexpr int kW = 64;
+constexpr int kH = 48;
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+class OffscreenDrawer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_Init(0), 0);
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(surface_, nullptr);
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        ASSERT_NE(renderer_, nullptr);
+        drawer_ = std::make_unique<SdlDrawer>(renderer_);
+    }
+    void TearDown() override {
+        drawer_.reset();
+        if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+        if (surface_ != nullptr) SDL_FreeSurface(surface_);
+        SDL_Quit();
+    }
+    Rgba pixel(int x, int y) const {
+        const uint8_t* p =
+            static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+    void expectPixel(int x, int y, Rgba want, int tolerance = 3) const {
+        Rgba got = pixel(x, y);
+        EXPECT_LE(std::abs(got.r - want.r), tolerance) << "r at " << x << "," << y;
+        EXPECT_LE(std::abs(got.g - want.g), tolerance) << "g at " << x << "," << y;
+        EXPECT_LE(std::abs(got.b - want.b), tolerance) << "b at " << x << "," << y;
+    }
+    void draw(const RenderList& list) {
+        drawer_->draw(list);
+        SDL_RenderFlush(renderer_);
+    }
+
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlDrawer> drawer_;
+};
+
+// A 2x2 picture: top row red, green; bottom row blue, white.
+std::unique_ptr<Image> quadrants(uint64_t id) {
+    auto img = std::make_unique<Image>();
+    img->width = 2;
+    img->height = 2;
+    img->id = id;
+    img->rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    return img;
+}
+
+// An image quad covering window pixels (x, y)..(x + side, y + side), upright.
+DrawQuad upright(const Image* img, float x, float y, float side) {
+    DrawQuad q;
+    q.image = img;
+    q.width = static_cast<float>(img->width);
+    q.height = static_cast<float>(img->height);
+    const float s = side / img->width;
+    q.transform = Affine::translation(x, y + side) * Affine::scaling(s, -s);
+    return q;
+}
+
+TEST(QuadVertices, CornersFollowTheFullTransformAndTheImageStandsUpright) {
+    DrawQuad q;
+    q.width = 4;
+    q.height = 2;
+    // Rotated a quarter turn inside a parent squashed to half height: every corner must land
+    // where the affine map puts it, not where an axis-aligned box would.
+    q.transform = Affine{0.0f, 0.5f, -1.0f, 0.0f, 10.0f, 20.0f};
+    q.color = Color4F{1.0f, 0.5f, 0.0f, 0.25f};
+    SDL_Vertex v[4];
+    quadVertices(q, v);
+    const float want[4][4] = {
+        // x, y, u, v: local (0,h) (w,h) (w,0) (0,0)
+        {8, 20, 0, 0},
+        {8, 22, 1, 0},
+        {10, 22, 1, 1},
+        {10, 20, 0, 1},
+    };
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(v[i].position.x, want[i][0]) << i;
+        EXPECT_FLOAT_EQ(v[i].position.y, want[i][1]) << i;
+        EXPECT_FLOAT_EQ(v[i].tex_coord.x, want[i][2]) << i;
+        EXPECT_FLOAT_EQ(v[i].tex_coord.y, want[i][3]) << i;
+        EXPECT_EQ(v[i].color.r, 255);
+        EXPECT_EQ(v[i].color.g, 128);
+        EXPECT_EQ(v[i].color.b, 0);
+        EXPECT_EQ(v[i].color.a, 64);
+    }
+}
+
+TEST(QuadVertices, ColourChannelsRoundAndClamp) {
+    const struct {
+        float in;
+        int out;
+    } cases[] = {{-0.5f, 0},  {0.0f, 0},   {0.5f, 128},       {0.998f, 254},
+                 {1.0f, 255}, {7.0f, 255}, {std::nanf(""), 0}};
+    for (const auto& c : cases) EXPECT_EQ(colorByte(c.in), c.out) << c.in;
+}
+
+TEST(BleedIntoTransparent, InvisibleTexelsTakeTheirVisibleNeighboursColour) {
+    // Row 0: red, invisible black, invisible black; row 1: blue, invisible white, green at
+    // half alpha.
+    Image img;
+    img.width = 3;
+    img.height = 2;
+    img.rgba = {255, 0, 0,   255, 0,   0,   0,   0, 0, 0,   0, 0,  //
+                0,   0, 255, 255, 255, 255, 255, 0, 0, 255, 0, 128};
+    std::vector<uint8_t> out;
+    bleedIntoTransparent(img, out);
+    const std::vector<uint8_t> want = {
+        255, 0,   0,   255,  // visible: unchanged
+        85,  85,  85,  0,    // red, blue and green around it
+        0,   255, 0,   0,    // only green is visible next to it
+        0,   0,   255, 255,  //
+        85,  85,  85,  0,    //
+        0,   255, 0,   128,  // half visible counts as visible and stays as it was
+    };
+    EXPECT_EQ(out, want);
+}
+
+TEST_F(OffscreenDrawer, SolidQuadsBlendWithStraightAlphaOverTheClearColour) {
+    RenderList list;
+    list.clearColor = Color4F{0.0f, 0.0f, 1.0f, 1.0f};
+    DrawQuad red;
+    red.transform = Affine::translation(4, 6);
+    red.width = 20;
+    red.height = 10;
+    red.color = Color4F{1, 0, 0, 1};
+    DrawQuad halfWhite = red;
+    halfWhite.transform = Affine::translation(30, 6);
+    halfWhite.color = Color4F{1, 1, 1, 0.5f};
+    list.add(red);
+    list.add(halfWhite);
+    draw(list);
+    expectPixel(1, 1, {0, 0, 255, 255});        // clear colour
+    expectPixel(10, 10, {255, 0, 0, 255});      // inside the red quad
+    expectPixel(25, 10, {0, 0, 255, 255});      // just right of it
+    expectPixel(40, 10, {128, 128, 255, 255});  // white at half over blue
+}
+
+TEST_F(OffscreenDrawer, ImagesAreDrawnWithTheirTopRowUpAndTinted) {
+    auto img = quadrants(101);
+    RenderList list;
+    list.add(upright(img.get(), 0, 0, 20));
+    DrawQuad tinted = upright(img.get(), 30, 0, 20);
+    tinted.color = Color4F{0.0f, 1.0f, 1.0f, 1.0f};  // removes red
+    list.add(tinted);
+    draw(list);
+    // Texel centres of the four quadrants (sampling there is exact with smooth filtering).
+    expectPixel(2, 2, {255, 0, 0, 255});
+    expectPixel(17, 2, {0, 255, 0, 255});
+    expectPixel(2, 17, {0, 0, 255, 255});
+    expectPixel(17, 17, {255, 255, 255, 255});
+    expectPixel(32, 2, {0, 0, 0, 255});
+    expectPixel(47, 17, {0, 255, 255, 255});
+    EXPECT_EQ(drawer_->uploadCount(), 1u) << "one picture drawn twice is uploaded once";
+}
+
+TEST_F(OffscreenDrawer, ChangedPixelsAreUploadedAgainOnlyWhenTheVersionMoves) {
+    auto img = quadrants(102);
+    RenderList list;
+    list.add(upright(img.get(), 0, 0, 20));
+    draw(list);
+    draw(list);
+    EXPECT_EQ(drawer_->uploadCount(), 1u);
+
+    // New pixels and a new size, as a label gets when its text changes.
+    img->width = 1;
+    img->height = 1;
+    img->rgba = {255, 255, 0, 255};
+    img->version += 1;
+    list.clear();
+    list.add(upright(img.get(), 0, 0, 20));
+    draw(list);
+    EXPECT_EQ(drawer_->uploadCount(), 2u);
+    expectPixel(2, 2, {255, 255, 0, 255});
+    expectPixel(17, 17, {255, 255, 0, 255});
+    EXPECT_EQ(drawer_->cachedTextureCount(), 1);
+}
+
+TEST_F(OffscreenDrawer, TexturesNotDrawnForAWhileAreFreed) {
+    auto kept = quadrants(201);
+    auto gone = quadrants(202);
+    RenderList both;
+    both.add(upright(kept.get(), 0, 0, 10));
+    both.add(upright(gone.get(), 20, 0, 10));
+    draw(both);
+    EXPECT_EQ(drawer_->cachedTextureCount(), 2);
+    RenderList onlyKept;
+    onlyKept.add(upright(kept.get(), 0, 0, 10));
+    for (uint64_t i = 0; i < SdlDrawer::kEvictAfterFrames + 60; ++i) draw(onlyKept);
+    EXPECT_EQ(drawer_->cachedTextureCount(), 1);
+    EXPECT_EQ(drawer_->uploadCount(), 2u);
+    // Coming back costs one upload and draws correctly.
+    draw(both);
+    EXPECT_EQ(drawer_->uploadCount(), 3u);
+    expectPixel(21, 1, {255, 0, 0, 255});
+}
+
+TEST_F(OffscreenDrawer, AFrameAtRestIsNotDrawnAgain) {
+    auto img = quadrants(401);
+    RenderList list;
+    list.add(upright(img.get(), 0, 0, 20));
+    DrawQuad solid;
+    solid.width = 5;
+    solid.height = 5;
+    list.add(solid);
+    EXPECT_TRUE(drawer_->drawIfChanged(list));
+    EXPECT_FALSE(drawer_->drawIfChanged(list));
+
+    // Each kind of change makes the next frame draw; after it the frame is at rest again.
+    const std::function<void(RenderList&, Image&)> changes[] = {
+        [](RenderList& l, Image&) { l.clearColor.g = 0.5f; },
+        [](RenderList& l, Image&) { l.add(DrawQuad{}); },
+        [&](RenderList& l, Image&) {
+            l.clear();
+            l.add(upright(img.get(), 1, 0, 20));
+            l.add(solid);
+        },
+        [&](RenderList& l, Image&) {
+            DrawQuad dim = solid;
+            dim.color.a = 0.5f;
+            l.clear();
+            l.add(upright(img.get(), 1, 0, 20));
+            l.add(dim);
+        },
+        [](RenderList&, Image& i) { i.version += 1; },
+        [](RenderList&, Image& i) { i.id = 402; },  // another picture at the same address
+    };
+    int n = 0;
+    for (const auto& change : changes) {
+        change(list, *img);
+        EXPECT_TRUE(drawer_->drawIfChanged(list)) << "change " << n;
+        EXPECT_FALSE(drawer_->drawIfChanged(list)) << "change " << n;
+        ++n;
+    }
+    drawer_->invalidate();
+    EXPECT_TRUE(drawer_->drawIfChanged(list));
+}
+
+TEST_F(OffscreenDrawer, BrokenQuadsAreSkippedAndTheRestStillDrawn) {
+    Image empty;  // no pixels at all
+    empty.id = 301;
+    Image shortPixels;  // claims more pixels than it has
+    shortPixels.id = 302;
+    shortPixels.width = 8;
+    shortPixels.height = 8;
+    shortPixels.rgba.assign(4, 255);
+    RenderList list;
+    DrawQuad bad;
+    bad.image = &empty;
+    bad.width = 10;
+    bad.height = 10;
+    list.add(bad);
+    bad.image = &shortPixels;
+    list.add(bad);
+    DrawQuad zero;
+    zero.width = 0;
+    zero.height = 10;
+    list.add(zero);
+    DrawQuad green;
+    green.transform = Affine::translation(0, 20);
+    green.width = 10;
+    green.height = 10;
+    green.color = Color4F{0, 1, 0, 1};
+    list.add(green);
+    draw(list);
+    expectPixel(5, 5, {0, 0, 0, 255});
+    expectPixel(5, 25, {0, 255, 0, 255});
+    EXPECT_EQ(drawer_->cachedTextureCount(), 0);
+}
+
+}  // namespace
+}  // namespace tw

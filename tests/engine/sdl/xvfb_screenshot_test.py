@@ -1,0 +1,470 @@
+#!/usr/bin/env python3
+"""The desktop window under a virtual X display, compared with the headless picture.
+
+Starts Xvfb with a screen exactly the window's size (so the window covers it), runs
+`tarnwick --size 450x800 --seed 1` there, waits until the first screen has settled, takes a
+screenshot and checks that it is not blank and that its colours match the headless
+rasteriser's PNG of the same moment. Then it drives the window like a player: Escape opens the
+exit prompt (the screen dims), a click on No closes it, Escape and a click on Yes end the
+program.
+
+Needs Xvfb, ImageMagick (import, convert) and xdotool; installs them with apt-get when run as
+root, otherwise exits with code 77 (CTest's skip) and says what is missing.
+
+  xvfb_screenshot_test.py --tarnwick build/asan/program/tarnwick --work DIR [--assets DIR]
+                          [--app-args "--demo"] [--cpu-seconds 10]
+"""
+
+import argparse
+import glob
+import os
+import shlex
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+SKIP = 77
+WIDTH, HEIGHT = 450, 800
+DESIGN_W, DESIGN_H = 768.0, 1024.0
+# How long after the first scene appears the screenshot is taken (and the headless shot): the
+# demo's entry animations are over by then.
+SETTLE_SECONDS = 1.5
+# Real and virtual time differ by a frame or two, and the GPU samples slightly differently
+# from the software rasteriser: a small mean difference is expected, a wrong transform,
+# colour or orientation gives a large one.
+MAX_MEAN_ABS_DIFF = 12.0  # per channel, 0..255
+MIN_HISTOGRAM_OVERLAP = 0.85
+# The exit prompt's No and Yes buttons, in design units (see engine/sdl/quit_prompt.cpp).
+PROMPT_NO = (384.0 + 150.0, 512.0 - 90.0)
+PROMPT_YES = (384.0 - 150.0, 512.0 - 90.0)
+
+TOOLS = {"Xvfb": "xvfb", "import": "imagemagick", "convert": "imagemagick", "xdotool": "xdotool"}
+
+
+def write_png(path, width, height, pixel_rows):
+    """pixel_rows yields one bytes object of width * 4 RGBA bytes per row, top row first."""
+    raw = b"".join(b"\x00" + bytes(row) for row in pixel_rows)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(raw, 6)))
+        f.write(chunk(b"IEND", b""))
+
+
+def shape_rows(width, height, colour_at):
+    for y in range(height):
+        row = bytearray(width * 4)
+        for x in range(width):
+            row[x * 4:x * 4 + 4] = bytes(colour_at(x, y))
+        yield row
+
+
+def rounded(width, height, radius, fill, border=None, border_width=0):
+    """A rounded rectangle, transparent outside, optionally with a border; its top third is
+    lighter so that a picture drawn upside down or mirrored differs from the right one."""
+    def colour(x, y):
+        cx = min(max(x, radius), width - 1 - radius)
+        cy = min(max(y, radius), height - 1 - radius)
+        d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
+        if d > radius:
+            return (0, 0, 0, 0)
+        if border and (d > radius - border_width or x < border_width or y < border_width or
+                       x >= width - border_width or y >= height - border_width):
+            return border + (255,)
+        r, g, b = fill
+        if y < height // 3:
+            r, g, b = (min(255, r + 50), min(255, g + 50), min(255, b + 50))
+        if x < width // 4:
+            r, g, b = (r * 3 // 4, g * 3 // 4, b * 3 // 4)
+        return (r, g, b, 255)
+    return colour
+
+
+def background_rows(width, height, top, bottom, disc_centre, disc_radius, disc_colour):
+    """A vertical gradient with a disc and a band: plenty of structure in a few row spans."""
+    cx, cy = disc_centre
+    for y in range(height):
+        t = y / (height - 1)
+        colour = bytes(int(top[c] + (bottom[c] - top[c]) * t) for c in range(3)) + b"\xff"
+        if height * 0.88 <= y < height * 0.95:
+            colour = bytes((240, 210, 60, 255))
+        row = bytearray(colour * width)
+        dy = y - cy
+        if abs(dy) < disc_radius:
+            half = int((disc_radius ** 2 - dy ** 2) ** 0.5)
+            x0, x1 = max(0, cx - half), min(width, cx + half)
+            row[x0 * 4:x1 * 4] = bytes(disc_colour + (255,)) * (x1 - x0)
+        yield row
+
+
+PARTICLES = """<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>duration</key><real>0.3</real>
+<key>maxParticles</key><integer>40</integer>
+<key>particleLifespan</key><real>0.6</real>
+<key>angle</key><real>90</real><key>angleVariance</key><real>180</real>
+<key>speed</key><real>200</real><key>speedVariance</key><real>60</real>
+<key>gravityy</key><real>-150</real>
+<key>startParticleSize</key><real>24</real><key>finishParticleSize</key><real>6</real>
+<key>startColorRed</key><real>1</real><key>startColorGreen</key><real>0.9</real>
+<key>startColorBlue</key><real>0.5</real><key>startColorAlpha</key><real>1</real>
+<key>finishColorRed</key><real>1</real><key>finishColorGreen</key><real>0.8</real>
+<key>finishColorBlue</key><real>0.3</real><key>finishColorAlpha</key><real>0</real>
+<key>textureFileName</key><string>fixture_star.png</string>
+</dict></plist>
+"""
+
+
+def write_fixture_assets(folder):
+    """The pictures, font and particles the demo and the exit prompt name, made here so the
+    test does not depend on the asset pipeline and every picture has an up and a down."""
+    os.makedirs(folder, exist_ok=True)
+    write_png(os.path.join(folder, "main_bg.png"), 768, 1024,
+              background_rows(768, 1024, (40, 120, 220), (60, 180, 90), (180, 200), 120,
+                              (220, 40, 40)))
+    write_png(os.path.join(folder, "bg_1.png"), 768, 1024,
+              background_rows(768, 1024, (250, 200, 120), (200, 90, 150), (560, 820), 90,
+                              (60, 60, 200)))
+    pictures = {
+        "main_obj_1.png": (200, 160, rounded(200, 160, 40, (230, 130, 30), (90, 50, 20), 6)),
+        "play_button.png": (240, 120, rounded(240, 120, 50, (40, 170, 60), (255, 255, 255), 8)),
+        "quit_panel.png": (640, 460, rounded(640, 460, 60, (250, 235, 200), (120, 80, 40), 10)),
+        "quit_yes.png": (200, 200, rounded(200, 200, 100, (60, 180, 70))),
+        "quit_no.png": (200, 200, rounded(200, 200, 100, (210, 60, 50))),
+        "fixture_star.png": (32, 32, rounded(32, 32, 16, (255, 255, 255))),
+    }
+    for name, (w, h, colour) in pictures.items():
+        write_png(os.path.join(folder, name), w, h, shape_rows(w, h, colour))
+    with open(os.path.join(folder, "white_star.plist"), "w") as f:
+        f.write(PARTICLES)
+    # Any bold TrueType font stands in for the game's; without one, labels draw their
+    # fallback in both pictures alike.
+    fonts = (["/usr/share/fonts/truetype/crosextra/Carlito-Bold.ttf",
+              "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"] +
+             sorted(glob.glob("/usr/share/fonts/truetype/*/*.ttf")))
+    for font in fonts:
+        if os.path.isfile(font):
+            shutil.copyfile(font, os.path.join(folder, "calibrib.ttf"))
+            break
+
+
+def log(msg):
+    print(msg, flush=True)
+
+
+def ensure_tools():
+    missing = sorted({pkg for tool, pkg in TOOLS.items() if shutil.which(tool) is None})
+    if not missing:
+        return True
+    if os.geteuid() != 0:
+        log("SKIP: missing %s and not root to install them (apt-get install %s)"
+            % (", ".join(missing), " ".join(missing)))
+        return False
+    log("installing " + " ".join(missing))
+    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+    cmd = ["apt-get", "install", "-y", "-q"] + missing
+    if subprocess.call(cmd, env=env) != 0:
+        subprocess.call(["apt-get", "update", "-q"], env=env)
+        if subprocess.call(cmd, env=env) != 0:
+            log("SKIP: could not install " + " ".join(missing))
+            return False
+    return all(shutil.which(t) for t in TOOLS)
+
+
+class VirtualDisplay:
+    """Xvfb on a display number it picks itself (-displayfd), so parallel runs never clash."""
+
+    def __init__(self, width, height):
+        read_fd, write_fd = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % (width, height),
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        number = b""
+        with os.fdopen(read_fd, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    break
+                number += chunk
+        if not number.strip():
+            raise RuntimeError("Xvfb did not start")
+        self.name = ":" + number.decode().strip()
+
+    def close(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
+def read_rgb(path, width, height):
+    raw = subprocess.check_output(["convert", path, "-resize", "%dx%d!" % (width, height),
+                                   "-alpha", "off", "-depth", "8", "rgb:-"])
+    if len(raw) != width * height * 3:
+        raise RuntimeError("%s: unexpected size" % path)
+    return raw
+
+
+def mean_abs_diff(a, b):
+    sums = [0, 0, 0]
+    for i in range(0, len(a), 3):
+        for c in range(3):
+            sums[c] += abs(a[i + c] - b[i + c])
+    n = len(a) // 3
+    return [s / n for s in sums]
+
+
+def histogram_overlap(a, b, bins=16):
+    """Share of pixels whose coarse colour (16 levels per channel) the two pictures have in
+    common: 1.0 for the same colours in any arrangement."""
+    def hist(data):
+        h = {}
+        step = 256 // bins
+        for i in range(0, len(data), 3):
+            key = (data[i] // step, data[i + 1] // step, data[i + 2] // step)
+            h[key] = h.get(key, 0) + 1
+        return h
+    ha, hb = hist(a), hist(b)
+    common = sum(min(v, hb.get(k, 0)) for k, v in ha.items())
+    return common / (len(a) // 3)
+
+
+def distinct_colours(data):
+    return len({data[i:i + 3] for i in range(0, len(data), 3)})
+
+
+def mean_brightness(data):
+    return sum(data) / len(data)
+
+
+def design_to_window(point):
+    x, y = point
+    return int(round(x * WIDTH / DESIGN_W)), int(round((DESIGN_H - y) * HEIGHT / DESIGN_H))
+
+
+class Window:
+    """The tarnwick program in its window, its event log read line by line."""
+
+    def __init__(self, args, display, work, app_args, assets):
+        self.display = display
+        env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+        # X and GL libraries keep caches for the process's life; they are not our leaks.
+        env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
+        cmd = [args.tarnwick, "--size", "%dx%d" % (WIDTH, HEIGHT), "--seed", "1",
+               "--store", os.path.join(work, "store-window"), "--log"] + app_args
+        if assets:
+            cmd += ["--assets", assets]
+        log("running: " + " ".join(shlex.quote(c) for c in cmd))
+        self.stderr_path = os.path.join(work, "window-stderr.txt")
+        self.stderr = open(self.stderr_path, "w+")
+        self.proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=self.stderr)
+
+    def log_lines(self):
+        self.stderr.flush()
+        with open(self.stderr_path) as f:
+            return f.read().splitlines()
+
+    def wait_for(self, predicate, timeout, what):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.proc.poll() is not None:
+                raise RuntimeError("tarnwick ended (%s) while waiting for %s:\n%s"
+                                   % (self.proc.returncode, what, "\n".join(self.log_lines())))
+            if predicate():
+                return
+            time.sleep(0.05)
+        raise RuntimeError("timed out waiting for %s:\n%s" % (what, "\n".join(self.log_lines())))
+
+    def first_scene(self, timeout=30):
+        found = []
+
+        def has_scene():
+            for line in self.log_lines():
+                parts = line.split()
+                if len(parts) >= 3 and parts[1] == "scene":
+                    found.append(parts[2])
+                    return True
+            return False
+        self.wait_for(has_scene, timeout, "the first scene")
+        return found[0]
+
+    def screenshot(self, path):
+        subprocess.check_call(["import", "-display", self.display, "-window", "root", path])
+
+    def xdotool(self, *args):
+        subprocess.check_call(["xdotool"] + list(args), env=dict(os.environ, DISPLAY=self.display))
+
+    def key(self, name):
+        self.xdotool("key", name)
+
+    def click(self, point):
+        x, y = design_to_window(point)
+        self.xdotool("mousemove", str(x), str(y))
+        time.sleep(0.1)
+        self.xdotool("mousedown", "1")
+        time.sleep(0.1)
+        self.xdotool("mouseup", "1")
+
+    def title(self):
+        out = subprocess.check_output(["xwininfo", "-display", self.display, "-root", "-tree"],
+                                      text=True) if shutil.which("xwininfo") else ""
+        return out
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGTERM)
+        try:
+            return self.proc.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            return None
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    ticks = os.sysconf("SC_CLK_TCK")
+    return (int(fields[11]) + int(fields[12])) / ticks  # utime + stime
+
+
+def headless_shot(args, work, app_args, assets, seconds):
+    script = os.path.join(work, "moment.script")
+    shot = os.path.join(work, "headless.png")
+    with open(script, "w") as f:
+        f.write("wait %.3f\nshot %s\n" % (seconds, shot))
+    cmd = [args.tarnwick, "--headless", "--size", "%dx%d" % (WIDTH, HEIGHT), "--seed", "1",
+           "--store", os.path.join(work, "store-headless"), "--script", script] + app_args
+    if assets:
+        cmd += ["--assets", assets]
+    log("running: " + " ".join(shlex.quote(c) for c in cmd))
+    subprocess.check_call(cmd, stdout=subprocess.DEVNULL)
+    return shot
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tarnwick", required=True)
+    parser.add_argument("--work", default=None)
+    parser.add_argument("--assets", default=None,
+                        help="asset folder (default: fixture pictures made by this test)")
+    parser.add_argument("--app-args", default="")
+    parser.add_argument("--cpu-seconds", type=float, default=0.0,
+                        help="also report the window's CPU use over this many seconds")
+    args = parser.parse_args()
+    if not ensure_tools():
+        return SKIP
+    work = args.work or tempfile.mkdtemp(prefix="tarnwick-xvfb-")
+    os.makedirs(work, exist_ok=True)
+    app_args = shlex.split(args.app_args)
+    if args.assets:
+        assets = args.assets
+    else:
+        assets = os.path.join(work, "assets")
+        write_fixture_assets(assets)
+    failures = []
+
+    def check(ok, what):
+        log(("ok:   " if ok else "FAIL: ") + what)
+        if not ok:
+            failures.append(what)
+
+    display = VirtualDisplay(WIDTH, HEIGHT)
+    window = None
+    try:
+        window = Window(args, display.name, work, app_args, assets)
+        scene = window.first_scene()
+        log("first scene: " + scene)
+        time.sleep(SETTLE_SECONDS)
+        window_png = os.path.join(work, "window.png")
+        window.screenshot(window_png)
+        check("Tarnwick" in window.title() or not shutil.which("xwininfo"),
+              'a window titled "Tarnwick" is on the display')
+
+        shot = headless_shot(args, work, app_args, assets, SETTLE_SECONDS)
+        win_rgb = read_rgb(window_png, WIDTH, HEIGHT)
+        ref_rgb = read_rgb(shot, WIDTH, HEIGHT)
+        colours = distinct_colours(win_rgb)
+        check(colours > 16, "the window is not blank (%d distinct colours)" % colours)
+        diff = mean_abs_diff(win_rgb, ref_rgb)
+        check(max(diff) <= MAX_MEAN_ABS_DIFF,
+              "mean absolute difference to the headless picture per channel %s <= %.1f"
+              % (", ".join("%.2f" % d for d in diff), MAX_MEAN_ABS_DIFF))
+        # The comparison must be able to fail: the same picture upside down is far off.
+        row = WIDTH * 3
+        flipped = b"".join(ref_rgb[y * row:(y + 1) * row] for y in reversed(range(HEIGHT)))
+        flipped_diff = max(mean_abs_diff(win_rgb, flipped))
+        check(flipped_diff > 2 * MAX_MEAN_ABS_DIFF,
+              "an upside-down picture would be caught (difference %.2f)" % flipped_diff)
+        overlap = histogram_overlap(win_rgb, ref_rgb)
+        check(overlap >= MIN_HISTOGRAM_OVERLAP,
+              "colour histograms overlap %.3f >= %.2f" % (overlap, MIN_HISTOGRAM_OVERLAP))
+
+        if args.cpu_seconds > 0:
+            before = cpu_seconds(window.proc.pid)
+            t0 = time.monotonic()
+            time.sleep(args.cpu_seconds)
+            used = cpu_seconds(window.proc.pid) - before
+            elapsed = time.monotonic() - t0
+            log("cpu: %.2f s of CPU in %.1f s = %.1f %% of one core"
+                % (used, elapsed, 100.0 * used / elapsed))
+
+        # The Back key opens the exit prompt over the screen, which dims it.
+        before = mean_brightness(win_rgb)
+        window.key("Escape")
+        time.sleep(0.8)
+        prompt_png = os.path.join(work, "prompt.png")
+        window.screenshot(prompt_png)
+        prompt_rgb = read_rgb(prompt_png, WIDTH, HEIGHT)
+        dimmed = mean_brightness(prompt_rgb)
+        # The corner lies outside the panel: only the dimming changes it.
+        corner_before = mean_brightness(win_rgb[:30])
+        corner_after = mean_brightness(prompt_rgb[:30])
+        check(corner_after < corner_before * 0.6 and
+              max(mean_abs_diff(prompt_rgb, win_rgb)) > MAX_MEAN_ABS_DIFF,
+              "Escape opened the exit prompt (corner brightness %.1f -> %.1f, screen %.1f -> "
+              "%.1f)" % (corner_before, corner_after, before, dimmed))
+        # No closes it and the game carries on.
+        window.click(PROMPT_NO)
+        time.sleep(0.8)
+        closed_png = os.path.join(work, "closed.png")
+        window.screenshot(closed_png)
+        closed_rgb = read_rgb(closed_png, WIDTH, HEIGHT)
+        closed_diff = max(mean_abs_diff(closed_rgb, win_rgb))
+        check(closed_diff <= MAX_MEAN_ABS_DIFF and window.proc.poll() is None,
+              "No closed the prompt (difference to before %.2f)" % closed_diff)
+        # Yes ends the program on its own, with success.
+        window.key("Escape")
+        time.sleep(0.8)
+        window.click(PROMPT_YES)
+        try:
+            code = window.proc.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            code = None
+        check(code == 0, "Yes ended the program (exit code %s)" % code)
+    except (RuntimeError, subprocess.CalledProcessError) as e:
+        failures.append(str(e))
+        log("FAIL: " + str(e))
+    finally:
+        if window is not None:
+            window.stop()
+        display.close()
+    if failures:
+        log("screenshots and logs are in " + work)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
