@@ -38,8 +38,7 @@ std::string makeHarnessTempDir(const std::string& prefix) {
 }
 
 const std::vector<std::string> kMenuAssets = {"bg_sound_bird.mp3", "tap button.mp3",
-                                              "particle 2.mp3", "clapping.mp3",
-                                              "white_star.plist"};
+                                              "particle 2.mp3", "clapping.mp3", "white_star.plist"};
 
 namespace {
 // A folder that shows every file of `base` (through links) plus empty stand-ins for `names`.
