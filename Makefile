@@ -28,10 +28,11 @@ test: build
 # build/assets.
 shots: build
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON -DTW_BENCH=OFF
-	cmake --build $(TEST_DIR) -j $(JOBS) --target tw_menu_shots tw_line_game_shots
+	cmake --build $(TEST_DIR) -j $(JOBS) --target tw_menu_shots tw_line_game_shots tw_fill_the_blank_shot tw_find_the_name_shot tw_match_the_pair_shot
 	mkdir -p docs/shots docs/screens
 	$(TEST_DIR)/tests/menus/tw_menu_shots docs/shots
 	$(TEST_DIR)/tests/minigames/framework/tw_line_game_shots docs/screens
+	for g in fill_the_blank find_the_name match_the_pair; do $(TEST_DIR)/tests/minigames/$$g/tw_$${g}_shot docs/screens/$$g.png; done
 
 bench: build
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTW_TESTS=OFF -DTW_BENCH=ON
