@@ -6,12 +6,14 @@ Starts Xvfb with a screen exactly the window's size (so the window covers it), r
 screenshot and checks that it is not blank and that its colours match the headless
 rasteriser's PNG of the same moment. Then it drives the window like a player: Escape opens the
 exit prompt (the screen dims), a click on No closes it, hiding the window stops the game's
-clock, and Escape with a click on Yes ends the program.
+clock, and Escape with a click on Yes ends the program. The run uses the demo app on fixture
+pictures made here; when the game is built in, its splash screen is compared as well.
 
 Needs Xvfb, ImageMagick (import, convert) and xdotool; installs them with apt-get when run as
 root, otherwise exits with code 77 (CTest's skip) and says what is missing.
 
   xvfb_screenshot_test.py --tarnwick build/asan/program/tarnwick --work DIR [--assets DIR]
+                          [--game-assets DIR]
                           [--app-args "--demo"] [--cpu-seconds 10]
 """
 
@@ -40,6 +42,8 @@ SETTLE_SECONDS = 1.5
 MAX_MEAN_ABS_DIFF = 12.0  # per channel, 0..255
 MIN_HISTOGRAM_OVERLAP = 0.85
 HIDDEN_SECONDS = 2.0
+# The game's splash stands still for its two seconds; halfway is safely inside.
+GAME_SPLASH_SECONDS = 1.0
 # The exit prompt's No and Yes buttons, in design units (see engine/sdl/quit_prompt.cpp).
 PROMPT_NO = (384.0 + 150.0, 512.0 - 100.0)
 PROMPT_YES = (384.0 - 150.0, 512.0 - 100.0)
@@ -389,6 +393,32 @@ def headless_shot(args, work, app_args, assets, seconds, size=(WIDTH, HEIGHT), n
     return shot
 
 
+def compare_game_splash(args, display, work, assets, check):
+    """The game itself, when it is built in: its splash screen in the window against the
+    headless picture of the same moment."""
+    os.makedirs(work, exist_ok=True)
+    window = Window(args, display, work, [], assets)
+    try:
+        scene = window.first_scene()
+        if scene != "SplaceScreen":
+            log("the program has no game built in (first scene %s): no splash to compare" % scene)
+            return
+        time.sleep(GAME_SPLASH_SECONDS)
+        window_png = os.path.join(work, "splash.png")
+        window.screenshot(window_png)
+        win_rgb = read_rgb(window_png, WIDTH, HEIGHT)
+        ref_rgb = read_rgb(headless_shot(args, work, [], assets, GAME_SPLASH_SECONDS),
+                           WIDTH, HEIGHT)
+        diff = mean_abs_diff(win_rgb, ref_rgb)
+        check(distinct_colours(win_rgb) > 16 and max(diff) <= MAX_MEAN_ABS_DIFF,
+              "the game's splash matches the headless picture (%s)"
+              % ", ".join("%.2f" % d for d in diff))
+    finally:
+        code = window.stop()
+    # SDL turns the terminate signal into a quit request: the program ends on its own.
+    check(code == 0, "the game's window ended cleanly on SIGTERM (exit code %s)" % code)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--tarnwick", required=True)
@@ -396,6 +426,9 @@ def main():
     parser.add_argument("--assets", default=None,
                         help="asset folder (default: fixture pictures made by this test)")
     parser.add_argument("--app-args", default="")
+    parser.add_argument("--game-assets", default=None,
+                        help="asset folder for the game's own splash check (default: the "
+                             "fixtures); the check is left out when no game is built in")
     parser.add_argument("--cpu-seconds", type=float, default=0.0,
                         help="also report the window's CPU use over this many seconds")
     args = parser.parse_args()
@@ -513,6 +546,11 @@ def main():
         except subprocess.TimeoutExpired:
             code = None
         check(code == 0, "Yes ended the program (exit code %s)" % code)
+        window.stop()
+        window = None
+        game_assets = args.game_assets if args.game_assets and os.path.isdir(
+            args.game_assets) else assets
+        compare_game_splash(args, display.name, os.path.join(work, "game"), game_assets, check)
     except (RuntimeError, subprocess.CalledProcessError) as e:
         failures.append(str(e))
         log("FAIL: " + str(e))
