@@ -87,9 +87,15 @@ struct RunSummary {
 
 class Monkey {
 public:
-    Monkey(uint64_t seed, tw::Size frame)
-        : harness_(options(seed, frame)), dice_(seed * 7919 + 17), frame_(frame) {
+    // `store`: the text of store.json before launch (a fresh phone when empty). Its levels may
+    // lie outside the games' ranges; each is held to its range from the moment its game opens.
+    Monkey(uint64_t seed, tw::Size frame, const std::string& store = {})
+        : harness_(options(seed, frame, store)), dice_(seed * 7919 + 17), frame_(frame) {
         wishStart_ = dice_.below(kGameCount);
+        if (store.empty()) {
+            for (int g = 0; g < kGameCount; ++g) heldToRange_.insert(g);
+        }
+        memoryHeld_ = store.empty();
     }
 
     RunSummary play(double virtualSeconds) {
@@ -125,10 +131,11 @@ public:
     bool failed() const { return failed_; }
 
 private:
-    static HarnessOptions options(uint64_t seed, tw::Size frame) {
+    static HarnessOptions options(uint64_t seed, tw::Size frame, const std::string& store) {
         HarnessOptions o;
         o.seed = seed;
         o.frameSize = frame;
+        if (!store.empty()) o.storeJson = store;
         // Every sound and particle file the game names, so the audio and particles really run.
         o.ensureAssets = kMenuAssets;
         return o;
@@ -182,7 +189,12 @@ private:
         }
 
         const std::string cls = layer->className();
-        if (kMinigameClasses.count(cls)) visited_.insert(cls);
+        if (kMinigameClasses.count(cls)) {
+            visited_.insert(cls);
+            for (int g = 0; g < kGameCount; ++g) {
+                if (classOfGame(g) == cls) heldToRange_.insert(g);
+            }
+        }
         if (cls != screenClass_) {
             screenClass_ = cls;
             screenFrames_ = 0;
@@ -194,6 +206,7 @@ private:
     void checkLevels(const std::function<std::optional<long long>(const std::string&)>& get,
                      const char* source) {
         for (const auto& [game, highest] : kHighestStoredLevel) {
+            if (!heldToRange_.count(game)) continue;
             const auto level = get(globleLevelKey(game));
             if (!level) continue;
             if (*level < 0 || *level > highest) {
@@ -202,7 +215,7 @@ private:
                 return;
             }
         }
-        const auto memory = get(kKeyMemoryLevel);
+        const auto memory = memoryHeld_ ? get(kKeyMemoryLevel) : std::nullopt;
         if (memory && *memory < 0) fail(std::string(source) + ": MemoryLevel below 0");
     }
 
@@ -495,6 +508,8 @@ private:
     int levelCompleteShown_ = 0;
     std::map<int, int> lastLevel_;
     std::set<std::string> visited_;
+    std::set<int> heldToRange_;
+    bool memoryHeld_ = false;
     int wishStart_ = 0;
     std::set<int> advanced_;
 };
@@ -502,12 +517,25 @@ private:
 struct MonkeyCase {
     uint64_t seed;
     tw::Size frame;
+    std::string store;
 };
 
-// Tablet and phone shapes: the phone layout squashes every screen.
+// Every game one level before its last, and Maths one below the top of int.
+const char* const kNearTheEnd =
+    R"({"Launch": true, "MusicOnOff": true, "SFXOnOff": true, "GlobleLevel_0": 64,
+        "GlobleLevel_1": 323, "GlobleLevel_2": 64, "GlobleLevel_3": 323, "GlobleLevel_4": 53,
+        "GlobleLevel_5": 310, "GlobleLevel_6": 2147483646, "MemoryLevel": 9})";
+// Levels that play never writes: negative, past the catalogue, between Match the Pair's steps.
+const char* const kOddLevels =
+    R"({"Launch": true, "MusicOnOff": false, "SFXOnOff": false, "GlobleLevel_0": -5,
+        "GlobleLevel_1": 99999, "GlobleLevel_2": 65, "GlobleLevel_3": -1, "GlobleLevel_4": 54,
+        "GlobleLevel_5": 315, "GlobleLevel_6": 2147483647, "MemoryLevel": 2147483647})";
+
+// Tablet and phone shapes (the phone layout squashes every screen), a first launch and stores
+// left by long play or by something else.
 const MonkeyCase kCases[] = {
-    {11, {768, 1024}},   {29, {450, 800}}, {4242, {768, 1024}},
-    {90001, {450, 800}}, {7, {450, 800}},  {123456789, {768, 1024}},
+    {11, {768, 1024}, ""},   {29, {450, 800}, ""},         {4242, {768, 1024}, ""},
+    {90001, {450, 800}, ""}, {7, {450, 800}, kNearTheEnd}, {123456789, {768, 1024}, kOddLevels},
 };
 
 constexpr double kSecondsPerSeed = 360;
@@ -518,7 +546,7 @@ TEST(Monkey, SeededPlayThroughsStayPlayable) {
     int levelCompletes = 0;
     for (const MonkeyCase& c : kCases) {
         SCOPED_TRACE("seed " + std::to_string(c.seed));
-        Monkey monkey(c.seed, c.frame);
+        Monkey monkey(c.seed, c.frame, c.store);
         const RunSummary s = monkey.play(kSecondsPerSeed);
         ASSERT_FALSE(monkey.failed());
         // Each seed must really travel and play, or the checks above prove little.
