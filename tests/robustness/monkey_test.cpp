@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -62,15 +63,17 @@ const std::map<int, int> kHighestStoredLevel = {
     {kGameMaths, INT_MAX},
 };
 
-const std::set<std::string> kMinigameClasses = {
+// The layer class of each game, by game index.
+const char* const kClassOfGame[kGameCount] = {
     "MatchTheSpelling", "FillTheBlank", "MatchTheShape", "FindTheName", "ABC",
     "MemoryView",       "Maths"};
+const std::set<std::string> kMinigameClasses(std::begin(kClassOfGame), std::end(kClassOfGame));
 
 // Touches may stay off this long outside a fade and the hand-over wait: Find the Name keeps
 // them off for the 2.4 s the right name flies to its place.
 constexpr int kMaxInputOffFrames = 4 * 60;
 // A screen the monkey has been on this long gets a Back key, so every seed travels.
-constexpr int kBoredFrames = 60 * 60;
+constexpr int kBoredFrames = 80 * 60;
 
 struct Target {
     tw::Vec2 centre;  // window pixels
@@ -192,7 +195,7 @@ private:
         if (kMinigameClasses.count(cls)) {
             visited_.insert(cls);
             for (int g = 0; g < kGameCount; ++g) {
-                if (classOfGame(g) == cls) heldToRange_.insert(g);
+                if (kClassOfGame[g] == cls) heldToRange_.insert(g);
             }
         }
         if (cls != screenClass_) {
@@ -233,6 +236,8 @@ private:
             const int level = store.hasKey(key) ? store.getInt(key) : 0;
             if (lastLevel_.count(game) && lastLevel_[game] != level && level != 0) {
                 advanced_.insert(game);
+                // A child who is winning stays: only a game that stopped going anywhere bores.
+                screenFrames_ = 0;
             }
             lastLevel_[game] = level;
         }
@@ -332,6 +337,10 @@ private:
         harness_.engine().enterForeground();
     }
 
+    bool inMinigame() const {
+        return dynamic_cast<MinigameFrame*>(harness_.runningLayer()) != nullptr;
+    }
+
     // The back or sound button of a minigame's frame.
     void tapFrameButton() {
         auto* frame = dynamic_cast<MinigameFrame*>(harness_.runningLayer());
@@ -348,7 +357,7 @@ private:
         int wish = wishStart_;
         for (int i = 0; i < kGameCount; ++i) {
             const int g = (wishStart_ + i) % kGameCount;
-            if (!visited_.count(classOfGame(g))) {
+            if (!visited_.count(kClassOfGame[g])) {
                 wish = g;
                 break;
             }
@@ -363,14 +372,7 @@ private:
         return true;
     }
 
-    static std::string classOfGame(int g) {
-        static const char* kClasses[kGameCount] = {
-            "MatchTheSpelling", "FillTheBlank", "MatchTheShape", "FindTheName", "ABC",
-            "MemoryView",       "Maths"};
-        return kClasses[g];
-    }
-
-    // On a line board, a drag from a left item to any right item: right one time in a few.
+    // On a line board, a drag from a left item to a right one: right one time in a few.
     bool luckyLine() {
         auto* board = dynamic_cast<LineBoard*>(harness_.runningLayer());
         if (!board || board->rowCount <= 0 || dice_.below(10) >= 4) return false;
@@ -388,6 +390,12 @@ private:
         if (left.empty() || right.empty()) return false;
         tw::Sprite* from = left[static_cast<size_t>(dice_.below(static_cast<int>(left.size())))];
         tw::Sprite* to = right[static_cast<size_t>(dice_.below(static_cast<int>(right.size())))];
+        // Now and then the child knows the answer (pairs share a tag; Maths has none).
+        if (from->tag() >= 0 && dice_.below(10) < 3) {
+            for (tw::Sprite* r : right) {
+                if (r->tag() == from->tag()) to = r;
+            }
+        }
         if (dice_.below(2)) std::swap(from, to);
         // The finger ends on the picture, a little off its middle.
         Target end = targetOf(to);
@@ -471,7 +479,9 @@ private:
                 harness_.touchUpPx(a, 0);
             }
         } else if (roll < 88) {
-            harness_.keyBack();
+            // Inside a game Back is rarer, so that streaks of levels reach the level-complete
+            // layer; the boredom rule above still takes the monkey out of a game it is stuck in.
+            if (!inMinigame() || dice_.below(4) == 0) harness_.keyBack();
         } else if (roll < 90) {
             backgroundTrip();
         } else if (roll < 92) {
@@ -538,28 +548,27 @@ const MonkeyCase kCases[] = {
     {90001, {450, 800}, ""}, {7, {450, 800}, kNearTheEnd}, {123456789, {768, 1024}, kOddLevels},
 };
 
-constexpr double kSecondsPerSeed = 360;
+constexpr double kSecondsPerSeed = 600;
 
-TEST(Monkey, SeededPlayThroughsStayPlayable) {
-    std::set<std::string> visited;
-    std::set<int> advanced;
-    int levelCompletes = 0;
-    for (const MonkeyCase& c : kCases) {
-        SCOPED_TRACE("seed " + std::to_string(c.seed));
-        Monkey monkey(c.seed, c.frame, c.store);
-        const RunSummary s = monkey.play(kSecondsPerSeed);
-        ASSERT_FALSE(monkey.failed());
-        // Each seed must really travel and play, or the checks above prove little.
-        EXPECT_GE(s.gamesVisited.size(), 4u);
-        EXPECT_GE(s.gamesAdvanced.size(), 2u);
-        visited.insert(s.gamesVisited.begin(), s.gamesVisited.end());
-        advanced.insert(s.gamesAdvanced.begin(), s.gamesAdvanced.end());
-        levelCompletes += s.levelCompleteShown;
-    }
-    EXPECT_EQ(visited, kMinigameClasses);
-    EXPECT_GE(advanced.size(), 6u);
-    EXPECT_GE(levelCompletes, 1);
+class MonkeySeed : public testing::TestWithParam<MonkeyCase> {};
+
+TEST_P(MonkeySeed, PlaysEveryGameAndStaysPlayable) {
+    const MonkeyCase& c = GetParam();
+    Monkey monkey(c.seed, c.frame, c.store);
+    const RunSummary s = monkey.play(kSecondsPerSeed);
+    ASSERT_FALSE(monkey.failed());
+    // The monkey must really travel and play, or the checks along the way prove little.
+    EXPECT_GE(s.actions, 1000);
+    EXPECT_EQ(s.gamesVisited, kMinigameClasses);
+    EXPECT_GE(s.gamesAdvanced.size(), 3u);
+    // Streaks of levels reach the level-complete layer, whose buttons the monkey then presses.
+    EXPECT_GE(s.levelCompleteShown, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, MonkeySeed, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<MonkeyCase>& info) {
+                             return "seed" + std::to_string(info.param.seed);
+                         });
 
 TEST(Monkey, SameSeedReplaysToTheSameEnd) {
     std::string first, second;
