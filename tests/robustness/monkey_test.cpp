@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -85,6 +86,10 @@ struct RunSummary {
     std::set<int> gamesAdvanced;  // games whose stored level changed through play
     int levelCompleteShown = 0;
     int actions = 0;
+    // Every warning the engine logged (a missing picture, sound, font or particle file...).
+    std::vector<std::string> warnings;
+    // Whether the game read a built asset folder (without one every picture is a placeholder).
+    bool assetsBuilt = false;
     std::string finalState;  // final dump, event log and store, for the replay check
 };
 
@@ -124,7 +129,11 @@ public:
             if (r.kind == "scene" && kMinigameClasses.count(r.detail)) {
                 summary.gamesVisited.insert(r.detail);
             }
+            if (r.kind == "warn") summary.warnings.push_back(r.detail);
         }
+        std::error_code ec;
+        summary.assetsBuilt =
+            std::filesystem::exists(std::filesystem::path(harness_.assetsDir()) / "bg_1.png", ec);
         summary.gamesAdvanced = advanced_;
         summary.levelCompleteShown = levelCompleteShown_;
         summary.finalState = finalState();
@@ -563,6 +572,12 @@ TEST_P(MonkeySeed, PlaysEveryGameAndStaysPlayable) {
     EXPECT_GE(s.gamesAdvanced.size(), 3u);
     // Streaks of levels reach the level-complete layer, whose buttons the monkey then presses.
     EXPECT_GE(s.levelCompleteShown, 1);
+    // Ten minutes over every screen name every picture, sound, font and particle file the game
+    // uses: with the assets built, none may be missing (no magenta placeholder, no silent
+    // sound).
+    if (s.assetsBuilt) {
+        EXPECT_EQ(s.warnings, std::vector<std::string>{});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MonkeySeed, testing::ValuesIn(kCases),
