@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -31,6 +32,7 @@
 #include "line_board.h"
 #include "match_the_pair.h"
 #include "minigame_frame.h"
+#include "render.h"
 #include "scene_dump.h"
 #include "tarnwick_engine.h"
 
@@ -73,6 +75,8 @@ const std::set<std::string> kMinigameClasses(std::begin(kClassOfGame), std::end(
 // Touches may stay off this long outside a fade and the hand-over wait: Find the Name keeps
 // them off for the 2.4 s the right name flies to its place.
 constexpr int kMaxInputOffFrames = 4 * 60;
+// How often the frame's draw list is built and looked at.
+constexpr uint64_t kDrawEveryFrames = 15;
 // A screen the monkey has been on this long gets a Back key, so every seed travels.
 constexpr int kBoredFrames = 80 * 60;
 
@@ -104,6 +108,9 @@ public:
             for (int g = 0; g < kGameCount; ++g) heldToRange_.insert(g);
         }
         memoryHeld_ = store.empty();
+        std::error_code ec;
+        assetsBuilt_ =
+            std::filesystem::exists(std::filesystem::path(harness_.assetsDir()) / "bg_1.png", ec);
     }
 
     RunSummary play(double virtualSeconds) {
@@ -131,9 +138,7 @@ public:
             }
             if (r.kind == "warn") summary.warnings.push_back(r.detail);
         }
-        std::error_code ec;
-        summary.assetsBuilt =
-            std::filesystem::exists(std::filesystem::path(harness_.assetsDir()) / "bg_1.png", ec);
+        summary.assetsBuilt = assetsBuilt_;
         summary.gamesAdvanced = advanced_;
         summary.levelCompleteShown = levelCompleteShown_;
         summary.finalState = finalState();
@@ -191,6 +196,7 @@ private:
         wasOnLevelComplete_ = onLevelComplete;
 
         tw::Director& director = harness_.director();
+        if (director.frameCount() % kDrawEveryFrames == 0) checkDrawing();
         if (!director.isAnimating()) return;  // in the background no time passes
         const bool excused = director.isInTransition() || (isPushScene && !onLevelComplete);
         if (director.eventDispatcher().isEnabled() || excused) {
@@ -212,6 +218,24 @@ private:
             screenFrames_ = 0;
         } else {
             ++screenFrames_;
+        }
+    }
+
+    // Builds the frame's draw list as a backend would: every quad must have a finite place on
+    // screen (a line stretched to zero length or a divided-by-zero scale would not), and with
+    // the assets built no picture may be the magenta placeholder.
+    void checkDrawing() {
+        drawList_.clear();
+        harness_.director().render(drawList_);
+        for (const tw::DrawQuad& q : drawList_.quads()) {
+            const float m[6] = {q.transform.a, q.transform.b,  q.transform.c,
+                                q.transform.d, q.transform.tx, q.transform.ty};
+            for (float v : m) {
+                if (!std::isfinite(v)) return fail("a quad is drawn at a non-finite place");
+            }
+            if (assetsBuilt_ && q.image && q.image->placeholder) {
+                return fail("a placeholder picture is drawn");
+            }
         }
     }
 
@@ -528,6 +552,8 @@ private:
     std::map<int, int> lastLevel_;
     std::set<std::string> visited_;
     std::set<int> heldToRange_;
+    tw::RenderList drawList_;
+    bool assetsBuilt_ = false;
     bool memoryHeld_ = false;
     int wishStart_ = 0;
     std::set<int> advanced_;
@@ -558,6 +584,12 @@ const MonkeyCase kCases[] = {
 };
 
 constexpr double kSecondsPerSeed = 600;
+
+// How ctest and gtest name a case.
+void PrintTo(const MonkeyCase& c, std::ostream* os) {
+    *os << "seed " << c.seed << " on " << c.frame.width << "x" << c.frame.height
+        << (c.store.empty() ? ", first launch" : ", stored levels");
+}
 
 class MonkeySeed : public testing::TestWithParam<MonkeyCase> {};
 
