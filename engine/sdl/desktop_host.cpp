@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "desktop_input.h"
@@ -28,6 +29,14 @@ namespace {
 constexpr double kMaxStepSeconds = 0.1;
 // How long the loop sleeps on the event queue at a time while in the background.
 constexpr int kBackgroundWaitMs = 250;
+
+// A child should meet new boards every time the game starts; only tests and scripted runs pin the
+// seed with --seed.
+uint64_t freshSeed() {
+    std::random_device entropy;
+    uint64_t seed = (static_cast<uint64_t>(entropy()) << 32) ^ entropy();
+    return seed != 0 ? seed : 1;
+}
 
 std::string programDir() {
     char* base = SDL_GetBasePath();
@@ -261,7 +270,7 @@ int runDesktop(int argc, char** argv, const AppFactory& makeApp) {
             setup.storage = std::make_unique<FileStorage>(storeDir);
             setup.audio = std::make_unique<MixerAudioSink>();
             setup.urlOpener = std::make_unique<XdgUrlOpener>();
-            setup.seed = opt.seed;
+            setup.seed = opt.seed != 0 ? opt.seed : freshSeed();
             setup.echoLog = opt.log;
             setup.frameSize = Size(static_cast<float>(pw), static_cast<float>(ph));
             const std::string assetsDir = setup.assetsDir;

@@ -21,7 +21,7 @@ struct DesktopOptions {
     bool fullscreen = false;
     std::string assetsDir;  // empty: "assets" next to the program
     std::string storeDir;   // empty: the user's data folder (defaultStoreDir)
-    uint64_t seed = 0;      // 0: the engine's default seed
+    uint64_t seed = 0;      // 0: a fresh seed for every start
     bool log = false;       // echo the event log on standard error
     std::map<std::string, std::string> extra;
 };
