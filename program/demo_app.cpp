@@ -69,6 +69,10 @@ bool DemoScreen::init() {
     auto burst = tw::ParticleSystem::create("white_star.plist");
     burst->setPosition(win.width / 2, 620);
     addChild(burst, 1);
+    // The burst is short; start it again every two seconds so the screen stays lively.
+    tw::ParticleSystem* stars = burst.get();
+    burst->runAction(tw::repeatForever(
+        tw::sequence(tw::delayTime(2.0f), tw::callFunc([stars] { stars->restart(); }))));
 
     auto button = tw::Sprite::create("play_button.png");
     button->setPosition(kButtonX, kButtonY);

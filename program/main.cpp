@@ -13,6 +13,9 @@
 #if TW_HAVE_GAME
 #include "game_app_factory.h"
 #endif
+#if TW_HAVE_MINIGAMES
+#include "all_minigames.h"
+#endif
 
 int main(int argc, char** argv) {
     bool headless = false;
@@ -32,7 +35,14 @@ int main(int argc, char** argv) {
 
     tw::AppFactory factory = demo::createDemoApp;
 #if TW_HAVE_GAME
-    if (!wantDemo) factory = tarnwick::createGameApp;
+    if (!wantDemo) {
+        factory = [](const tw::HostInfo& host) {
+#if TW_HAVE_MINIGAMES
+            registerAllMinigames();
+#endif
+            return createGameApp(host);
+        };
+    }
 #else
     (void)wantDemo;
 #endif

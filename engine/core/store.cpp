@@ -149,7 +149,11 @@ void KeyValueStore::load() {
         values_ = std::move(parsed);
         return;
     }
+    // The log names the file kept aside, not its folder, so runs in different temporary
+    // folders log the same lines.
     std::string aside = backend_->keepAside();
+    const size_t slash = aside.find_last_of('/');
+    if (slash != std::string::npos) aside = aside.substr(slash + 1);
     log_.warn(Warning::CorruptStore, aside.empty() ? std::string(kStoreFileName) : aside);
 }
 

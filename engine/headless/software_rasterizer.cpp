@@ -12,13 +12,20 @@ namespace {
 // Keeps window-sized loops sane for transforms that blow a quad up to absurd sizes.
 constexpr double kCoordLimit = 1.0e7;
 
+constexpr float kInv255 = 1.0f / 255.0f;
+
 struct Rgba {
     float r, g, b, a;
 };
 
 inline float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
-inline uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f)); }
+inline uint8_t toByte(float v) { return static_cast<uint8_t>(clamp01(v) * 255.0f + 0.5f); }
+
+inline double floorSmall(double v) {
+    const double t = static_cast<double>(static_cast<int64_t>(v));
+    return t > v ? t - 1.0 : t;
+}
 
 // Bilinear sample at texel coordinates (u, v) in pixels from the top left, texel centres at
 // half-integers, edges clamped. Colours are mixed premultiplied so transparent texels do not
@@ -26,18 +33,27 @@ inline uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(clamp01
 Rgba sampleBilinear(const Image& img, double u, double v) {
     const double sx = u - 0.5;
     const double sy = v - 0.5;
-    const double fx0 = std::floor(sx);
-    const double fy0 = std::floor(sy);
+    // Texel coordinates are small (inside the picture, give or take half a texel), so a cast
+    // floors them without a library call per pixel.
+    const double fx0 = floorSmall(sx);
+    const double fy0 = floorSmall(sy);
     const float fx = static_cast<float>(sx - fx0);
     const float fy = static_cast<float>(sy - fy0);
     const int maxX = img.width - 1;
     const int maxY = img.height - 1;
+    const uint8_t* p = img.rgba.data();
+    const size_t stride = static_cast<size_t>(img.width) * 4;
+    if (fx == 0.0f && fy == 0.0f) {
+        // Exactly on a texel centre (pictures drawn at their own size on whole pixels).
+        const int x = std::clamp(static_cast<int>(fx0), 0, maxX);
+        const int y = std::clamp(static_cast<int>(fy0), 0, maxY);
+        const uint8_t* t = p + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4;
+        return {t[0] * kInv255, t[1] * kInv255, t[2] * kInv255, t[3] * kInv255};
+    }
     const int x0 = std::clamp(static_cast<int>(fx0), 0, maxX);
     const int x1 = std::clamp(static_cast<int>(fx0) + 1, 0, maxX);
     const int y0 = std::clamp(static_cast<int>(fy0), 0, maxY);
     const int y1 = std::clamp(static_cast<int>(fy0) + 1, 0, maxY);
-    const uint8_t* p = img.rgba.data();
-    const size_t stride = static_cast<size_t>(img.width) * 4;
     const uint8_t* t00 = p + static_cast<size_t>(y0) * stride + static_cast<size_t>(x0) * 4;
     const uint8_t* t10 = p + static_cast<size_t>(y0) * stride + static_cast<size_t>(x1) * 4;
     const uint8_t* t01 = p + static_cast<size_t>(y1) * stride + static_cast<size_t>(x0) * 4;
@@ -49,23 +65,31 @@ Rgba sampleBilinear(const Image& img, double u, double v) {
     const float a00 = w00 * t00[3], a10 = w10 * t10[3], a01 = w01 * t01[3], a11 = w11 * t11[3];
     const float a = a00 + a10 + a01 + a11;
     if (a <= 0.0f) return {0, 0, 0, 0};
-    const float inv = 1.0f / a;
-    return {(a00 * t00[0] + a10 * t10[0] + a01 * t01[0] + a11 * t11[0]) * inv / 255.0f,
-            (a00 * t00[1] + a10 * t10[1] + a01 * t01[1] + a11 * t11[1]) * inv / 255.0f,
-            (a00 * t00[2] + a10 * t10[2] + a01 * t01[2] + a11 * t11[2]) * inv / 255.0f, a / 255.0f};
+    const float inv = kInv255 / a;
+    // Premultiplied sums divided by the summed alpha give straight colour in 0..1.
+    return {(a00 * t00[0] + a10 * t10[0] + a01 * t01[0] + a11 * t11[0]) * inv,
+            (a00 * t00[1] + a10 * t10[1] + a01 * t01[1] + a11 * t11[1]) * inv,
+            (a00 * t00[2] + a10 * t10[2] + a01 * t01[2] + a11 * t11[2]) * inv, a / 255.0f};
 }
 
 // Straight-alpha "over": the source covers the destination by its alpha.
 inline void blendOver(uint8_t* dst, Rgba src) {
     const float sa = clamp01(src.a);
     if (sa <= 0.0f) return;
-    const float da = dst[3] / 255.0f;
+    if (sa >= 1.0f) {
+        dst[0] = toByte(src.r);
+        dst[1] = toByte(src.g);
+        dst[2] = toByte(src.b);
+        dst[3] = 255;
+        return;
+    }
+    const float da = dst[3] * kInv255;
     const float keep = da * (1.0f - sa);
     const float oa = sa + keep;
     const float inv = 1.0f / oa;
-    dst[0] = toByte((src.r * sa + dst[0] / 255.0f * keep) * inv);
-    dst[1] = toByte((src.g * sa + dst[1] / 255.0f * keep) * inv);
-    dst[2] = toByte((src.b * sa + dst[2] / 255.0f * keep) * inv);
+    dst[0] = toByte((src.r * sa + dst[0] * kInv255 * keep) * inv);
+    dst[1] = toByte((src.g * sa + dst[1] * kInv255 * keep) * inv);
+    dst[2] = toByte((src.b * sa + dst[2] * kInv255 * keep) * inv);
     dst[3] = toByte(oa);
 }
 
@@ -131,8 +155,10 @@ void drawQuad(const DrawQuad& quad, Framebuffer& fb) {
     for (int y = y0; y < y1; ++y) {
         const double py = y + 0.5;
         uint8_t* row = fb.rgba.data() + static_cast<size_t>(y) * fb.width * 4;
+        const double px0 = x0 + 0.5;
         for (int x = x0; x < x1; ++x) {
-            const double px = x + 0.5;
+            // Computed afresh for each pixel (not accumulated) so no error builds up along a row.
+            const double px = px0 + (x - x0);
             const double lx = ia * px + ic * py + itx;
             const double ly = ib * px + id * py + ity;
             // Half-open edges: two quads sharing an edge never both cover a pixel.
@@ -152,11 +178,13 @@ void drawQuad(const DrawQuad& quad, Framebuffer& fb) {
 void rasterize(const RenderList& list, Framebuffer& fb) {
     const Color4F cc = list.clearColor;
     const uint8_t clear[4] = {toByte(cc.r), toByte(cc.g), toByte(cc.b), toByte(cc.a)};
-    for (size_t i = 0; i + 3 < fb.rgba.size(); i += 4) {
-        fb.rgba[i] = clear[0];
-        fb.rgba[i + 1] = clear[1];
-        fb.rgba[i + 2] = clear[2];
-        fb.rgba[i + 3] = clear[3];
+    uint8_t* p = fb.rgba.data();
+    const size_t n = fb.rgba.size() / 4;
+    for (size_t i = 0; i < n; ++i, p += 4) {
+        p[0] = clear[0];
+        p[1] = clear[1];
+        p[2] = clear[2];
+        p[3] = clear[3];
     }
     for (const DrawQuad& q : list.quads()) drawQuad(q, fb);
 }

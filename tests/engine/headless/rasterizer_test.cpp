@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "image.h"
 #include "software_rasterizer.h"
@@ -146,6 +148,51 @@ TEST(Rasterizer, ImageTopRowIsAtTheTopOfLocalSpace) {
     EXPECT_GT(mid.g, 60);
 }
 
+TEST(Rasterizer, BilinearSamplingKeepsFlatColourAndDoesNotBleedTransparentTexels) {
+    // A flat picture stretched by a non-integer factor stays exactly its colour.
+    const Image flat = solidImage(3, 3, {100, 150, 200, 255});
+    // Opaque red beside a fully transparent texel whose colour (blue) must never show.
+    Image edge = solidImage(2, 1, {0, 0, 255, 0});
+    edge.rgba[0] = 255;
+    edge.rgba[2] = 0;
+    edge.rgba[3] = 255;
+    RenderList list;
+    list.clearColor = {0, 0, 0, 0};
+    DrawQuad a;
+    a.image = &flat;
+    a.width = 3;
+    a.height = 3;
+    a.transform = Affine{2.3f, 0, 0, -2.3f, 0.7f, 7.6f};
+    list.add(a);
+    DrawQuad b;
+    b.image = &edge;
+    b.width = 2;
+    b.height = 1;
+    b.transform = Affine{10, 0, 0, -10, 10, 10};  // window x 10..30, y 0..10
+    list.add(b);
+    Framebuffer fb(32, 12);
+    rasterize(list, fb);
+    for (int y = 1; y < 6; ++y) {
+        for (int x = 1; x < 6; ++x) EXPECT_TRUE(near(fb.pixel(x, y), {100, 150, 200, 255}));
+    }
+    // Across the red-to-clear edge the colour stays red while the alpha falls off.
+    int lastAlpha = 256;
+    for (int x = 15; x < 25; ++x) {
+        const Color4B c = fb.pixel(x, 5);
+        SCOPED_TRACE(x);
+        EXPECT_LE(c.a, lastAlpha);
+        if (c.a > 0) {
+            EXPECT_EQ(c.b, 0);
+            EXPECT_EQ(c.r, 255);
+        }
+        lastAlpha = c.a;
+    }
+    EXPECT_EQ(fb.pixel(14, 5).a, 255);
+    EXPECT_EQ(fb.pixel(26, 5).a, 0);
+    EXPECT_GT(fb.pixel(20, 5).a, 60);
+    EXPECT_LT(fb.pixel(20, 5).a, 200);
+}
+
 TEST(Rasterizer, IgnoresDegenerateAndBrokenQuads) {
     Image broken;
     broken.width = 4;
@@ -154,7 +201,12 @@ TEST(Rasterizer, IgnoresDegenerateAndBrokenQuads) {
         {nullptr, Affine::scaling(0, 1), 4, 4, {1, 1, 1, 1}},
         {nullptr, Affine::translation(1, 1), 0, 4, {1, 1, 1, 1}},
         {nullptr, Affine::translation(1, 1), -3, 4, {1, 1, 1, 1}},
-        {nullptr, Affine{1e30f, 0, 0, 1e30f, -1e30f, 0}, 4, 4, {1, 1, 1, 1}},
+        {nullptr, Affine{std::nanf(""), 0, 0, 1, 0, 0}, 4, 4, {1, 1, 1, 1}},
+        {nullptr,
+         Affine{1, 0, 0, 1, std::numeric_limits<float>::infinity(), 0},
+         4,
+         4,
+         {1, 1, 1, 1}},
         {&broken, Affine::translation(1, 1), 4, 4, {1, 1, 1, 1}},
     };
     for (const DrawQuad& q : bad) {

@@ -1,0 +1,96 @@
+#include "game_app.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "game_state.h"
+#include "push_service.h"
+#include "review_service.h"
+#include "splace_screen.h"
+#include "tarnwick_engine.h"
+
+namespace {
+constexpr const char* kBackgroundMusic = "bg_sound_bird.mp3";
+constexpr const char* kWindowTitle = "Tarnwick";
+
+std::unique_ptr<GameApp>& nativeOwner() {
+    static std::unique_ptr<GameApp> owner;
+    return owner;
+}
+
+// Each default is saved on its own, so a launch cut short keeps every value written so far.
+void writeFirstLaunchDefaults(tw::KeyValueStore& store) {
+    store.setBool(kKeyLaunch, true);
+    store.save();
+    store.setBool(kKeyMusicOnOff, true);
+    store.save();
+    store.setBool(kKeySFXOnOff, true);
+    store.save();
+    store.setInt(kKeyMemoryLevel, 0);
+    store.save();
+    for (int i = 0; i < kGameCount; ++i) {
+        store.setInt(globleLevelKey(i), 0);
+        store.save();
+    }
+}
+}  // namespace
+
+GameApp::GameApp() = default;
+GameApp::~GameApp() = default;
+
+void GameApp::initGLContextAttrs() {
+    tw::GLContextAttrs attrs;
+    attrs.redBits = attrs.greenBits = attrs.blueBits = attrs.alphaBits = 8;
+    attrs.depthBits = 24;
+    attrs.stencilBits = 8;
+    tw::engine().director().setGLContextAttrs(attrs);
+}
+
+bool GameApp::applicationDidFinishLaunching() {
+    tw::Engine& eng = tw::engine();
+    tw::KeyValueStore& store = eng.store();
+    tw::Director& director = eng.director();
+
+    if (!store.getBool(kKeyLaunch)) writeFirstLaunchDefaults(store);
+
+    MUSIC = store.getBool(kKeyMusicOnOff);
+    SFX = store.getBool(kKeySFXOnOff);
+
+    PushNotificationService::init();
+    PushNotificationService::setSubscription(true);
+    PushNotificationService::idsAvailable();
+    PushNotificationService::enableInAppAlerts(false);
+    PushNotificationService::promptLocation();
+
+    ReviewService::init(nullptr);
+
+    if (!director.hasWindow()) director.createWindow(kWindowTitle);
+
+    isIphoneX = false;
+    isIphone = true;
+    Scale_XY = 0.76f;
+
+    director.setDesignResolution(tw::Size(768, 1024), tw::ResolutionPolicy::ExactFit);
+
+    eng.audio().playBackgroundMusic(kBackgroundMusic, true);
+
+    director.setDisplayStats(false);
+    director.setAnimationInterval(1.0 / 60.0);
+
+    director.runWithScene(SplaceScreen::createScene());
+    return true;
+}
+
+// The music is left alone on purpose: the platform pauses the app's audio itself.
+void GameApp::applicationDidEnterBackground() { tw::engine().director().stopAnimation(); }
+
+void GameApp::applicationWillEnterForeground() { tw::engine().director().startAnimation(); }
+
+void tarnwickNativeInit(void* /*hostEnvironment*/) {
+    std::fprintf(stderr, "D/main: tarnwickNativeInit\n");
+    nativeOwner() = std::make_unique<GameApp>();
+}
+
+GameApp* nativeGameApp() { return nativeOwner().get(); }
+
+void releaseNativeGameApp() { nativeOwner().reset(); }

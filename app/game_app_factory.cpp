@@ -1,0 +1,12 @@
+#include "game_app_factory.h"
+
+#include "game_app.h"
+#include "review_service.h"
+#include "settings.h"
+
+std::unique_ptr<tw::Application> createGameApp(const tw::HostInfo& host) {
+    loadGameSettings(host);
+    // Only hosts with a browser open the review page; the headless host records the request.
+    ReviewService::setReviewPage(gameSettings().reviewUrl, gameSettings().platform != "headless");
+    return std::make_unique<GameApp>();
+}

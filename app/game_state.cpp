@@ -1,0 +1,31 @@
+#include "game_state.h"
+
+#include <cstdio>
+
+bool MUSIC = false;
+bool SFX = false;
+float Scale_XY = 1.0f;
+bool isIphone = false;
+bool isIphoneX = false;
+int whichLevel = 0;
+int levelUp = 0;
+bool isPushScene = false;
+tw::Vec2 location;
+
+void resetGameState() {
+    MUSIC = false;
+    SFX = false;
+    Scale_XY = 1.0f;
+    isIphone = false;
+    isIphoneX = false;
+    whichLevel = 0;
+    levelUp = 0;
+    isPushScene = false;
+    location = tw::Vec2();
+}
+
+std::string globleLevelKey(int gameIndex) {
+    char key[32];
+    std::snprintf(key, sizeof key, "GlobleLevel_%d", gameIndex);
+    return key;
+}

@@ -1,0 +1,28 @@
+#include "minigame_factory.h"
+
+#include <array>
+
+#include "game_state.h"
+
+namespace {
+std::array<SceneFactory, kGameCount>& factories() {
+    static std::array<SceneFactory, kGameCount> table{};
+    return table;
+}
+bool inRange(int gameIndex) { return gameIndex >= 0 && gameIndex < kGameCount; }
+}  // namespace
+
+void setMinigameFactory(int gameIndex, SceneFactory f) {
+    if (inRange(gameIndex)) factories()[gameIndex] = f;
+}
+
+bool hasMinigameFactory(int gameIndex) {
+    return inRange(gameIndex) && factories()[gameIndex] != nullptr;
+}
+
+tw::RefPtr<tw::Scene> createMinigameScene(int gameIndex) {
+    if (!hasMinigameFactory(gameIndex)) return nullptr;
+    return factories()[gameIndex]();
+}
+
+void clearMinigameFactories() { factories().fill(nullptr); }

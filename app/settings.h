@@ -1,0 +1,26 @@
+// The game's settings: the addresses of the maker's store page (more-games button) and of the
+// review page (review prompt). Defaults come from "settings.json" in the assets folder, and the
+// host's command-line options --store-url and --review-url override them. Only http and https
+// addresses are accepted; anything else keeps the previous value.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "host.h"
+
+struct GameSettings {
+    std::string storeUrl = "https://tarnwick.example/more-games";
+    std::string reviewUrl = "https://tarnwick.example/review";
+    std::string platform = "headless";
+};
+
+constexpr const char* kSettingsFileName = "settings.json";
+
+// The settings in force.
+const GameSettings& gameSettings();
+// Defaults, then the settings file in host.assetsDir, then the host's options.
+void loadGameSettings(const tw::HostInfo& host);
+// Applies the JSON text of a settings file onto `settings` (unknown keys and bad values ignored).
+void applySettingsJson(const std::string& text, GameSettings& settings);
+void resetGameSettings();

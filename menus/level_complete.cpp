@@ -1,0 +1,136 @@
+#include "level_complete.h"
+
+#include <cstdio>
+
+#include "game_state.h"
+#include "layout.h"
+#include "level_scene.h"
+#include "minigame_factory.h"
+#include "screen_util.h"
+
+namespace {
+constexpr const char* kClapping = "clapping.mp3";
+constexpr const char* kTapSound = "tap button.mp3";
+constexpr const char* kFont = "calibrib.ttf";
+constexpr float kInputLockSeconds = 1.0f;
+constexpr float kPraiseDelay = 0.5f;
+constexpr float kButtonsDelay = 1.3f;
+constexpr float kButtonStagger = 0.3f;
+constexpr int kLabelZ = 200;
+}  // namespace
+
+tw::RefPtr<LevelComplete> LevelComplete::create() {
+    auto layer = tw::makeRef<LevelComplete>();
+    if (!layer->init()) return nullptr;
+    return layer;
+}
+
+bool LevelComplete::init() {
+    if (!tw::Layer::init()) return false;
+    tw::Engine& eng = tw::engine();
+    const tw::Size win = layoutWinSize();
+    const float sx = layoutSx(), sy = layoutSy();
+    const float u = (sx + sy) / 2;
+
+    levelUp = 0;
+    eng.audio().playEffect(kClapping);
+    setKeyboardEnabled(false);
+    menus::setInputEnabled(false);
+    scheduleOnce([this] { keyBackStart(); }, kInputLockSeconds);
+
+    auto back = tw::Sprite::create("bg_blank.png");
+    back->setPosition(win.width / 2, win.height / 2);
+    // Twice the height still covers the screen under the game layer's squash.
+    back->setScale(sx, 2 * sy);
+    addChild(back, 0);
+    backdrop = back;
+
+    auto panel = tw::Sprite::create("level_up_pop.png");
+    panel->setPosition(win.width / 2, 650 * sy);
+    panel->setScale(sx, sy);
+    addChild(panel, 0);
+    popupPanel = panel;
+
+    // Half the time "Well Done...", else one of the other two with equal chance.
+    const char* text = kPraiseWellDone;
+    float size = 70;
+    if ((tw::random32() & 1u) != 0) {
+        text = (tw::random32() & 1u) == 0 ? kPraiseCongratulations : kPraiseKeepPlaying;
+        size = 65;
+    }
+    auto label = tw::Label::createWithTTF(text, kFont, size, tw::Size(0, 0),
+                                          tw::TextHAlignment::Left, tw::TextVAlignment::Top);
+    label->setPosition(win.width / 2, 580 * sy);
+    label->setScale(0);
+    addChild(label, kLabelZ);
+    label->runAction(
+        tw::sequence(tw::delayTime(kPraiseDelay), tw::scaleTo(0, 3 * u), tw::scaleTo(0.1f, u)));
+    label->setColor(tw::Color3B(0, 74, 125));
+    praiseLabel = label;
+
+    for (int i = 0; i < 2; ++i) {
+        char file[32];
+        std::snprintf(file, sizeof file, "com_btn_0%d.png", i);
+        auto button = tw::Sprite::create(file);
+        button->setScale(0);
+        addChild(button, kLabelZ);
+        button->runAction(tw::sequence(tw::delayTime(kButtonsDelay),
+                                       tw::delayTime(static_cast<float>(i + 1) * kButtonStagger),
+                                       tw::scaleTo(0, 3 * u), tw::scaleTo(0.1f, u)));
+        choiceButtons[i] = button;
+    }
+    choiceButtons[0]->setPosition(264 * sx, 440 * sy);
+    choiceButtons[1]->setPosition(504 * sx, 440 * sy);
+
+    menus::listenToTouches(this);
+    return true;
+}
+
+void LevelComplete::keyBackStart() {
+    setKeyboardEnabled(true);
+    menus::setInputEnabled(true);
+}
+
+void LevelComplete::onKeyReleased(int keyCode) {
+    if (keyCode != tw::kKeyBack) return;
+    setKeyboardEnabled(false);
+    tw::engine().director().replaceScene(LevelScene::createScene());
+}
+
+void LevelComplete::storeLocation(const tw::Touch& touch) {
+    location = convertToNodeSpace(touch.location);
+}
+
+void LevelComplete::pressButton(tw::Sprite* button) {
+    const float u = (layoutSx() + layoutSy()) / 2;
+    tw::engine().audio().playEffect(kTapSound);
+    button->runAction(
+        tw::sequence(tw::scaleTo(0.2f, 0.9f * u), tw::scaleTo(0.2f, u), tw::delayTime(1.0f)));
+    menus::setInputEnabled(false);
+}
+
+bool LevelComplete::onTouchBegan(const tw::Touch& touch) {
+    storeLocation(touch);
+    const auto idleHit = [](tw::Sprite* button) {
+        return button->boundingBox().containsPoint(location) &&
+               button->numberOfRunningActions() == 0;
+    };
+    tw::Director& director = tw::engine().director();
+    // The next scene is made before the press locks input: its set-up may switch the dispatch
+    // on again, and after a tap here nothing may get through until the fade has run.
+    if (idleHit(choiceButtons[0])) {
+        auto picker = LevelScene::createScene();
+        pressButton(choiceButtons[0]);
+        director.replaceSceneWithFade(kSceneFadeSeconds, picker);
+    } else if (idleHit(choiceButtons[1])) {
+        levelUp = 0;
+        tw::RefPtr<tw::Scene> game = createMinigameScene(whichLevel);
+        if (!game) game = LevelScene::createScene();
+        pressButton(choiceButtons[1]);
+        director.replaceSceneWithFade(kSceneFadeSeconds, game);
+    }
+    return true;
+}
+
+void LevelComplete::onTouchMoved(const tw::Touch& touch) { storeLocation(touch); }
+void LevelComplete::onTouchEnded(const tw::Touch& touch) { storeLocation(touch); }

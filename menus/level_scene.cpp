@@ -1,0 +1,177 @@
+#include "level_scene.h"
+
+#include <cstdio>
+
+#include "game_state.h"
+#include "layout.h"
+#include "main_screen.h"
+#include "minigame_factory.h"
+#include "screen_util.h"
+
+namespace {
+constexpr const char* kTapSound = "tap button.mp3";
+constexpr const char* kIconSound = "particle 2.mp3";
+constexpr float kIconToGameSeconds = 1.0f;
+constexpr float kSlideSeconds = 1.0f;
+constexpr float kMarkerSeconds = 0.5f;
+constexpr uint8_t kEnabled = 255;
+// The last game index on the first page.
+constexpr int kLastOnFirstPage = 3;
+constexpr int kIconsPerPage = 4;
+}  // namespace
+
+tw::RefPtr<tw::Scene> LevelScene::createScene() {
+    auto scene = tw::Scene::create();
+    auto layer = tw::makeRef<LevelScene>();
+    if (layer->init()) scene->addChild(layer);
+    return scene;
+}
+
+bool LevelScene::init() {
+    if (!tw::Layer::init()) return false;
+    const tw::Size win = layoutWinSize();
+    const float sx = layoutSx(), sy = layoutSy();
+
+    setKeyboardEnabled(true);
+    // The screen that led here may have locked input for its way out.
+    menus::setInputEnabled(true);
+    levelUp = 0;
+
+    const auto sprite = [this, sx, sy](const char* file, int z) {
+        auto s = tw::Sprite::create(file);
+        s->setScale(sx, sy);
+        addChild(s, z);
+        return s.get();
+    };
+    bgSprite = sprite("lvl_bg.png", 0);
+    bgSprite->setPosition(win.width / 2, win.height / 2);
+    titleSprite = sprite("select_level.png", 0);
+    backButton = sprite("back.png", 5);
+    nextButton = sprite("next_btn.png", 50);
+    prevButton = sprite("pre_btn.png", 50);
+
+    titleSprite->setPosition(win.width / 2, 1070);
+    backButton->setPosition(50, 1070);
+    nextButton->setPosition(703, 130);
+    prevButton->setPosition(65, 130);
+
+    for (int i = 0; i < kGameCount; ++i) {
+        char file[32];
+        std::snprintf(file, sizeof file, "lel_%d.png", i + 1);
+        gameIcons[i] = sprite(file, 0);
+        const int j = i < kIconsPerPage ? i : i - kIconsPerPage;
+        gameIcons[i]->setPosition(j % 2 == 0 ? 200 : 568, j < 2 ? 780 : 400);
+    }
+
+    for (int k = 0; k < 2; ++k) {
+        pageDots[k] = sprite("n_round_back.png", 0);
+        pageDots[k]->setPosition(359 + 50 * k, 150);
+    }
+    pageMarker = sprite("n_round_up.png", 50);
+
+    // Open on the page of the game played last.
+    const bool firstPage = whichLevel <= kLastOnFirstPage;
+    if (firstPage) {
+        prevButton->setOpacity(kPageButtonDisabled);
+        for (int i = kIconsPerPage; i < kGameCount; ++i) {
+            gameIcons[i]->runAction(tw::moveBy(0, tw::Vec2(kDesignWidth * sx, 0)));
+        }
+    } else {
+        nextButton->setOpacity(kPageButtonDisabled);
+        for (int i = 0; i < kIconsPerPage; ++i) {
+            gameIcons[i]->runAction(tw::moveBy(0, tw::Vec2(-kDesignWidth * sx, 0)));
+        }
+    }
+    pageMarker->setPosition(pageDots[firstPage ? 0 : 1]->position());
+
+    auto particles = tw::ParticleSystem::create("white_star.plist");
+    particles->setPosition(kOffscreen * sx, kOffscreen * sy);
+    particles->setScale(2 * sx, 2 * sy);
+    addChild(particles, 1000);
+    particles->stop();
+    pickerParticles = particles;
+
+    setScaleY(scaleY() * kPhoneSquash);
+    bgSprite->setScaleY(bgSprite->scaleY() * kBackdropStretch);
+
+    menus::listenToTouches(this);
+    return true;
+}
+
+void LevelScene::playLvl() {
+    if (whichLevel < 0 || whichLevel >= kGameCount) return;
+    tw::RefPtr<tw::Scene> game = createMinigameScene(whichLevel);
+    // A game that is not built in yet: back to a fresh picker rather than a dead end.
+    if (!game) game = LevelScene::createScene();
+    tw::engine().director().replaceSceneWithFade(kSceneFadeSeconds, game);
+}
+
+void LevelScene::onKeyReleased(int keyCode) {
+    if (keyCode != tw::kKeyBack) return;
+    tw::engine().director().replaceScene(MainScreen::createScene());
+}
+
+void LevelScene::storeLocation(const tw::Touch& touch) {
+    location = convertToNodeSpace(touch.location);
+}
+
+void LevelScene::runPulse(tw::Sprite* button, bool pageButton) {
+    const float sx = layoutSx(), sy = layoutSy();
+    std::vector<tw::ActionPtr> steps;
+    steps.push_back(tw::scaleTo(0.2f, 0.9f * sx, 0.9f * sy));
+    steps.push_back(tw::scaleTo(0.2f, sx, sy));
+    // Keeps a page button busy for 1.1 s, past the end of the 1.0 s slide.
+    if (pageButton) steps.push_back(tw::delayTime(0.7f));
+    button->runAction(tw::sequence(std::move(steps)));
+}
+
+void LevelScene::slidePages(bool toSecondPage) {
+    tw::Sprite* pressed = toSecondPage ? nextButton : prevButton;
+    tw::Sprite* other = toSecondPage ? prevButton : nextButton;
+    tw::engine().audio().playEffect(kTapSound);
+    runPulse(pressed, true);
+    pageMarker->runAction(tw::moveTo(kMarkerSeconds, pageDots[toSecondPage ? 1 : 0]->position()));
+    const float dx = (toSecondPage ? -kDesignWidth : kDesignWidth) * layoutSx();
+    for (tw::Sprite* icon : gameIcons) icon->runAction(tw::moveBy(kSlideSeconds, {dx, 0}));
+    other->setOpacity(kEnabled);
+    pressed->setOpacity(kPageButtonDisabled);
+}
+
+bool LevelScene::onTouchBegan(const tw::Touch& touch) {
+    storeLocation(touch);
+    const auto idleHit = [](tw::Sprite* node) {
+        return node->boundingBox().containsPoint(location) && node->numberOfRunningActions() == 0;
+    };
+    const auto enabled = [](tw::Sprite* button) { return button->opacity() == kEnabled; };
+    tw::Engine& eng = tw::engine();
+
+    if (idleHit(backButton)) {
+        runPulse(backButton, false);
+        eng.audio().playEffect(kTapSound);
+        auto menu = MainScreen::createScene();
+        eng.director().replaceSceneWithFade(kSceneFadeSeconds, menu);
+        menus::setInputEnabled(false);
+    } else if (idleHit(nextButton) && enabled(nextButton)) {
+        slidePages(true);
+    } else if (idleHit(prevButton) && enabled(prevButton)) {
+        slidePages(false);
+    }
+
+    for (int i = 0; i < kGameCount; ++i) {
+        tw::Sprite* icon = gameIcons[i];
+        if (!idleHit(icon)) continue;
+        pickerParticles->setPosition(icon->position());
+        pickerParticles->restart();
+        eng.audio().playEffect(kIconSound);
+        const float sx = layoutSx(), sy = layoutSy();
+        icon->runAction(tw::sequence(tw::scaleTo(0.1f, 1.1f * sx, 1.1f * sy),
+                                     tw::scaleTo(0.1f, sx, sy), tw::delayTime(0.5f)));
+        whichLevel = i;
+        menus::setInputEnabled(false);
+        scheduleOnce([this] { playLvl(); }, kIconToGameSeconds);
+    }
+    return true;
+}
+
+void LevelScene::onTouchMoved(const tw::Touch& touch) { storeLocation(touch); }
+void LevelScene::onTouchEnded(const tw::Touch& touch) { storeLocation(touch); }

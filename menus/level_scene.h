@@ -1,0 +1,41 @@
+// The game picker: seven minigame icons on two pages of a 2 x 2 grid, page buttons, a page
+// indicator and a back button. A tap on icon i stores i in whichLevel, locks input and, 1.0 s
+// later, fades to that minigame. Opening the picker resets levelUp.
+#pragma once
+
+#include <array>
+
+#include "tarnwick_engine.h"
+
+class LevelScene : public tw::Layer {
+public:
+    static tw::RefPtr<tw::Scene> createScene();
+    bool init() override;
+    std::string className() const override { return "LevelScene"; }
+    void onKeyReleased(int keyCode) override;
+    bool onTouchBegan(const tw::Touch& touch);
+    void onTouchMoved(const tw::Touch& touch);
+    void onTouchEnded(const tw::Touch& touch);
+
+    // Fades (1.0 s) to the minigame of whichLevel; goes nowhere for an index outside 0..6. An
+    // index whose minigame is not built in comes back to a fresh picker.
+    void playLvl();
+
+    tw::Sprite* bgSprite = nullptr;
+    tw::Sprite* titleSprite = nullptr;
+    tw::Sprite* backButton = nullptr;
+    tw::Sprite* nextButton = nullptr;
+    tw::Sprite* prevButton = nullptr;
+    std::array<tw::Sprite*, 7> gameIcons{};
+    std::array<tw::Sprite*, 2> pageDots{};
+    tw::Sprite* pageMarker = nullptr;
+    tw::ParticleSystem* pickerParticles = nullptr;
+
+private:
+    void storeLocation(const tw::Touch& touch);
+    void runPulse(tw::Sprite* button, bool pageButton);
+    void slidePages(bool toSecondPage);
+};
+
+// Opacity of a dimmed page button (it ignores taps); 255 is enabled.
+constexpr uint8_t kPageButtonDisabled = 150;

@@ -1,0 +1,235 @@
+#include "main_screen.h"
+
+#include <cstdio>
+
+#include "game_state.h"
+#include "layout.h"
+#include "level_scene.h"
+#include "review_service.h"
+#include "screen_util.h"
+#include "service_bridge.h"
+#include "settings.h"
+
+namespace {
+constexpr const char* kSoundOn = "sound_on_button.png";
+constexpr const char* kSoundOff = "sound_off_button.png";
+constexpr const char* kTapSound = "tap button.mp3";
+constexpr const char* kPlaySound = "particle 2.mp3";
+constexpr float kInputLockSeconds = 1.0f;
+constexpr float kPlayToPickerSeconds = 0.3f;
+constexpr float kMusicVolumeOn = 0.3f;
+constexpr uint8_t kReady = 255;
+constexpr uint8_t kBusy = 254;
+
+struct MenuObject {
+    tw::Vec2 position;
+    tw::Vec2 anchor;
+};
+constexpr MenuObject kMenuObjects[5] = {
+    {{569.5f, 306.0f}, {0.5f, 0.0f}}, {{60.5f, 530.5f}, {0.23f, 0.75f}},
+    {{446.0f, 324.5f}, {0.5f, 0.0f}}, {{125.5f, 285.0f}, {0.5f, 0.0f}},
+    {{651.0f, 95.0f}, {0.5f, 0.0f}},
+};
+}  // namespace
+
+tw::RefPtr<tw::Scene> MainScreen::createScene() {
+    auto scene = tw::Scene::create();
+    auto layer = tw::makeRef<MainScreen>();
+    if (layer->init()) scene->addChild(layer);
+    return scene;
+}
+
+float MainScreen::menuScaleX() const { return layoutSx(); }
+float MainScreen::menuScaleY() const { return layoutSy() * Scale_XY; }
+
+bool MainScreen::init() {
+    if (!tw::Layer::init()) return false;
+    tw::AudioEngine& audio = tw::engine().audio();
+    const tw::Size win = layoutWinSize();
+    const float sx = layoutSx(), sy = layoutSy();
+    const float mx = menuScaleX(), my = menuScaleY();
+
+    setKeyboardEnabled(false);
+    menus::setInputEnabled(false);
+    scheduleOnce([this] { keyBackStart(); }, kInputLockSeconds);
+
+    auto bg = tw::Sprite::create("main_bg.png");
+    bg->setScale(sx, sy);
+    bg->setPosition(win.width / 2, win.height / 2);
+    addChild(bg, 0);
+    bgSprite = bg;
+
+    // A slow breath: swell by 3 % and back, forever.
+    const auto breathe = [sx, sy, mx, my] {
+        return tw::repeatForever(tw::sequence(tw::scaleTo(1.0f, 1.03f * sx, 1.03f * sy * Scale_XY),
+                                              tw::scaleTo(1.0f, mx, my)));
+    };
+    for (int i = 0; i < 5; ++i) {
+        char file[32];
+        std::snprintf(file, sizeof file, "main_obj_%d.png", i + 1);
+        auto obj = tw::Sprite::create(file);
+        obj->setScale(mx, my);
+        addChild(obj, 0);
+        menuObjects[i] = obj;
+        obj->setAnchorPoint(kMenuObjects[i].anchor);
+        if (i == 1) {
+            obj->runAction(tw::repeatForever(
+                tw::sequence(tw::rotateTo(0.3f, 5), tw::rotateTo(0.3f, 0), tw::rotateTo(0.3f, -5),
+                             tw::rotateTo(0.3f, 0), tw::delayTime(1.0f))));
+        } else if (i != 4) {
+            // The breathing objects start one after the other: after i seconds.
+            obj->runAction(menus::thenRun(static_cast<float>(i), obj.get(), breathe));
+        }
+    }
+    for (int i = 0; i < 5; ++i) menuObjects[i]->setPosition(kMenuObjects[i].position);
+
+    auto sound = tw::Sprite::create(SFX ? kSoundOn : kSoundOff);
+    audio.setEffectsVolume(SFX ? 1.0f : 0.0f);
+    audio.setBackgroundMusicVolume(MUSIC ? kMusicVolumeOn : 0.0f);
+    sound->setScale(mx, my);
+    addChild(sound, 0);
+    soundButton = sound;
+
+    // The swell-and-rest loop of the title and the play button.
+    const auto pulse = [sx, sy, mx, my] {
+        return tw::sequence(tw::scaleTo(1.0f, 1.05f * sx, 1.05f * sy * Scale_XY),
+                            tw::scaleTo(1.0f, mx, my), tw::delayTime(1.0f));
+    };
+
+    auto title = tw::Sprite::create("title_android.png");
+    title->setScale(mx, my);
+    addChild(title, 1);
+    titleSprite = title;
+    title->setPosition(384, 1500);
+    title->runAction(tw::sequence(tw::delayTime(1.0f), tw::moveTo(1.0f, tw::Vec2(384, 850)),
+                                  menus::thenRun(0.0f, title.get(), [pulse] {
+                                      return tw::repeatForever(tw::easeBounceInOut(pulse()));
+                                  })));
+
+    auto play = tw::Sprite::create("play_button.png");
+    play->setScale(mx, my);
+    addChild(play, 1);
+    playButton = play;
+    play->setPosition(950, 512);
+    play->runAction(tw::sequence(
+        tw::delayTime(1.5f), tw::moveTo(1.0f, tw::Vec2(384, 512)),
+        menus::thenRun(0.0f, play.get(), [pulse] { return tw::repeatForever(pulse()); })));
+
+    auto glow = tw::Sprite::create("play_button_ani.png");
+    const tw::Size playSize = play->contentSize();
+    glow->setPosition(playSize.width / 2, playSize.height / 2);
+    glow->setScale(1.0f);
+    play->addChild(glow, play->localZOrder() - 2);
+    playGlow = glow;
+    glow->runAction(tw::repeatForever(tw::rotateBy(3.0f, 360)));
+
+    auto more = tw::Sprite::create("more_game_button.png");
+    more->setScale(mx, my);
+    addChild(more, 1);
+    moreButton = more;
+    auto rate = tw::Sprite::create("rateus_button.png");
+    rate->setScale(mx, my);
+    addChild(rate, 0);
+    rateButton = rate;
+
+    // A hop cycle: wait, then two small hops on the spot, the whole cycle bounce-eased.
+    const auto hops = [sy](float wait) {
+        return [sy, wait] {
+            return tw::repeatForever(tw::easeBounceInOut(
+                tw::sequence(tw::delayTime(wait), tw::jumpBy(2.0f, tw::Vec2(0, 0), 5 * sy, 2))));
+        };
+    };
+    const auto arrive = [](tw::Sprite* button, tw::Vec2 start, float delay, tw::Vec2 by,
+                           std::function<tw::ActionPtr()> idle) {
+        button->setPosition(start);
+        button->runAction(tw::sequence(tw::delayTime(delay), tw::moveBy(1.0f, by),
+                                       menus::thenRun(0.0f, button, std::move(idle))));
+    };
+    arrive(rateButton, {340, -100}, 2.1f, {0, 300}, hops(5.0f));
+    arrive(soundButton, {-100, 630}, 2.3f, {150, 0}, hops(4.0f));
+    arrive(moreButton, {868, 630}, 2.3f, {-150, 0}, hops(4.0f));
+
+    auto particles = tw::ParticleSystem::create("white_star.plist");
+    particles->setPosition(384, 512);
+    particles->setScale(sx, sy);
+    addChild(particles, 1000);
+    particles->stop();
+    menuParticles = particles;
+
+    menus::listenToTouches(this);
+    return true;
+}
+
+void MainScreen::keyBackStart() {
+    setKeyboardEnabled(true);
+    menus::setInputEnabled(true);
+}
+
+void MainScreen::newGame() {
+    tw::engine().director().replaceSceneWithFade(kSceneFadeSeconds, LevelScene::createScene());
+}
+
+void MainScreen::onKeyReleased(int keyCode) {
+    if (keyCode == tw::kKeyBack) ServiceBridge::exitGame();
+}
+
+void MainScreen::storeLocation(const tw::Touch& touch) {
+    location = convertToNodeSpace(touch.location);
+}
+
+bool MainScreen::isReady(const tw::Sprite* button) { return button->opacity() == kReady; }
+
+void MainScreen::runPress(tw::Sprite* button) {
+    const float mx = menuScaleX(), my = menuScaleY();
+    button->runAction(tw::sequence(tw::fadeTo(0, kBusy), tw::scaleTo(0.2f, 0.9f * mx, 0.9f * my),
+                                   tw::scaleTo(0.2f, mx, my), tw::delayTime(0.5f),
+                                   tw::fadeTo(0, kReady)));
+}
+
+void MainScreen::toggleSound() {
+    tw::Engine& eng = tw::engine();
+    runPress(soundButton);
+    if (SFX) {
+        soundButton->setTexture(kSoundOff);
+        SFX = false;
+        eng.audio().setEffectsVolume(0.0f);
+        eng.audio().setBackgroundMusicVolume(0.0f);
+    } else {
+        soundButton->setTexture(kSoundOn);
+        SFX = true;
+        eng.audio().setEffectsVolume(1.0f);
+        eng.audio().setBackgroundMusicVolume(kMusicVolumeOn);
+        eng.audio().playEffect(kTapSound);
+    }
+    eng.store().setBool(kKeySFXOnOff, SFX);
+    eng.store().save();
+    SFX = eng.store().getBool(kKeySFXOnOff);
+}
+
+bool MainScreen::onTouchBegan(const tw::Touch& touch) {
+    storeLocation(touch);
+    const auto hit = [](tw::Sprite* button) {
+        return button->boundingBox().containsPoint(location) && isReady(button);
+    };
+    tw::AudioEngine& audio = tw::engine().audio();
+    if (hit(playButton)) {
+        runPress(playButton);
+        menuParticles->restart();
+        audio.playEffect(kPlaySound);
+        scheduleOnce([this] { newGame(); }, kPlayToPickerSeconds);
+    } else if (hit(soundButton)) {
+        toggleSound();
+    } else if (hit(moreButton)) {
+        audio.playEffect(kTapSound);
+        runPress(moreButton);
+        ServiceBridge::MoreGameLink(gameSettings().storeUrl);
+    } else if (hit(rateButton)) {
+        audio.playEffect(kTapSound);
+        runPress(rateButton);
+        ReviewService::show(true);
+    }
+    return true;
+}
+
+void MainScreen::onTouchMoved(const tw::Touch& touch) { storeLocation(touch); }
+void MainScreen::onTouchEnded(const tw::Touch& touch) { storeLocation(touch); }

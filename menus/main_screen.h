@@ -1,0 +1,43 @@
+// The main menu: an animated picture scene with the title, the play button (to the game
+// picker), the sound switch, the more-games and the rate buttons. Locked for its first 1.0 s;
+// each button ignores taps for 0.9 s after one. The Back key opens the exit prompt.
+#pragma once
+
+#include <array>
+
+#include "tarnwick_engine.h"
+
+class MainScreen : public tw::Layer {
+public:
+    static tw::RefPtr<tw::Scene> createScene();
+    bool init() override;
+    std::string className() const override { return "MainScreen"; }
+    void onKeyReleased(int keyCode) override;
+    bool onTouchBegan(const tw::Touch& touch);
+    void onTouchMoved(const tw::Touch& touch);
+    void onTouchEnded(const tw::Touch& touch);
+
+    // Fades to the game picker in 1.0 s.
+    void newGame();
+    // Lets keys and touches in again after the opening lock.
+    void keyBackStart();
+
+    tw::Sprite* bgSprite = nullptr;
+    std::array<tw::Sprite*, 5> menuObjects{};
+    tw::Sprite* titleSprite = nullptr;
+    tw::Sprite* playButton = nullptr;
+    tw::Sprite* playGlow = nullptr;
+    tw::Sprite* soundButton = nullptr;
+    tw::Sprite* moreButton = nullptr;
+    tw::Sprite* rateButton = nullptr;
+    tw::ParticleSystem* menuParticles = nullptr;
+
+private:
+    void storeLocation(const tw::Touch& touch);
+    // (sx, sy * Scale_XY): each picture squashed for the phone layout.
+    float menuScaleX() const;
+    float menuScaleY() const;
+    void runPress(tw::Sprite* button);
+    static bool isReady(const tw::Sprite* button);
+    void toggleSound();
+};

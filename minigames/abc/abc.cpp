@@ -1,0 +1,61 @@
+#include "abc.h"
+
+#include "game_state.h"
+#include "picture_words.h"
+
+namespace {
+
+const MinigameInfo kAbcInfo = [] {
+    MinigameInfo info;
+    info.gameIndex = kGameABC;
+    info.className = "ABC";
+    info.title = "Match The Alphabet";
+    info.titleSize = 55;
+    info.background = "bg_2.png";
+    info.wrapValue = 65;
+    info.stepsOverLevels = true;
+    info.levelStep = 1;
+    info.handOverThreshold = 5;
+    info.createScene = &ABC::createScene;
+    return info;
+}();
+
+const LineBoardPolicy kAbcBoard = [] {
+    LineBoardPolicy policy;
+    policy.leftX = 120;
+    policy.praiseFromLeft = PraiseTiming::AfterLevelCheck;
+    policy.praiseFromRight = PraiseTiming::AfterLevelCheck;
+    return policy;
+}();
+
+constexpr int kRows = 5;
+
+}  // namespace
+
+tw::RefPtr<tw::Scene> ABC::createScene() { return createFrameScene<ABC>(); }
+
+ABC::ABC() : LineBoard(kAbcInfo, kAbcBoard) {}
+
+void ABC::buildContent() {
+    rowCount = kRows;
+    firstPicture = rowCount * storedLevel;
+    for (int k = 0; k < rowCount; ++k)
+        letters[k] = PictureWords::word(rowCount * storedLevel + k).substr(0, 1);
+    LineBoard::buildContent();
+}
+
+void ABC::createLeftImages() {
+    for (int k = 0; k < rowCount; ++k) {
+        auto image = tw::Sprite::create("alp_" + letters[k] + ".png");
+        addOnItem(leftItems[k], image);
+        leftImages[k] = image;
+    }
+}
+
+void ABC::createRightImages() {
+    for (int k = 0; k < rowCount; ++k) {
+        auto image = tw::Sprite::create(PictureWords::smallPicture(firstPicture++));
+        addOnItem(rightItems[k], image);
+        rightImages[k] = image;
+    }
+}

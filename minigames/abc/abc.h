@@ -1,0 +1,24 @@
+// ABC ("Match The Alphabet", game index 4): five letters on the left, five pictures on the
+// right; the child joins each letter to the picture whose word begins with it. A level is five
+// consecutive catalogue entries; ABC plays 23 of the 65 levels and steps over the others.
+#pragma once
+
+#include <string>
+
+#include "line_board.h"
+
+class ABC : public LineBoard {
+public:
+    static tw::RefPtr<tw::Scene> createScene();
+    ABC();
+
+    // The first character of each pair's word, lower case as the catalogue stores it.
+    std::string letters[kMaxRows];
+
+protected:
+    void buildContent() override;
+    const char* leftItemFile() const override { return "com_btn_2.png"; }
+    const char* rightItemFile() const override { return "com_btn_2.png"; }
+    void createLeftImages() override;
+    void createRightImages() override;
+};

@@ -1,0 +1,221 @@
+#include "line_board.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "game_state.h"
+#include "layout.h"
+
+namespace {
+
+constexpr uint8_t kFree = 255;
+constexpr uint8_t kJoined = 200;
+constexpr int kStarZ = 250;
+constexpr int kLineZ = 10;
+// Behind the background: the marker only serves as the drop area and is never seen.
+constexpr int kMarkerZ = -100;
+constexpr float kMarkerScale = 0.8f;
+// The single-precision constant nearest -180 / pi: atan2 radians to clockwise degrees.
+constexpr float kRadiansToClockwiseDegrees = -57.29578f;
+
+}  // namespace
+
+LineBoard::LineBoard(const MinigameInfo& info, const LineBoardPolicy& policy)
+    : MinigameFrame(info), policy_(policy) {}
+
+void LineBoard::resetCounters() {
+    selectedIndex = -1;
+    selectedSide = kSideNone;
+    matchedCount = 0;
+}
+
+void LineBoard::addOnItem(tw::Sprite* item, tw::Node* image) {
+    const tw::Size size = item->contentSize();
+    image->setPosition(size.width / 2, size.height / 2);
+    item->addChild(image);
+}
+
+void LineBoard::buildContent() {
+    if (rowCount > kMaxRows) rowCount = kMaxRows;
+    if (rowCount < 0) rowCount = 0;
+    const tw::Vec2 away = designPoint(kOffscreen, kOffscreen);
+
+    beforeRandomOrders();
+    generateRand1(0, rowCount - 1);
+    generateRand2(0, rowCount - 1);
+    generateRand3(0, rowCount - 1);
+
+    for (int r = 0; r < rowCount; ++r) {
+        const float y = kFirstRowY - kRowStep * r;
+        leftSlots[randOrder2[r]] = designPoint(policy_.leftX, y);
+        rightSlots[randOrder3[r]] = designPoint(kRightX, y);
+    }
+
+    auto makeItem = [this](const char* file, tw::Vec2 slot, int k) {
+        auto item = tw::Sprite::create(file);
+        item->setPosition(slot);
+        item->setScale(sx(), sy());
+        if (policy_.tagsItems) {
+            addChild(item, policy_.itemZOrder, k);
+        } else {
+            addChild(item, policy_.itemZOrder);
+        }
+        return item.get();
+    };
+    for (int k = 0; k < rowCount; ++k)
+        leftItems[k] = makeItem(leftItemFile(), leftSlots[randOrder1[k]], k);
+    createLeftImages();
+    for (int k = 0; k < rowCount; ++k)
+        rightItems[k] = makeItem(rightItemFile(), rightSlots[randOrder1[k]], k);
+    createRightImages();
+
+    for (auto& star : starParticles) {
+        auto stars = tw::ParticleSystem::create("white_star.plist");
+        stars->setPosition(away);
+        stars->setScale(sx(), sy());
+        addChild(stars, kStarZ);
+        stars->stop();
+        star = stars;
+    }
+
+    for (int k = 0; k < rowCount; ++k) {
+        char file[32];
+        std::snprintf(file, sizeof file, "v1_line_%d.png", k + 1);
+        auto line = tw::Sprite::create(file);
+        line->setPosition(away);
+        line->setScale(0);
+        addChild(line, kLineZ);
+        // Hanging from the middle of its top edge, the line turns around its start point.
+        line->setAnchorPoint({0.5f, 1.0f});
+        lines[k] = line;
+    }
+
+    auto marker = tw::Sprite::create("back.png");
+    marker->setScale(sx() * kMarkerScale, sy() * kMarkerScale);
+    addChild(marker, kMarkerZ);
+    marker->setPosition(away);
+    fingerMarker = marker;
+}
+
+float LineBoard::changingAngleAccordingToCoordinateSystem(tw::Vec2, tw::Vec2, float angle) {
+    if (angle >= 0 && angle <= 180) return angle;
+    if (angle >= -90 && angle < 0) return angle + 90 + 270;
+    if (angle >= -180 && angle < -90) return angle + 180 + 180;
+    return angle;
+}
+
+void LineBoard::rotateNodeToPoint(tw::Node* node, tw::Vec2 point) {
+    const tw::Vec2 from = node->position();
+    lineDx = point.x - from.x;
+    lineDy = point.y - from.y;
+    const float a = std::atan2(lineDy, lineDx) * kRadiansToClockwiseDegrees;
+    lineAngle = changingAngleAccordingToCoordinateSystem(from, point, a);
+    const float length = std::sqrt((from.x - point.x) * (from.x - point.x) +
+                                   (from.y - point.y) * (from.y - point.y));
+    // The line image is one point tall, so its vertical scale is its length.
+    node->runAction(tw::sequence(tw::rotateTo(0, lineAngle - 90), tw::scaleTo(0, sx(), length)));
+}
+
+bool LineBoard::onTouchBegan(const tw::Touch& touch) {
+    if (isLvlDone()) return true;
+    for (int i = 0; i < rowCount; ++i) {
+        if (leftItems[i]->boundingBox().containsPoint(location) &&
+            leftItems[i]->opacity() == kFree && selectedSide == kSideNone) {
+            clickedSound();
+            selectedSide = kSideLeft;
+            selectedIndex = i;
+        } else if (rightItems[i]->boundingBox().containsPoint(location) &&
+                   rightItems[i]->opacity() == kFree && selectedSide == kSideNone) {
+            clickedSound();
+            selectedSide = kSideRight;
+            selectedIndex = i;
+        }
+    }
+    if (selectedSide != kSideNone) {
+        tw::Sprite* start =
+            selectedSide == kSideLeft ? leftItems[selectedIndex] : rightItems[selectedIndex];
+        // No length and no turn yet: the first move points the line at the finger.
+        lines[selectedIndex]->setPosition(start->position());
+        lines[selectedIndex]->setScale(sx(), sy());
+        return true;
+    }
+    return MinigameFrame::onTouchBegan(touch);
+}
+
+void LineBoard::onTouchMoved(const tw::Touch&) {
+    if (selectedSide == kSideNone || selectedIndex == -1 || isLvlDone()) return;
+    fingerMarker->setPosition(location);
+    rotateNodeToPoint(lines[selectedIndex], location);
+}
+
+bool LineBoard::pairTest(int side, int startIndex, int targetIndex) const {
+    if (side == kSideLeft) return leftItems[startIndex]->tag() == rightItems[targetIndex]->tag();
+    return rightItems[startIndex]->tag() == leftItems[targetIndex]->tag();
+}
+
+bool LineBoard::dropReaches(const tw::Sprite* target) const {
+    // The square starts at the item's centre and reaches up and to the right; the release
+    // point itself is not used, only where the finger last moved.
+    const tw::Vec2 centre = target->position();
+    const tw::Rect square(centre.x, centre.y, sx() * kDropSquare, sy() * kDropSquare);
+    return fingerMarker->boundingBox().intersectsRect(square);
+}
+
+void LineBoard::onTouchEnded(const tw::Touch&) {
+    if (selectedSide != kSideNone && selectedIndex != -1) {
+        for (int i = 0; i < rowCount; ++i) {
+            if (dropReaches(rightItems[i]) && pairTest(kSideLeft, selectedIndex, i) &&
+                rightItems[i]->opacity() == kFree && selectedSide == kSideLeft) {
+                rightDrop(kSideLeft, selectedIndex, i);
+                return;
+            }
+            if (dropReaches(leftItems[i]) && pairTest(kSideRight, selectedIndex, i) &&
+                leftItems[i]->opacity() == kFree && selectedSide == kSideRight) {
+                rightDrop(kSideRight, selectedIndex, i);
+                return;
+            }
+        }
+    }
+    hideLine();
+}
+
+void LineBoard::hideLine() {
+    const tw::Vec2 away = designPoint(kOffscreen, kOffscreen);
+    if (selectedIndex >= 0 && selectedIndex < rowCount) {
+        lines[selectedIndex]->setScale(0);
+        lines[selectedIndex]->setPosition(away);
+        fingerMarker->setPosition(away);
+    }
+    selectedIndex = -1;
+    selectedSide = kSideNone;
+}
+
+void LineBoard::rightDrop(int side, int startIndex, int targetIndex) {
+    tw::Sprite* start = side == kSideLeft ? leftItems[startIndex] : rightItems[startIndex];
+    tw::Sprite* target = side == kSideLeft ? rightItems[targetIndex] : leftItems[targetIndex];
+    const PraiseTiming praise =
+        side == kSideLeft ? policy_.praiseFromLeft : policy_.praiseFromRight;
+
+    if (praise == PraiseTiming::BeforeDropSound) cheer();
+    tw::engine().audio().playEffect("particle 2.mp3", false, 1.0f, 0.0f, 1.0f);
+    starParticles[0]->setPosition(start->position());
+    starParticles[1]->setPosition(target->position());
+    starParticles[0]->restart();
+    starParticles[1]->restart();
+    onRightDrop(side, startIndex, targetIndex);
+    start->setOpacity(kJoined);
+    target->setOpacity(kJoined);
+
+    tw::Sprite* line = lines[selectedIndex];
+    line->setPosition(start->position());
+    line->setScale(sx(), sy());
+    rotateNodeToPoint(line, target->position());
+
+    selectedIndex = -1;
+    selectedSide = kSideNone;
+    ++matchedCount;
+    fingerMarker->setPosition(designPoint(kOffscreen, kOffscreen));
+
+    isLvlDone();
+    if (praise == PraiseTiming::AfterLevelCheck) cheer();
+}

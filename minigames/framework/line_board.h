@@ -1,0 +1,103 @@
+// The line-drawing match board of ABC, Match the Shape, Maths and Match the Spelling: two
+// columns of items, one row per pair, each column in its own random order. The child drags a
+// line from an item and lets go over the partner in the other column; a right drop keeps the
+// line, dims both items to 200, bursts stars and plays "particle 2.mp3". A wrong drop or a
+// release without a move hides the line and counts nothing. The level is done once every pair
+// is joined.
+//
+// A game derives from LineBoard, passes its LineBoardPolicy (the small table of differences
+// between the four games) and fills in the items' pictures:
+//   leftItemFile / rightItemFile       the item sprites
+//   createLeftImages / createRightImages   what the items show (leftImages / rightImages)
+//   pairTest                           whether two items belong together (default: their tags)
+//   onRightDrop                        an extra effect of a right drop (Match the Shape)
+#pragma once
+
+#include "minigame_frame.h"
+
+// When a game praises after a right drop, per column the drag started from.
+enum class PraiseTiming {
+    None,             // isLvlDone only
+    AfterLevelCheck,  // isLvlDone, then cheer
+    BeforeDropSound,  // cheer first, then the drop, then isLvlDone
+};
+
+struct LineBoardPolicy {
+    float leftX = 120.0f;   // x of the left column (the right one is at 648)
+    int itemZOrder = 1;     // Maths adds its items at 0
+    bool tagsItems = true;  // Maths gives no tags and compares numbers instead
+    PraiseTiming praiseFromLeft = PraiseTiming::AfterLevelCheck;
+    PraiseTiming praiseFromRight = PraiseTiming::AfterLevelCheck;
+};
+
+class LineBoard : public MinigameFrame {
+public:
+    static constexpr int kMaxRows = 6;
+    static constexpr float kRightX = 648.0f;
+    static constexpr float kFirstRowY = 930.0f;
+    static constexpr float kRowStep = 192.0f;
+    // The side of the square, from the partner's centre up and right, that a drop must reach.
+    static constexpr float kDropSquare = 80.0f;
+
+    LineBoard(const MinigameInfo& info, const LineBoardPolicy& policy);
+
+    bool onTouchBegan(const tw::Touch& touch) override;
+    void onTouchMoved(const tw::Touch& touch) override;
+    void onTouchEnded(const tw::Touch& touch) override;
+
+    // Turns and stretches a line sprite (anchored at the middle of its top edge) so that it
+    // reaches from its position to `point` (layer coordinates). Keeps lineDx, lineDy, lineAngle.
+    void rotateNodeToPoint(tw::Node* node, tw::Vec2 point);
+    // Maps a clockwise angle in -180..180 to 0..360; the two points are not used.
+    float changingAngleAccordingToCoordinateSystem(tw::Vec2 from, tw::Vec2 to, float angle);
+
+    int rowCount = 5;
+    tw::Sprite* leftItems[kMaxRows] = {};
+    tw::Sprite* rightItems[kMaxRows] = {};
+    tw::Node* leftImages[kMaxRows] = {};
+    tw::Node* rightImages[kMaxRows] = {};
+    tw::Vec2 leftSlots[kMaxRows];
+    tw::Vec2 rightSlots[kMaxRows];
+    tw::Sprite* lines[kMaxRows] = {};
+    tw::Sprite* fingerMarker = nullptr;
+    tw::ParticleSystem* starParticles[2] = {};
+    int selectedIndex = -1;
+    int selectedSide = 0;  // 0 none, 1 left, 2 right
+    int matchedCount = 0;
+    // Picture number of the next picture image; games showing catalogue pictures count it up.
+    int firstPicture = 0;
+    float lineDx = 0.0f;
+    float lineDy = 0.0f;
+    float lineAngle = 0.0f;
+
+    static constexpr int kSideNone = 0;
+    static constexpr int kSideLeft = 1;
+    static constexpr int kSideRight = 2;
+
+protected:
+    void resetCounters() override;
+    // Builds the whole board in its order; games fill in the hooks below.
+    void buildContent() override;
+    bool levelDoneCondition() const override { return matchedCount == rowCount; }
+
+    // Called before the three random orders are drawn (Maths draws its pool of results here).
+    virtual void beforeRandomOrders() {}
+    virtual const char* leftItemFile() const = 0;
+    virtual const char* rightItemFile() const = 0;
+    virtual void createLeftImages() = 0;
+    virtual void createRightImages() = 0;
+    // Whether the start item of a drag and item `targetIndex` of the other column belong
+    // together. side is where the drag started. Default: equal tags.
+    virtual bool pairTest(int side, int startIndex, int targetIndex) const;
+    // An extra effect of a right drop, after the stars restarted.
+    virtual void onRightDrop(int /*side*/, int /*startIndex*/, int /*targetIndex*/) {}
+
+    // Puts `image` at the centre of `item`'s content and adds it as a child.
+    static void addOnItem(tw::Sprite* item, tw::Node* image);
+
+private:
+    void rightDrop(int side, int startIndex, int targetIndex);
+    void hideLine();
+    bool dropReaches(const tw::Sprite* target) const;
+    LineBoardPolicy policy_;
+};

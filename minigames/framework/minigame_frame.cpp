@@ -1,0 +1,299 @@
+#include "minigame_frame.h"
+
+#include <climits>
+#include <cstdio>
+
+#include "game_state.h"
+#include "layout.h"
+#include "level_complete.h"
+#include "level_scene.h"
+
+namespace {
+
+constexpr float kTouchOnDelay = 0.5f;
+constexpr float kPanelY = 1190.0f;
+constexpr float kButtonDropBelowPanel = 55.0f;
+constexpr float kSoundButtonX = 691.0f;
+constexpr float kBackButtonX = 70.0f;
+constexpr float kCheerCooldown = 2.0f;
+constexpr int kPraiseSounds = 7;
+constexpr float kHandOverDelay = 2.0f;
+constexpr int kLevelCompleteZ = 1000;
+constexpr int kDoneParticlesZ = 1000;
+constexpr uint8_t kFree = 255;
+constexpr uint8_t kBusy = 254;
+const tw::Color3B kTitleColor{177, 90, 0};
+
+void playEffect(const char* file) {
+    tw::engine().audio().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+}
+
+}  // namespace
+
+int stepOverAbcLevels(int level) {
+    auto steppedOver = [](int l) {
+        return l == 2 || l == 4 || l == 5 || l == 8 || l == 10 || l == 12 || l == 14 ||
+               (l >= 16 && l <= 24) || (l >= 27 && l <= 30) || (l >= 33 && l <= 37) || l == 39 ||
+               l == 43 || l == 45 || l == 46 || l == 48 || l == 52 || (l >= 54 && l <= 64);
+    };
+    while (steppedOver(level)) ++level;
+    return level;
+}
+
+MinigameFrame::MinigameFrame(const MinigameInfo& info) : info_(info) {}
+
+MinigameFrame::~MinigameFrame() = default;
+
+std::string MinigameFrame::levelKey() const { return globleLevelKey(info_.gameIndex); }
+
+bool MinigameFrame::init() {
+    if (!tw::Layer::init()) return false;
+    tw::Engine& eng = tw::engine();
+    win_ = eng.director().winSize();
+    sx_ = layoutSx();
+    sy_ = layoutSy();
+
+    setKeyboardEnabled(true);
+    isPushScene = false;
+    whichLevel = info_.gameIndex;
+    resetCounters();
+
+    // Input waits until the board is there and the child has seen it for a moment.
+    eng.director().eventDispatcher().setEnabled(false);
+    scheduleOnce([this] { setTouchOn(); }, kTouchOnDelay);
+
+    auto bg = tw::Sprite::create(info_.background);
+    bg->setPosition(win_.width / 2, win_.height / 2);
+    bg->setScale(sx_, sy_);
+    addChild(bg);
+    bgSprite = bg;
+
+    auto panel = tw::Sprite::create("bg_panel_up.png");
+    panel->setScale(sx_, sy_);
+    addChild(panel);
+    panel->setAnchorPoint({0.5f, 0.85f});
+    panel->setPosition(win_.width / 2, sy_ * kPanelY);
+    headerPanel = panel;
+
+    storedLevel = readStoredLevel();
+
+    auto title = tw::Label::createWithTTF(info_.title, "calibrib.ttf", info_.titleSize);
+    const tw::Size panelSize = panel->contentSize();
+    title->setPosition(panelSize.width / 2, panelSize.height / 2);
+    title->setScale(1.0f);
+    panel->addChild(title);
+    title->setColor(kTitleColor);
+    titleLabel = title;
+
+    const float buttonY = panel->position().y - sy_ * kButtonDropBelowPanel;
+    auto sound = tw::Sprite::create(SFX ? "p_sound_on.png" : "p_sound_off.png");
+    sound->setPosition(sx_ * kSoundButtonX, buttonY);
+    sound->setScale(sx_, sy_);
+    addChild(sound);
+    soundButton = sound;
+
+    auto back = tw::Sprite::create("back.png");
+    back->setScale(sx_, sy_);
+    addChild(back);
+    back->setPosition(sx_ * kBackButtonX, buttonY);
+    backButton = back;
+
+    buildContent();
+
+    auto done = tw::ParticleSystem::create("full_screen.plist");
+    done->setPosition(win_.width / 2, win_.height / 2);
+    done->setScale(sx_, sy_);
+    addChild(done, kDoneParticlesZ);
+    done->stop();
+    doneParticles = done;
+
+    tw::TouchListener listener;
+    listener.onTouchBegan = [this](const tw::Touch& t) {
+        storeLocation(t);
+        if (ignoresTouches()) return true;
+        onTouchBegan(t);
+        return true;  // the layer always claims the touch
+    };
+    listener.onTouchMoved = [this](const tw::Touch& t) {
+        storeLocation(t);
+        if (!ignoresTouches()) onTouchMoved(t);
+    };
+    listener.onTouchEnded = [this](const tw::Touch& t) {
+        storeLocation(t);
+        if (!ignoresTouches()) onTouchEnded(t);
+    };
+    eng.director().eventDispatcher().addTouchListener(this, std::move(listener));
+    eng.director().eventDispatcher().setEnabled(true);
+
+    // Phone layout: squash the whole layer around the screen's centre and stretch the
+    // background back so it still covers the screen.
+    setScaleY(scaleY() * kPhoneSquash);
+    bgSprite->setScaleY(bgSprite->scaleY() * kBackdropStretch);
+    return true;
+}
+
+void MinigameFrame::storeLocation(const tw::Touch& touch) {
+    location = convertToNodeSpace(touch.location);
+}
+
+bool MinigameFrame::ignoresTouches() const {
+    return isPushScene && info_.ignoresTouchesDuringHandOver;
+}
+
+bool MinigameFrame::storedLevelFits(int level) const {
+    return level >= 0 && level < info_.wrapValue;
+}
+
+void MinigameFrame::storeLevelZero() {
+    tw::KeyValueStore& store = tw::engine().store();
+    store.setInt(levelKey(), 0);
+    store.save();
+}
+
+int MinigameFrame::readStoredLevel() {
+    if (info_.wrapValue < 0) return 0;  // this game never reads its stored level
+    tw::KeyValueStore& store = tw::engine().store();
+    const std::string key = levelKey();
+    int level = store.getInt(key);
+    if (info_.stepsOverLevels) {
+        // The stepped level is written back even when it did not change.
+        store.setInt(key, stepOverAbcLevels(level));
+        store.save();
+        level = store.getInt(key);
+    }
+    // A level that cannot arise through play (negative, or past the catalogue) starts the game
+    // again like the wrap value does.
+    if (level == info_.wrapValue || !storedLevelFits(level)) {
+        storeLevelZero();
+        level = store.getInt(key);
+    }
+    return storedLevelFits(level) ? level : 0;
+}
+
+void MinigameFrame::onKeyReleased(int keyCode) {
+    if (keyCode != tw::kKeyBack) return;
+    tw::engine().director().replaceScene(LevelScene::createScene());
+}
+
+bool MinigameFrame::onTouchBegan(const tw::Touch&) { return frameTouchBegan(); }
+
+void MinigameFrame::onTouchMoved(const tw::Touch&) {}
+
+void MinigameFrame::onTouchEnded(const tw::Touch&) {}
+
+bool MinigameFrame::frameTouchBegan() {
+    tw::Engine& eng = tw::engine();
+    if (backButton->boundingBox().containsPoint(location)) {
+        clickedSound();
+        const float u = (sx_ + sy_) / 2;
+        backButton->runAction(tw::sequence(tw::scaleTo(0.2f, u * 0.9f), tw::scaleTo(0.2f, u)));
+        eng.director().replaceSceneWithFade(kSceneFadeSeconds, LevelScene::createScene());
+        return true;
+    }
+    if (soundButton->boundingBox().containsPoint(location) && soundButton->opacity() == kFree) {
+        // Opacity 254 marks the button busy for the 0.9 s of its pulse.
+        soundButton->runAction(
+            tw::sequence(tw::fadeTo(0, kBusy), tw::scaleTo(0.2f, sx_ * 0.9f, sy_ * 0.9f),
+                         tw::scaleTo(0.2f, sx_, sy_), tw::delayTime(0.5f), tw::fadeTo(0, kFree)));
+        if (SFX) {
+            soundButton->setTexture("p_sound_off.png");
+            SFX = false;
+            eng.audio().setEffectsVolume(0.0f);
+            eng.audio().setBackgroundMusicVolume(0.0f);
+        } else {
+            soundButton->setTexture("p_sound_on.png");
+            SFX = true;
+            eng.audio().setEffectsVolume(1.0f);
+            eng.audio().setBackgroundMusicVolume(0.3f);
+            clickedSound();
+        }
+        eng.store().setBool(kKeySFXOnOff, SFX);
+        eng.store().save();
+        SFX = eng.store().getBool(kKeySFXOnOff);
+        return true;
+    }
+    return false;
+}
+
+void MinigameFrame::setTouchOn() { tw::engine().director().eventDispatcher().setEnabled(true); }
+
+void MinigameFrame::clickedSound() { playEffect("tap button.mp3"); }
+
+void MinigameFrame::cheer() {
+    if (tw::random32() & 1u) return;
+    // The background's opacity is the cool-down flag: 254 for 2 s after a praise sound.
+    if (bgSprite->opacity() != kFree) return;
+    bgSprite->setOpacity(kBusy);
+    bgSprite->runAction(tw::sequence(tw::delayTime(kCheerCooldown), tw::fadeIn(0)));
+    char file[32];
+    std::snprintf(file, sizeof file, "apprication_%d.mp3",
+                  static_cast<int>(tw::random32() % kPraiseSounds) + 1);
+    playEffect(file);
+}
+
+bool MinigameFrame::isLvlDone() {
+    if (!levelDoneCondition()) return false;
+    onLevelDoneFound();
+
+    tw::KeyValueStore& store = tw::engine().store();
+    const std::string key = levelKey();
+    // Maths never normalises its level, so a stored value near the top of int starts over
+    // instead of overflowing.
+    const long long next = static_cast<long long>(store.getInt(key)) + info_.levelStep;
+    store.setInt(key, next > INT_MAX || next < 0 ? 0 : static_cast<int>(next));
+    writeExtraProgress(store);
+    store.save();
+
+    ++levelUp;
+    if (levelUp == info_.handOverThreshold) {
+        isPushScene = true;
+        playEffect("done.mp3");
+        doneParticles->restart();
+        runAction(tw::sequence(tw::delayTime(kHandOverDelay),
+                               tw::callFunc([this] { showLevelComplete(); })));
+    } else if (mayStartNextLevel() && info_.createScene) {
+        tw::engine().director().replaceSceneWithFade(kSceneFadeSeconds, info_.createScene());
+    }
+    return true;
+}
+
+void MinigameFrame::showLevelComplete() {
+    // Made and set up by its own factory; it lies over the game and shares its squash.
+    auto layer = LevelComplete::create();
+    if (layer) addChild(layer, kLevelCompleteZ);
+}
+
+void MinigameFrame::generateRand1(int first, int last) {
+    fillRandomOrder(randOrder1, kRandCapacity, first, last);
+}
+void MinigameFrame::generateRand2(int first, int last) {
+    fillRandomOrder(randOrder2, kRandCapacity, first, last);
+}
+void MinigameFrame::generateRand3(int first, int last) {
+    fillRandomOrder(randOrder3, kRandCapacity, first, last);
+}
+
+void MinigameFrame::fillRandomOrder(int* order, int capacity, int first, int last) {
+    if (first < 0) first = 0;
+    if (last >= capacity) last = capacity - 1;
+    if (first > last) return;
+    const uint32_t n = static_cast<uint32_t>(last - first + 1);
+    // Entries below `first` are scanned too, as callers rely on; one that already holds a value
+    // of the range would make the draw endless, so the scan then starts at `first`.
+    int scanFrom = 0;
+    for (int i = 0; i < first; ++i) {
+        if (order[i] >= first && order[i] <= last) scanFrom = first;
+    }
+    for (loopIndex = first; loopIndex <= last; ++loopIndex) {
+        do {
+            order[loopIndex] = first + static_cast<int>(tw::random32() % n);
+            isUnique = true;
+            for (scanIndex = scanFrom; scanIndex < loopIndex; ++scanIndex) {
+                if (order[scanIndex] == order[loopIndex]) {
+                    isUnique = false;
+                    break;
+                }
+            }
+        } while (!isUnique);
+    }
+}

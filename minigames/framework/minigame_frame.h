@@ -1,0 +1,162 @@
+// The frame every minigame layer shares: background, header panel with the title, sound and
+// back buttons, the Back key, praise sounds (cheer), the random-order helpers, reading and
+// normalising the stored level and advancing it when a level is done (isLvlDone), up to the
+// hand-over to the level-complete layer.
+//
+// A minigame derives from MinigameFrame (or from LineBoard, which derives from it), hands its
+// constants to the constructor and fills in a few virtuals:
+//
+//   class ABC : public LineBoard {
+//   public:
+//       static tw::RefPtr<tw::Scene> createScene() { return createFrameScene<ABC>(); }
+//       ABC() : LineBoard(kAbcInfo, kAbcBoard) {}
+//   protected:
+//       void buildContent() override;          // the level's own nodes
+//       bool levelDoneCondition() const override;
+//   };
+//
+// MinigameFrame::init runs the whole set-up in order and calls buildContent at the point where
+// the game's own content belongs; storedLevel already holds the normalised level then.
+#pragma once
+
+#include <string>
+
+#include "tarnwick_engine.h"
+
+// The constants that tell the seven games apart inside the frame.
+struct MinigameInfo {
+    int gameIndex = 0;
+    // The layer's class name, as dumps and the event log show it ("ABC").
+    const char* className = "";
+    const char* title = "";
+    float titleSize = 65.0f;
+    const char* background = "bg_3.png";
+    // The stored level that starts the game again at 0; -1 when the stored level is never read
+    // (Maths writes it but all its levels are alike).
+    int wrapValue = -1;
+    // ABC plays 23 of its 65 levels and steps over the others.
+    bool stepsOverLevels = false;
+    int levelStep = 1;
+    // levelUp value at which the level-complete layer is shown instead of the next level.
+    int handOverThreshold = 5;
+    // Whether the touch handlers ignore input while the hand-over is pending (all games but
+    // possibly Fill the Blank).
+    bool ignoresTouchesDuringHandOver = true;
+    // The game's own scene factory, used to start its next level.
+    tw::RefPtr<tw::Scene> (*createScene)() = nullptr;
+};
+
+// The ABC levels that are stepped over, applied to a stored level: 2 -> 3, 4 -> 6, 54 -> 65.
+// Values outside 0..64 come back unchanged.
+int stepOverAbcLevels(int level);
+
+// Builds a minigame scene the way every screen's createScene does: new scene, new layer, set-up,
+// layer added.
+template <class Game>
+tw::RefPtr<tw::Scene> createFrameScene() {
+    auto scene = tw::Scene::create();
+    auto layer = tw::makeRef<Game>();
+    if (layer->init()) scene->addChild(layer);
+    return scene;
+}
+
+class MinigameFrame : public tw::Layer {
+public:
+    // Room for the longest random order any game keeps (Match the Pair's 2 x 11 slots).
+    static constexpr int kRandCapacity = 22;
+
+    explicit MinigameFrame(const MinigameInfo& info);
+    ~MinigameFrame() override;
+
+    // The whole set-up of the frame, with the game's content built in its place. Always true.
+    bool init() override;
+    std::string className() const override { return info_.className; }
+    const MinigameInfo& info() const { return info_; }
+
+    // The Back key (code 6) leaves for the game picker at once, even while the hand-over waits.
+    void onKeyReleased(int keyCode) override;
+
+    // The game's three touch handlers. `location` is already set and the hand-over test done
+    // when they are called. The default began handler only tests the frame's buttons.
+    virtual bool onTouchBegan(const tw::Touch& touch);
+    virtual void onTouchMoved(const tw::Touch& touch);
+    virtual void onTouchEnded(const tw::Touch& touch);
+
+    // Switches the engine's event dispatch on (scheduled 0.5 s after the set-up).
+    void setTouchOn();
+    // The tap sound every button of the frame plays.
+    void clickedSound();
+    // A praise sound on about every second call, never twice within 2 s.
+    void cheer();
+    // When the level is done: advances the stored level, counts levelUp and starts the next
+    // level or the hand-over; returns true. Otherwise changes nothing and returns false.
+    bool isLvlDone();
+
+    // Random permutations of first..last into entries first..last of the three random orders
+    // (entries below first must hold smaller values).
+    void generateRand1(int first, int last);
+    void generateRand2(int first, int last);
+    void generateRand3(int first, int last);
+
+    // The frame's nodes (owned by the layer's tree).
+    tw::Sprite* bgSprite = nullptr;
+    tw::Sprite* backButton = nullptr;
+    tw::Sprite* headerPanel = nullptr;
+    tw::Sprite* soundButton = nullptr;
+    tw::Label* titleLabel = nullptr;
+    tw::ParticleSystem* doneParticles = nullptr;
+
+    // The stored level after normalisation (0 for games that never read it).
+    int storedLevel = 0;
+
+    int randOrder1[kRandCapacity] = {};
+    int randOrder2[kRandCapacity] = {};
+    int randOrder3[kRandCapacity] = {};
+
+    // Scratch counters the random-order loops share (members, as in every game layer).
+    int loopIndex = 0;
+    int scanIndex = 0;
+    bool isUnique = false;
+
+protected:
+    // Clears the game's counters (set-up step 4), before anything is built.
+    virtual void resetCounters() {}
+    // Builds the game's own content (set-up step 12), with storedLevel set.
+    virtual void buildContent() = 0;
+    // The game's done condition, tested by isLvlDone.
+    virtual bool levelDoneCondition() const = 0;
+    // Whether a normalised stored level can be played without running past the catalogue.
+    // Default: 0 <= level < wrap value.
+    virtual bool storedLevelFits(int level) const;
+    // isLvlDone hooks: right after the done condition held; after the stored level was written
+    // and before the save; whether the next level may start (when no hand-over is due).
+    virtual void onLevelDoneFound() {}
+    virtual void writeExtraProgress(tw::KeyValueStore& /*store*/) {}
+    virtual bool mayStartNextLevel() const { return true; }
+
+    // The frame's part of touch began: back and sound buttons. True when one took the touch.
+    bool frameTouchBegan();
+    // Fills entries first..last of `order` (an array of `capacity` ints) as generateRand1 does;
+    // a range past the array is cut to it.
+    void fillRandomOrder(int* order, int capacity, int first, int last);
+    // The layout factors (1 with the design resolution).
+    float sx() const { return sx_; }
+    float sy() const { return sy_; }
+    tw::Size winSize() const { return win_; }
+    // A design point placed by the layout rule.
+    tw::Vec2 designPoint(float x, float y) const { return {sx_ * x, sy_ * y}; }
+    // The store key of this game's level, "GlobleLevel_%d".
+    std::string levelKey() const;
+
+private:
+    int readStoredLevel();
+    void storeLevelZero();
+    void showLevelComplete();
+    void storeLocation(const tw::Touch& touch);
+    bool ignoresTouches() const;
+
+    MinigameInfo info_;
+    float sx_ = 1.0f;
+    float sy_ = 1.0f;
+    tw::Size win_;
+};

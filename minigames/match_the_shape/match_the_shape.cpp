@@ -1,0 +1,70 @@
+#include "match_the_shape.h"
+
+#include "game_state.h"
+#include "picture_words.h"
+
+namespace {
+
+const MinigameInfo kShapeInfo = [] {
+    MinigameInfo info;
+    info.gameIndex = kGameMatchTheShape;
+    info.className = "MatchTheShape";
+    info.title = "Match The Shape";
+    info.titleSize = 65;
+    info.background = "bg_3.png";
+    info.wrapValue = 65;
+    info.levelStep = 1;
+    info.handOverThreshold = 5;
+    info.createScene = &MatchTheShape::createScene;
+    return info;
+}();
+
+// Only a picture dropped on its silhouette earns praise, and before the drop sound.
+const LineBoardPolicy kShapeBoard = [] {
+    LineBoardPolicy policy;
+    policy.leftX = 120;
+    policy.praiseFromLeft = PraiseTiming::BeforeDropSound;
+    policy.praiseFromRight = PraiseTiming::None;
+    return policy;
+}();
+
+constexpr int kRows = 5;
+// A black tint at this opacity shows a picture as a half-transparent silhouette.
+constexpr uint8_t kSilhouetteOpacity = 150;
+
+}  // namespace
+
+tw::RefPtr<tw::Scene> MatchTheShape::createScene() { return createFrameScene<MatchTheShape>(); }
+
+MatchTheShape::MatchTheShape() : LineBoard(kShapeInfo, kShapeBoard) {}
+
+void MatchTheShape::buildContent() {
+    rowCount = kRows;
+    firstPicture = rowCount * storedLevel;
+    LineBoard::buildContent();
+}
+
+void MatchTheShape::createLeftImages() {
+    for (int k = 0; k < rowCount; ++k) {
+        auto image = tw::Sprite::create(PictureWords::smallPicture(firstPicture++));
+        addOnItem(leftItems[k], image);
+        leftImages[k] = image;
+    }
+}
+
+void MatchTheShape::createRightImages() {
+    for (int k = 0; k < rowCount; ++k) {
+        auto image = tw::Sprite::create(PictureWords::smallPicture(rowCount * storedLevel + k));
+        addOnItem(rightItems[k], image);
+        image->setColor(tw::Color3B::black());
+        image->setOpacity(kSilhouetteOpacity);
+        rightImages[k] = image;
+    }
+}
+
+void MatchTheShape::onRightDrop(int side, int startIndex, int targetIndex) {
+    // The silhouette of the pair is the right column's image, whichever end the drag began at.
+    tw::Node* silhouette = rightImages[side == kSideLeft ? targetIndex : startIndex];
+    silhouette->setOpacity(255);
+    silhouette->setColor(tw::Color3B::white());
+}

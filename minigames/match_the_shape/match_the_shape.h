@@ -1,0 +1,20 @@
+// Match the Shape (game index 2): five pictures on the left, their black silhouettes on the
+// right; joining a picture to its silhouette turns the silhouette into the coloured picture.
+// All 65 levels are played in turn, five small pictures each.
+#pragma once
+
+#include "line_board.h"
+
+class MatchTheShape : public LineBoard {
+public:
+    static tw::RefPtr<tw::Scene> createScene();
+    MatchTheShape();
+
+protected:
+    void buildContent() override;
+    const char* leftItemFile() const override { return "com_btn_1.png"; }
+    const char* rightItemFile() const override { return "com_btn_1.png"; }
+    void createLeftImages() override;
+    void createRightImages() override;
+    void onRightDrop(int side, int startIndex, int targetIndex) override;
+};

@@ -1,0 +1,79 @@
+#include "match_the_spelling.h"
+
+#include "game_state.h"
+#include "picture_words.h"
+
+namespace {
+
+const MinigameInfo kSpellingInfo = [] {
+    MinigameInfo info;
+    info.gameIndex = kGameMatchTheSpelling;
+    info.className = "MatchTheSpelling";
+    info.title = "Match The Spelling";
+    info.titleSize = 60;
+    info.background = "bg_1.png";
+    info.wrapValue = 65;
+    info.levelStep = 1;
+    info.handOverThreshold = 5;
+    info.createScene = &MatchTheSpelling::createScene;
+    return info;
+}();
+
+// Praise only when a name reaches its picture, not the other way round.
+const LineBoardPolicy kSpellingBoard = [] {
+    LineBoardPolicy policy;
+    policy.leftX = 160;
+    policy.praiseFromLeft = PraiseTiming::AfterLevelCheck;
+    policy.praiseFromRight = PraiseTiming::None;
+    return policy;
+}();
+
+constexpr int kRows = 5;
+// A name wraps inside its item, leaving a small margin.
+constexpr float kLabelWidthShare = 0.9f;
+const tw::Color3B kTextColor{186, 25, 25};
+const tw::Color4B kShadowColor{161, 147, 129, 200};
+
+}  // namespace
+
+tw::RefPtr<tw::Scene> MatchTheSpelling::createScene() {
+    return createFrameScene<MatchTheSpelling>();
+}
+
+MatchTheSpelling::MatchTheSpelling() : LineBoard(kSpellingInfo, kSpellingBoard) {}
+
+float MatchTheSpelling::fontSizeForLength(int characters) {
+    if (characters <= 9) return 40;
+    if (characters <= 11) return 35;
+    if (characters <= 17) return 32;
+    return 25;
+}
+
+void MatchTheSpelling::buildContent() {
+    rowCount = kRows;
+    firstPicture = rowCount * storedLevel;
+    for (int k = 0; k < rowCount; ++k)
+        words[k] = PictureWords::capitals(PictureWords::word(rowCount * storedLevel + k));
+    LineBoard::buildContent();
+}
+
+void MatchTheSpelling::createLeftImages() {
+    for (int k = 0; k < rowCount; ++k) {
+        const float size = fontSizeForLength(static_cast<int>(words[k].size()));
+        auto label = tw::Label::createWithTTF(words[k], "calibrib.ttf", size);
+        addOnItem(leftItems[k], label);
+        label->setColor(kTextColor);
+        label->setHorizontalAlignment(tw::TextHAlignment::Center);
+        label->setDimensions(leftItems[k]->contentSize().width * kLabelWidthShare, 0);
+        label->enableShadow(kShadowColor, tw::Size(2, -2), 0);
+        leftImages[k] = label;
+    }
+}
+
+void MatchTheSpelling::createRightImages() {
+    for (int k = 0; k < rowCount; ++k) {
+        auto image = tw::Sprite::create(PictureWords::smallPicture(firstPicture++));
+        addOnItem(rightItems[k], image);
+        rightImages[k] = image;
+    }
+}

@@ -1,0 +1,27 @@
+// Match the Spelling (game index 0): five written names on the left, five pictures on the
+// right; the child joins each name to its picture. All 65 levels are played in turn, five
+// consecutive catalogue entries each.
+#pragma once
+
+#include <string>
+
+#include "line_board.h"
+
+class MatchTheSpelling : public LineBoard {
+public:
+    static tw::RefPtr<tw::Scene> createScene();
+    MatchTheSpelling();
+
+    // The font size of a name by its number of characters: long names get smaller letters.
+    static float fontSizeForLength(int characters);
+
+    // The names of the pairs, in capitals.
+    std::string words[kMaxRows];
+
+protected:
+    void buildContent() override;
+    const char* leftItemFile() const override { return "v1_tex_btn.png"; }
+    const char* rightItemFile() const override { return "v1_obj_btn.png"; }
+    void createLeftImages() override;
+    void createRightImages() override;
+};

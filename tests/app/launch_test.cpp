@@ -1,0 +1,203 @@
+// The launch sequence: first-launch defaults, settings into the shared state, services,
+// window and design resolution, music, the first scene; background and foreground.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "game_app.h"
+#include "game_harness.h"
+#include "game_state.h"
+#include "layout.h"
+#include "main_screen.h"
+#include "splace_screen.h"
+
+namespace {
+
+HarnessOptions withStore(std::optional<std::string> json) {
+    HarnessOptions o;
+    o.storeJson = std::move(json);
+    o.ensureAssets = kMenuSounds;
+    return o;
+}
+
+std::vector<std::string> expectedFirstLaunchWrites() {
+    std::vector<std::string> w = {"set Launch true",   "save", "set MusicOnOff true", "save",
+                                  "set SFXOnOff true", "save", "set MemoryLevel 0",   "save"};
+    for (int i = 0; i < 7; ++i) {
+        w.push_back("set GlobleLevel_" + std::to_string(i) + " 0");
+        w.push_back("save");
+    }
+    return w;
+}
+
+TEST(Launch, FirstLaunchWritesElevenDefaultsEachSavedAtOnce) {
+    for (const char* store : {"", "{}", "{\"Launch\": false, \"GlobleLevel_3\": 9}"}) {
+        SCOPED_TRACE(store);
+        GameHarness h(withStore(*store ? std::optional<std::string>(store) : std::nullopt));
+        ASSERT_TRUE(h.launch());
+        EXPECT_EQ(h.storeRecordsSince(0), expectedFirstLaunchWrites());
+
+        const auto disk = nlohmann::json::parse(h.storeJson(), nullptr, false);
+        ASSERT_TRUE(disk.is_object());
+        EXPECT_EQ(disk.value("Launch", false), true);
+        EXPECT_EQ(disk.value("MusicOnOff", false), true);
+        EXPECT_EQ(disk.value("SFXOnOff", false), true);
+        EXPECT_EQ(disk.value("MemoryLevel", -1), 0);
+        for (int i = 0; i < 7; ++i) EXPECT_EQ(disk.value(globleLevelKey(i), -1), 0) << i;
+        EXPECT_TRUE(MUSIC);
+        EXPECT_TRUE(SFX);
+    }
+}
+
+TEST(Launch, LaterLaunchWritesNothingAndKeepsProgress) {
+    struct Case {
+        const char* store;
+        int music, sfx;  // -1: whatever the store makes of a value of the wrong type
+    };
+    const Case cases[] = {
+        {R"({"Launch": true, "MusicOnOff": true, "SFXOnOff": false, "GlobleLevel_2": 17})", 1, 0},
+        // Missing keys read false, and the defaults are not written again.
+        {R"({"Launch": true})", 0, 0},
+        {R"({"Launch": true, "MusicOnOff": false, "SFXOnOff": true})", 0, 1},
+        // Values of the wrong type or out of range are left alone and never crash the game.
+        {R"({"Launch": true, "SFXOnOff": 5, "MusicOnOff": 0, "GlobleLevel_0": -40,
+             "GlobleLevel_1": 99999999999, "MemoryLevel": true})",
+         -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.store);
+        GameHarness h(withStore(std::string(c.store)));
+        const std::string before = h.storeJson();
+        ASSERT_TRUE(h.launch());
+        EXPECT_TRUE(h.storeRecordsSince(0).empty());
+        EXPECT_EQ(h.storeJson(), before);
+        if (c.music >= 0) {
+            EXPECT_EQ(MUSIC, c.music == 1);
+        }
+        if (c.sfx >= 0) {
+            EXPECT_EQ(SFX, c.sfx == 1);
+        }
+        h.runSeconds(2.0);
+        EXPECT_NE(h.screen<MainScreen>(), nullptr);
+    }
+}
+
+TEST(Launch, StoredLevelSurvivesARestart) {
+    const std::string dir = makeHarnessTempDir("restart");
+    {
+        HarnessOptions o = withStore(std::nullopt);
+        o.storeDir = dir;
+        GameHarness h(o);
+        ASSERT_TRUE(h.launch());
+        h.engine().store().setInt(globleLevelKey(2), 17);
+        h.engine().store().save();
+    }
+    HarnessOptions o = withStore(std::nullopt);
+    o.storeDir = dir;
+    GameHarness h(o);
+    ASSERT_TRUE(h.launch());
+    EXPECT_TRUE(h.storeRecordsSince(0).empty());
+    EXPECT_EQ(h.engine().store().getInt(globleLevelKey(2)), 17);
+}
+
+TEST(Launch, ServicesAreCalledInOrderWithTheirArguments) {
+    GameHarness h(withStore(std::nullopt));
+    ASSERT_TRUE(h.launch());
+    const std::vector<std::string> expected = {
+        "push init",           "push setSubscription true",
+        "push idsAvailable",   "push enableInAppAlerts false",
+        "push promptLocation", "review init null"};
+    EXPECT_EQ(h.servicesSince(0), expected);
+    // The services start after the settings are read and before the first scene.
+    const auto& records = h.log().records();
+    size_t lastStore = 0, firstService = records.size(), music = records.size(),
+           scene = records.size();
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (records[i].kind == "store") lastStore = i;
+        if (records[i].kind == "service" && firstService == records.size()) firstService = i;
+        if (records[i].kind == "music") music = i;
+        if (records[i].kind == "scene" && scene == records.size()) scene = i;
+    }
+    EXPECT_LT(lastStore, firstService);
+    EXPECT_LT(firstService, music);
+    EXPECT_LT(music, scene);
+    EXPECT_EQ(h.engine().audio().currentMusic(), "bg_sound_bird.mp3");
+    EXPECT_EQ(h.detailsSince(0, "music"), std::vector<std::string>{"bg_sound_bird.mp3"});
+}
+
+TEST(Launch, PreparesWindowLayoutAndFrameLoopWhateverTheScreen) {
+    for (tw::Size frame : {tw::Size(768, 1024), tw::Size(1080, 1920), tw::Size(2048, 1536)}) {
+        SCOPED_TRACE(frame.width);
+        HarnessOptions o = withStore(std::nullopt);
+        o.frameSize = frame;
+        GameHarness h(o);
+        ASSERT_TRUE(h.launch());
+        tw::Director& d = h.director();
+        EXPECT_TRUE(d.hasWindow());
+        EXPECT_EQ(d.windowTitle(), "Tarnwick");
+        EXPECT_EQ(d.designSize(), tw::Size(768, 1024));
+        EXPECT_EQ(d.winSize(), tw::Size(768, 1024));
+        EXPECT_FLOAT_EQ(layoutSx(), 1.0f);
+        EXPECT_FLOAT_EQ(layoutSy(), 1.0f);
+        EXPECT_TRUE(isIphone);
+        EXPECT_FALSE(isIphoneX);
+        EXPECT_FLOAT_EQ(Scale_XY, 0.76f);
+        EXPECT_FALSE(d.isDisplayStats());
+        EXPECT_DOUBLE_EQ(d.animationInterval(), 1.0 / 60.0);
+        EXPECT_EQ(d.glContextAttrs().depthBits, 24);
+        EXPECT_EQ(d.glContextAttrs().stencilBits, 8);
+        EXPECT_EQ(d.glContextAttrs().alphaBits, 8);
+        // Exact fit: the canvas is stretched over the window, corners to corners.
+        const tw::Vec2 topRight = d.convertToGL({frame.width, 0});
+        EXPECT_NEAR(topRight.x, 768, 1e-3);
+        EXPECT_NEAR(topRight.y, 1024, 1e-3);
+        ASSERT_NE(h.screen<SplaceScreen>(), nullptr);
+        EXPECT_EQ(h.scenesSince(0), std::vector<std::string>{"SplaceScreen"});
+    }
+}
+
+TEST(Launch, AWindowTheHostMadeIsKept) {
+    GameHarness h(withStore(std::nullopt));
+    h.director().createWindow("Host window");
+    ASSERT_TRUE(h.launch());
+    EXPECT_EQ(h.director().windowTitle(), "Host window");
+}
+
+TEST(Launch, BackgroundStopsOnlyTheFrameLoop) {
+    GameHarness h(withStore(std::nullopt));
+    ASSERT_TRUE(h.launch());
+    h.runSeconds(1.0);
+    const size_t m = h.mark();
+    h.engine().enterBackground();
+    EXPECT_FALSE(h.director().isAnimating());
+    // The splash waits while the app is away: its clock does not run.
+    h.runSeconds(5.0);
+    EXPECT_NE(h.screen<SplaceScreen>(), nullptr);
+    h.engine().enterForeground();
+    EXPECT_TRUE(h.director().isAnimating());
+    EXPECT_TRUE(h.recordsSince(m, "music").empty());
+    EXPECT_TRUE(h.recordsSince(m, "store").empty());
+    EXPECT_EQ(h.engine().audio().currentMusic(), "bg_sound_bird.mp3");
+    h.runFrames(59);
+    EXPECT_NE(h.screen<SplaceScreen>(), nullptr);
+    h.runFrames(1);
+    EXPECT_NE(h.screen<MainScreen>(), nullptr);
+}
+
+TEST(NativeEntry, EachCallReplacesTheOwnedApp) {
+    releaseNativeGameApp();
+    EXPECT_EQ(nativeGameApp(), nullptr);
+    tarnwickNativeInit(nullptr);
+    GameApp* first = nativeGameApp();
+    ASSERT_NE(first, nullptr);
+    tarnwickNativeInit(nullptr);
+    ASSERT_NE(nativeGameApp(), nullptr);
+    // The owner launches the app it holds now (the previous one is gone; ASan would object).
+    GameHarness h(withStore(std::nullopt));
+    EXPECT_TRUE(h.engine().launch(*nativeGameApp()));
+    EXPECT_NE(h.screen<SplaceScreen>(), nullptr);
+    releaseNativeGameApp();
+    EXPECT_EQ(nativeGameApp(), nullptr);
+}
+
+}  // namespace

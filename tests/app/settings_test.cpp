@@ -1,0 +1,107 @@
+// Settings: the store and review addresses from the settings file and the command line, and
+// the layout rule's factors.
+#include "settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "game_harness.h"
+#include "layout.h"
+
+namespace {
+
+const GameSettings kDefaults;
+
+TEST(Settings, FileValuesApplyOnlyWhenTheyAreWebAddresses) {
+    struct Case {
+        const char* json;
+        std::string store, review;
+    };
+    const Case cases[] = {
+        {R"({"store-url": "https://a.example/s", "review-url": "http://b.example/r"})",
+         "https://a.example/s", "http://b.example/r"},
+        {R"({"store-url": "ftp://a.example/s"})", kDefaults.storeUrl, kDefaults.reviewUrl},
+        {R"x({"store-url": "javascript:alert(1)", "review-url": 7})x", kDefaults.storeUrl,
+         kDefaults.reviewUrl},
+        {R"({"store-url": "https://a.example/with space"})", kDefaults.storeUrl,
+         kDefaults.reviewUrl},
+        {R"(["https://a.example/s"])", kDefaults.storeUrl, kDefaults.reviewUrl},
+        {"{not json", kDefaults.storeUrl, kDefaults.reviewUrl},
+        {"", kDefaults.storeUrl, kDefaults.reviewUrl},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        GameSettings s;
+        applySettingsJson(c.json, s);
+        EXPECT_EQ(s.storeUrl, c.store);
+        EXPECT_EQ(s.reviewUrl, c.review);
+    }
+}
+
+TEST(Settings, CommandLineOverridesTheFileWhichOverridesTheDefaults) {
+    const std::string dir = makeHarnessTempDir("settings");
+    std::ofstream(dir + "/settings.json")
+        << R"({"store-url": "https://file.example/store", "review-url": "https://file.example/rev"})";
+    struct Case {
+        std::map<std::string, std::string> options;
+        std::string store, review;
+    };
+    const Case cases[] = {
+        {{}, "https://file.example/store", "https://file.example/rev"},
+        {{{"store-url", "https://cli.example/store"}},
+         "https://cli.example/store",
+         "https://file.example/rev"},
+        {{{"review-url", "http://cli.example/rev"}, {"store-url", "mailto:x@y"}},
+         "https://file.example/store",
+         "http://cli.example/rev"},
+    };
+    for (const Case& c : cases) {
+        tw::HostInfo host;
+        host.platform = "desktop";
+        host.assetsDir = dir;
+        host.options = c.options;
+        loadGameSettings(host);
+        EXPECT_EQ(gameSettings().storeUrl, c.store);
+        EXPECT_EQ(gameSettings().reviewUrl, c.review);
+        EXPECT_EQ(gameSettings().platform, "desktop");
+    }
+    tw::HostInfo bare;
+    bare.assetsDir = dir + "/missing";
+    loadGameSettings(bare);
+    EXPECT_EQ(gameSettings().storeUrl, kDefaults.storeUrl);
+    EXPECT_EQ(gameSettings().reviewUrl, kDefaults.reviewUrl);
+    std::filesystem::remove_all(dir);
+    resetGameSettings();
+}
+
+TEST(Settings, ShippedSettingsFileHoldsWebAddresses) {
+    std::ifstream in(TW_SETTINGS_SOURCE);
+    ASSERT_TRUE(in);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    GameSettings s;
+    s.storeUrl = s.reviewUrl = "";
+    applySettingsJson(text, s);
+    EXPECT_EQ(s.storeUrl.rfind("https://", 0), 0u) << s.storeUrl;
+    EXPECT_EQ(s.reviewUrl.rfind("https://", 0), 0u) << s.reviewUrl;
+}
+
+TEST(Layout, FactorsFollowTheWindowShape) {
+    struct Case {
+        tw::Size win;
+        float sx, sy;
+    };
+    const Case cases[] = {
+        {{768, 1024}, 1.0f, 1.0f},        {{1536, 2048}, 2.0f, 2.0f},
+        {{1080, 1920}, 1.40625f, 1.875f}, {{1024, 768}, 1.0f, 1.0f},
+        {{2048, 1536}, 2.0f, 2.0f},       {{800, 800}, 800.0f / 1024, 800.0f / 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.win.width);
+        EXPECT_FLOAT_EQ(layoutSxFor(c.win), c.sx);
+        EXPECT_FLOAT_EQ(layoutSyFor(c.win), c.sy);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+#!/usr/bin/env python3
+"""Checks the catalogue and letter pictures in an asset folder.
+
+usage: test_pictures.py ASSET_DIR
+
+The game loads "small_%d.png" and "big_%d.png" for every catalogue entry 0..324 and "alp_%s.png"
+for the letters; it draws the small pictures as silhouettes (black at opacity 150) in Match the
+Shape, so a picture's alpha channel must outline a visible object and leave the corners clear,
+and two entries showing the same picture would make two answers look alike.
+"""
+import hashlib
+import os
+import struct
+import sys
+import unittest
+import zlib
+
+CATALOGUE_SIZE = 325
+LETTERS = "abcdefghijklmnopqrstuvwxyz"
+SMALL, BIG, LETTER = 150, 420, 130
+# A visible object covers a fair part of its square (the thinnest, the rake, covers 8 %); a stray
+# dot, a hairline or a nearly blank render does not.
+MIN_OPAQUE_SHARE = 0.05
+ASSET_DIR = None
+
+
+class PngError(Exception):
+    pass
+
+
+def decode_png(path):
+    """Returns (width, height, rows) of an 8-bit RGBA or RGB PNG; rows are bytes of RGBA."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise PngError("not a PNG file")
+    pos = 8
+    ihdr = None
+    idat = []
+    while pos + 8 <= len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if len(body) != length:
+            raise PngError("truncated %s chunk" % kind.decode("latin-1"))
+        crc = struct.unpack(">I", data[pos + 8 + length:pos + 12 + length])[0]
+        if zlib.crc32(kind + body) & 0xFFFFFFFF != crc:
+            raise PngError("bad CRC in %s chunk" % kind.decode("latin-1"))
+        if kind == b"IHDR":
+            ihdr = body
+        elif kind == b"IDAT":
+            idat.append(body)
+        elif kind == b"IEND":
+            break
+        pos += 12 + length
+    if ihdr is None or not idat:
+        raise PngError("no image data")
+    width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", ihdr)
+    if depth != 8 or colour not in (2, 6) or interlace:
+        raise PngError("expected 8-bit RGB(A) without interlace, got depth %d colour %d" % (depth, colour))
+    channels = 4 if colour == 6 else 3
+    raw = zlib.decompress(b"".join(idat))
+    stride = width * channels
+    if len(raw) != height * (stride + 1):
+        raise PngError("image data has the wrong length")
+    rows = []
+    prev = bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        if kind == 1:
+            for x in range(channels, stride):
+                line[x] = (line[x] + line[x - channels]) & 255
+        elif kind == 2:
+            for x in range(stride):
+                line[x] = (line[x] + prev[x]) & 255
+        elif kind == 3:
+            for x in range(stride):
+                left = line[x - channels] if x >= channels else 0
+                line[x] = (line[x] + ((left + prev[x]) >> 1)) & 255
+        elif kind == 4:
+            for x in range(stride):
+                a = line[x - channels] if x >= channels else 0
+                b = prev[x]
+                c = prev[x - channels] if x >= channels else 0
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        elif kind != 0:
+            raise PngError("unknown filter %d" % kind)
+        rows.append(bytes(line))
+        prev = line
+    if channels == 3:
+        rows = [b"".join(r[i:i + 3] + b"\xff" for i in range(0, len(r), 3)) for r in rows]
+    return width, height, rows
+
+
+def alpha_at(rows, x, y):
+    return rows[y][x * 4 + 3]
+
+
+def opaque_share(width, height, rows):
+    opaque = sum(1 for r in rows for a in r[3::4] if a >= 128)
+    return opaque / float(width * height)
+
+
+def catalogue_files():
+    for n in range(CATALOGUE_SIZE):
+        yield "small_%d.png" % n, SMALL
+        yield "big_%d.png" % n, BIG
+
+
+def letter_files():
+    for letter in LETTERS:
+        yield "alp_%s.png" % letter, LETTER
+
+
+class DecoderTest(unittest.TestCase):
+    """The checks below are only as good as this decoder, so it is tested against PNGs built here."""
+
+    def write_png(self, name, width, height, pixels, filter_kind):
+        def chunk(kind, body):
+            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+        raw = b""
+        stride = width * 4
+        prev = bytes(stride)
+        for y in range(height):
+            line = pixels[y * stride:(y + 1) * stride]
+            if filter_kind == 2:  # "up": store the difference to the row above
+                enc = bytes((line[i] - prev[i]) & 255 for i in range(stride))
+            else:
+                enc = line
+            raw += bytes([filter_kind]) + enc
+            prev = line
+        path = os.path.join(self.tmp, name)
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n")
+            f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)))
+            f.write(chunk(b"IDAT", zlib.compress(raw)))
+            f.write(chunk(b"IEND", b""))
+        return path
+
+    def setUp(self):
+        import tempfile
+
+        self.tmp = tempfile.mkdtemp()
+
+    def test_decodes_pixels_with_none_and_up_filters(self):
+        pixels = bytes([10, 20, 30, 0, 200, 100, 50, 255, 1, 2, 3, 128, 250, 240, 230, 7])
+        for filter_kind in (0, 2):
+            with self.subTest(filter=filter_kind):
+                w, h, rows = decode_png(self.write_png("p%d.png" % filter_kind, 2, 2, pixels, filter_kind))
+                self.assertEqual((w, h), (2, 2))
+                self.assertEqual(b"".join(rows), pixels)
+                self.assertEqual(alpha_at(rows, 1, 0), 255)
+                self.assertEqual(alpha_at(rows, 1, 1), 7)
+
+    def test_rejects_broken_files(self):
+        good = self.write_png("g.png", 2, 2, bytes(16), 0)
+        with open(good, "rb") as f:
+            data = f.read()
+        cases = {
+            "empty": b"",
+            "not a png": b"GIF89a" + data[6:],
+            "truncated": data[: len(data) // 2],
+            "bad crc": data[:20] + bytes([data[20] ^ 1]) + data[21:],
+        }
+        for name, content in cases.items():
+            with self.subTest(case=name):
+                path = os.path.join(self.tmp, "bad.png")
+                with open(path, "wb") as f:
+                    f.write(content)
+                with self.assertRaises((PngError, zlib.error, struct.error)):
+                    decode_png(path)
+
+
+class PicturesTest(unittest.TestCase):
+    decoded = {}
+
+    @classmethod
+    def load(cls, name):
+        if name not in cls.decoded:
+            cls.decoded[name] = decode_png(os.path.join(ASSET_DIR, name))
+        return cls.decoded[name]
+
+    def check_picture(self, name, size):
+        path = os.path.join(ASSET_DIR, name)
+        self.assertTrue(os.path.isfile(path), "missing")
+        self.assertGreater(os.path.getsize(path), 0, "empty file")
+        try:
+            width, height, rows = self.load(name)
+        except (PngError, zlib.error, struct.error) as e:
+            self.fail("unreadable: %s" % e)
+        self.assertEqual((width, height), (size, size), "wrong size")
+        last = size - 1
+        for x, y in ((0, 0), (last, 0), (0, last), (last, last)):
+            self.assertEqual(alpha_at(rows, x, y), 0, "corner (%d, %d) is not transparent" % (x, y))
+        self.assertGreaterEqual(opaque_share(width, height, rows), MIN_OPAQUE_SHARE, "too little is visible")
+
+    def test_catalogue_pictures_are_readable_sized_and_outlined(self):
+        for name, size in catalogue_files():
+            with self.subTest(picture=name):
+                self.check_picture(name, size)
+
+    def test_letter_pictures_are_readable_sized_and_outlined(self):
+        for name, size in letter_files():
+            with self.subTest(picture=name):
+                self.check_picture(name, size)
+
+    def test_no_two_catalogue_entries_show_the_same_picture(self):
+        for prefix in ("small", "big"):
+            seen = {}
+            for n in range(CATALOGUE_SIZE):
+                name = "%s_%d.png" % (prefix, n)
+                try:
+                    _, _, rows = self.load(name)
+                except (OSError, PngError, zlib.error, struct.error):
+                    continue  # reported by the test above
+                digest = hashlib.sha256(b"".join(rows)).hexdigest()
+                with self.subTest(picture=name):
+                    if digest in seen:
+                        self.fail("%s shows the same pixels as %s" % (name, seen[digest]))
+                seen.setdefault(digest, name)
+
+    def test_small_and_big_picture_of_an_entry_show_the_same_outline(self):
+        # The games show the small picture in one place and the big one in another for the same
+        # word, so a big picture that got another word's drawing would teach the wrong word.
+        for n in range(CATALOGUE_SIZE):
+            with self.subTest(entry=n):
+                try:
+                    _, _, small = self.load("small_%d.png" % n)
+                    _, _, big = self.load("big_%d.png" % n)
+                except (OSError, PngError, zlib.error, struct.error):
+                    continue
+                differ = 0
+                for y in range(0, SMALL, 5):
+                    for x in range(0, SMALL, 5):
+                        bx, by = (x * BIG + BIG // 2) // SMALL, (y * BIG + BIG // 2) // SMALL
+                        if (alpha_at(small, x, y) >= 128) != (alpha_at(big, bx, by) >= 128):
+                            differ += 1
+                self.assertLess(differ, 0.08 * (SMALL // 5) ** 2, "the two sizes have different outlines")
+
+
+def main():
+    global ASSET_DIR
+    if len(sys.argv) < 2 or not os.path.isdir(sys.argv[1]):
+        print("usage: test_pictures.py ASSET_DIR", file=sys.stderr)
+        return 2
+    ASSET_DIR = sys.argv[1]
+    result = unittest.main(argv=[sys.argv[0], "-v"] + sys.argv[2:], exit=False).result
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

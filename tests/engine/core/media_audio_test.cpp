@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "audio.h"
+#include "image.h"
+#include "log.h"
+#include "media_test_support.h"
+
+namespace tw {
+namespace {
+
+// Remembers what reached the backend, to tell "logged" from "actually played".
+class RecordingSink : public AudioSink {
+public:
+    explicit RecordingSink(std::vector<std::string>& calls) : calls_(calls) {}
+    void playMusic(const std::string& path, bool loop) override {
+        calls_.push_back("music " + path + (loop ? " loop" : " once"));
+    }
+    void stopMusic() override { calls_.push_back("stop music"); }
+    void playEffect(const std::string& path, bool loop, float pitch, float pan,
+                    float gain) override {
+        char params[64];
+        std::snprintf(params, sizeof params, " %d %.2f %.2f %.2f", loop ? 1 : 0, pitch, pan, gain);
+        calls_.push_back("effect " + path + params);
+    }
+    void setMusicVolume(float v) override { calls_.push_back("music volume " + std::to_string(v)); }
+    void setEffectsVolume(float v) override {
+        calls_.push_back("effects volume " + std::to_string(v));
+    }
+
+private:
+    std::vector<std::string>& calls_;
+};
+
+class AudioTest : public ::testing::Test {
+protected:
+    AudioTest()
+        : dir_(testing::makeScratchFolder("audio")),
+          assets_(dir_, &log_),
+          audio_(std::make_unique<RecordingSink>(calls_), assets_, log_) {
+        testing::writeFile(dir_ + "/tap button.mp3", "ID3 not really");
+        testing::writeFile(dir_ + "/bg_sound_bird.mp3", "ID3 not really");
+    }
+    std::vector<std::string> lines() const {
+        std::vector<std::string> out;
+        for (const LogRecord& r : log_.records()) out.push_back(r.kind + " " + r.detail);
+        return out;
+    }
+    std::string dir_;
+    EventLog log_;
+    TextureCache assets_;
+    std::vector<std::string> calls_;
+    AudioEngine audio_;
+};
+
+TEST_F(AudioTest, PlaysAreLoggedByNameAndReachTheSinkByFullPath) {
+    audio_.playBackgroundMusic("bg_sound_bird.mp3", true);
+    audio_.playEffect("tap button.mp3");
+    audio_.playEffect("tap button.mp3", true, 1.5f, -0.5f, 0.25f);
+    audio_.stopBackgroundMusic();
+    EXPECT_EQ(lines(), (std::vector<std::string>{"music bg_sound_bird.mp3", "effect tap button.mp3",
+                                                 "effect tap button.mp3"}));
+    EXPECT_EQ(calls_, (std::vector<std::string>{
+                          "music " + dir_ + "/bg_sound_bird.mp3 loop",
+                          "effect " + dir_ + "/tap button.mp3 0 1.00 0.00 1.00",
+                          "effect " + dir_ + "/tap button.mp3 1 1.50 -0.50 0.25",
+                          "stop music",
+                      }));
+    EXPECT_EQ(audio_.currentMusic(), "");
+}
+
+TEST_F(AudioTest, AMissingSoundWarnsOncePlaysNothingAndLeavesNoEffectRecord) {
+    audio_.playEffect("done.mp3");
+    audio_.playEffect("done.mp3");
+    audio_.playBackgroundMusic("missing_music.mp3", true);
+    EXPECT_TRUE(calls_.empty());
+    EXPECT_TRUE(log_.recordsOf("effect").empty());
+    EXPECT_TRUE(log_.recordsOf("music").empty());
+    EXPECT_EQ(log_.warningCount(Warning::MissingSound), 2);  // one per file
+    EXPECT_EQ(log_.recordsOf("warn").size(), 2u);
+    EXPECT_EQ(audio_.currentMusic(), "");
+}
+
+TEST_F(AudioTest, VolumesAreLoggedWithOneDecimalAndKeptWithinZeroToOne) {
+    struct Case {
+        bool music;
+        float set;
+        float kept;
+        const char* line;
+    };
+    const Case cases[] = {
+        {false, 1.0f, 1.0f, "volume effects 1.0"}, {false, 0.0f, 0.0f, "volume effects 0.0"},
+        {true, 0.3f, 0.3f, "volume music 0.3"},    {true, 0.0f, 0.0f, "volume music 0.0"},
+        {true, 7.0f, 1.0f, "volume music 1.0"},    {false, -2.0f, 0.0f, "volume effects 0.0"},
+        {false, NAN, 0.0f, "volume effects 0.0"},
+    };
+    for (const Case& c : cases) {
+        log_.clear();
+        calls_.clear();
+        if (c.music) {
+            audio_.setBackgroundMusicVolume(c.set);
+            EXPECT_FLOAT_EQ(audio_.backgroundMusicVolume(), c.kept);
+        } else {
+            audio_.setEffectsVolume(c.set);
+            EXPECT_FLOAT_EQ(audio_.effectsVolume(), c.kept);
+        }
+        EXPECT_EQ(lines(), std::vector<std::string>{c.line});
+        ASSERT_EQ(calls_.size(), 1u);
+        EXPECT_EQ(calls_[0], std::string(c.music ? "music volume " : "effects volume ") +
+                                 std::to_string(c.kept));
+    }
+}
+
+}  // namespace
+}  // namespace tw

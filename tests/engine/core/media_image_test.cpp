@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include "engine.h"
+#include "image.h"
+#include "log.h"
+#include "media_test_support.h"
+#include "render.h"
+#include "sprite.h"
+
+namespace tw {
+namespace {
+
+using testing::makeScratchFolder;
+using testing::writeFile;
+using testing::writePng;
+using testing::writeSolidPng;
+
+uint32_t pixelAt(const Image& image, int x, int y) {
+    const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+void expectMagentaPlaceholder(const Image* image) {
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->placeholder);
+    EXPECT_EQ(image->width, 64);
+    EXPECT_EQ(image->height, 64);
+    ASSERT_EQ(image->rgba.size(), 64u * 64u * 4u);
+    for (int i : {0, 31 * 64 + 17, 64 * 64 - 1}) {
+        EXPECT_EQ(pixelAt(*image, i % 64, i / 64), 0xFF00FFFFu);
+    }
+}
+
+TEST(TextureCache, DecodesRgbaTopRowFirstAndOnlyOncePerName) {
+    const std::string dir = makeScratchFolder("textures");
+    // Left half red, right half green, the top row blue: orientation and channels both show.
+    writePng(dir + "/quad.png", 4, 3, [](int x, int y) -> uint32_t {
+        if (y == 0) return 0x0000FFFFu;
+        return x < 2 ? 0xFF0000FFu : 0x00FF0080u;
+    });
+    EventLog log;
+    TextureCache cache(dir, &log);
+    const Image* first = cache.get("quad.png");
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->placeholder);
+    EXPECT_EQ(first->width, 4);
+    EXPECT_EQ(first->height, 3);
+    EXPECT_EQ(pixelAt(*first, 3, 0), 0x0000FFFFu);
+    EXPECT_EQ(pixelAt(*first, 0, 2), 0xFF0000FFu);
+    EXPECT_EQ(pixelAt(*first, 3, 1), 0x00FF0080u);
+
+    // Replacing the file on disk changes nothing: the picture was decoded once and is kept.
+    writeSolidPng(dir + "/quad.png", 8, 8, 0xFFFFFFFFu);
+    const Image* second = cache.get("quad.png");
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(second->width, 4);
+    EXPECT_EQ(pixelAt(*second, 0, 2), 0xFF0000FFu);
+
+    // After clear() it is read again, under a new id so backends drop their old texture.
+    const uint64_t oldId = first->id;
+    cache.clear();
+    const Image* reread = cache.get("quad.png");
+    EXPECT_EQ(reread->width, 8);
+    EXPECT_NE(reread->id, oldId);
+    EXPECT_TRUE(log.records().empty());
+}
+
+TEST(TextureCache, MissingAndBrokenFilesGiveAPlaceholderAndOneWarningEach) {
+    const std::string dir = makeScratchFolder("textures-bad");
+    writeFile(dir + "/broken.png", "\x89PNG\r\n\x1a\n but then nothing sensible");
+    writeFile(dir + "/empty.png", "");
+    EventLog log;
+    TextureCache cache(dir, &log);
+    struct Case {
+        const char* name;
+        Warning warning;
+    };
+    const Case cases[] = {
+        {"missing.png", Warning::MissingImage},
+        {"broken.png", Warning::BrokenImage},
+        {"empty.png", Warning::BrokenImage},
+        {"", Warning::MissingImage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Image* image = cache.get(c.name);
+        expectMagentaPlaceholder(image);
+        EXPECT_EQ(cache.get(c.name), image);  // cached like a good picture
+    }
+    EXPECT_EQ(log.warningCount(Warning::MissingImage), 2);
+    EXPECT_EQ(log.warningCount(Warning::BrokenImage), 2);
+    EXPECT_EQ(log.recordsOf("warn").size(), 4u);
+    // Each stand-in is its own image, so backends never mix them up.
+    EXPECT_NE(cache.get("missing.png")->id, cache.get("broken.png")->id);
+}
+
+TEST(TextureCache, PathsAndExistence) {
+    const std::string dir = makeScratchFolder("textures-paths");
+    writeSolidPng(dir + "/a b.png", 2, 2, 0x000000FFu);
+    TextureCache cache(dir);
+    EXPECT_EQ(cache.pathOf("a b.png"), dir + "/a b.png");
+    EXPECT_EQ(cache.pathOf("/abs/x.png"), "/abs/x.png");
+    EXPECT_EQ(TextureCache(dir + "/").pathOf("x.png"), dir + "/x.png");
+    EXPECT_TRUE(cache.exists("a b.png"));
+    EXPECT_TRUE(cache.exists(dir + "/a b.png"));
+    EXPECT_FALSE(cache.exists("nothing.png"));
+    EXPECT_FALSE(cache.exists(""));  // the folder itself is not a file
+    EXPECT_FALSE(cache.get("a b.png")->placeholder);
+}
+
+class SpriteTest : public ::testing::Test {
+protected:
+    SpriteTest() : dir_(makeScratchFolder("sprites")), engine_(setup(dir_)) {}
+    static EngineSetup setup(const std::string& dir) {
+        writeSolidPng(dir + "/wide.png", 40, 10, 0xFFFFFFFFu);
+        writeSolidPng(dir + "/tall.png", 6, 30, 0xFFFFFFFFu);
+        EngineSetup s;
+        s.assetsDir = dir;
+        return s;
+    }
+    std::string dir_;
+    Engine engine_;
+};
+
+TEST_F(SpriteTest, ContentSizeFollowsThePictureAndItsReplacement) {
+    auto sprite = Sprite::create("wide.png");
+    EXPECT_EQ(sprite->contentSize(), Size(40, 10));
+    EXPECT_EQ(sprite->anchorPoint(), Vec2(0.5f, 0.5f));
+    EXPECT_EQ(sprite->textureName(), "wide.png");
+    sprite->setTexture("tall.png");
+    EXPECT_EQ(sprite->contentSize(), Size(6, 30));
+    EXPECT_EQ(sprite->textureName(), "tall.png");
+    EXPECT_EQ(sprite->image(), engine_.textures().get("tall.png"));
+
+    // A missing picture still gives a visible, sized sprite, and one warning however often.
+    sprite->setTexture("gone.png");
+    auto other = Sprite::create("gone.png");
+    EXPECT_EQ(sprite->contentSize(), Size(64, 64));
+    EXPECT_TRUE(other->image()->placeholder);
+    EXPECT_EQ(sprite->textureName(), "gone.png");
+    EXPECT_EQ(engine_.log().warningCount(Warning::MissingImage), 1);
+}
+
+TEST_F(SpriteTest, DrawsOneQuadWithTintTimesOpacity) {
+    auto sprite = Sprite::create("wide.png");
+    sprite->setColor(Color3B(255, 51, 0));
+    sprite->setOpacity(102);
+    RenderList out;
+    const Affine toWindow{2, 0, 0, -3, 10, 500};
+    sprite->drawContent(out, toWindow);
+    ASSERT_EQ(out.quads().size(), 1u);
+    const DrawQuad& q = out.quads()[0];
+    EXPECT_EQ(q.image, sprite->image());
+    EXPECT_EQ(q.width, 40.0f);
+    EXPECT_EQ(q.height, 10.0f);
+    EXPECT_FLOAT_EQ(q.color.r, 1.0f);
+    EXPECT_FLOAT_EQ(q.color.g, 0.2f);
+    EXPECT_FLOAT_EQ(q.color.b, 0.0f);
+    EXPECT_FLOAT_EQ(q.color.a, 0.4f);
+    EXPECT_EQ(q.transform.a, 2.0f);
+    EXPECT_EQ(q.transform.d, -3.0f);
+    EXPECT_EQ(q.transform.tx, 10.0f);
+    EXPECT_EQ(q.transform.ty, 500.0f);
+}
+
+}  // namespace
+}  // namespace tw

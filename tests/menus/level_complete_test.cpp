@@ -1,0 +1,195 @@
+// The level-complete layer over a minigame: clapping, the praise text and the buttons popping
+// in on time, the opening lock, and the ways on (picker, continue, Back key).
+#include "level_complete.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "game_harness.h"
+#include "game_state.h"
+#include "level_scene.h"
+#include "minigame_factory.h"
+#include "test_scenes.h"
+
+namespace {
+
+struct Complete {
+    explicit Complete(int game = 3) {
+        HarnessOptions o;
+        o.ensureAssets = kMenuSounds;
+        h = std::make_unique<GameHarness>(o);
+        EXPECT_TRUE(h->launch());
+        registerTestMinigames();
+        resetTestMinigameCreations();
+        h->show(makeSquashedGameScene(&gameLayer));
+        whichLevel = game;
+        levelUp = 5;
+        mark = h->mark();
+        auto created = LevelComplete::create();
+        layer = created.get();
+        gameLayer->addChild(layer, 1000);
+    }
+    std::unique_ptr<GameHarness> h;
+    tw::Layer* gameLayer = nullptr;
+    LevelComplete* layer = nullptr;
+    size_t mark = 0;
+};
+
+TEST(LevelComplete, ClapsAtOnceAndPopsTextAndButtonsOnTime) {
+    Complete c;
+    EXPECT_EQ(c.h->effectsSince(c.mark), std::vector<std::string>{"clapping.mp3"});
+    EXPECT_EQ(levelUp, 0);
+    struct Step {
+        int frame;
+        float praise, button0, button1;
+    };
+    const Step steps[] = {
+        {29, 0, 0, 0},  {30, 3, 0, 0},  {36, 1, 0, 0},  {95, 1, 0, 0},  {96, 1, 3, 0},
+        {102, 1, 1, 0}, {113, 1, 1, 0}, {114, 1, 1, 3}, {120, 1, 1, 1},
+    };
+    int frame = 0;
+    for (const Step& s : steps) {
+        c.h->runFrames(s.frame - frame);
+        frame = s.frame;
+        SCOPED_TRACE(frame);
+        EXPECT_FLOAT_EQ(c.layer->praiseLabel->scaleX(), s.praise);
+        EXPECT_FLOAT_EQ(c.layer->praiseLabel->scaleY(), s.praise);
+        EXPECT_FLOAT_EQ(c.layer->choiceButtons[0]->scaleX(), s.button0);
+        EXPECT_FLOAT_EQ(c.layer->choiceButtons[1]->scaleX(), s.button1);
+    }
+    EXPECT_EQ(c.h->effectsSince(c.mark).size(), 1u);
+}
+
+TEST(LevelComplete, LayoutLiesOverTheGame) {
+    Complete c;
+    LevelComplete* l = c.layer;
+    EXPECT_EQ(l->localZOrder(), 1000);
+    EXPECT_EQ(l->backdrop->textureName(), "bg_blank.png");
+    EXPECT_EQ(l->backdrop->position(), tw::Vec2(384, 512));
+    EXPECT_FLOAT_EQ(l->backdrop->scaleY(), 2.0f);
+    EXPECT_EQ(l->popupPanel->textureName(), "level_up_pop.png");
+    EXPECT_EQ(l->popupPanel->position(), tw::Vec2(384, 650));
+    EXPECT_EQ(l->praiseLabel->position(), tw::Vec2(384, 580));
+    EXPECT_EQ(l->praiseLabel->fontFile(), "calibrib.ttf");
+    EXPECT_EQ(l->praiseLabel->color(), tw::Color3B(0, 74, 125));
+    EXPECT_EQ(l->praiseLabel->localZOrder(), 200);
+    EXPECT_EQ(l->choiceButtons[0]->textureName(), "com_btn_00.png");
+    EXPECT_EQ(l->choiceButtons[1]->textureName(), "com_btn_01.png");
+    EXPECT_EQ(l->choiceButtons[0]->position(), tw::Vec2(264, 440));
+    EXPECT_EQ(l->choiceButtons[1]->position(), tw::Vec2(504, 440));
+    EXPECT_EQ(l->choiceButtons[1]->localZOrder(), 200);
+}
+
+TEST(LevelComplete, InputIsOffForTheFirstSecond) {
+    Complete c;
+    EXPECT_FALSE(c.h->director().eventDispatcher().isEnabled());
+    c.h->runFrames(59);
+    c.h->keyBack();
+    c.h->runFrames(1);
+    EXPECT_TRUE(c.h->scenesSince(c.mark).empty());
+    EXPECT_TRUE(c.h->director().eventDispatcher().isEnabled());
+    EXPECT_TRUE(c.layer->isKeyboardEnabled());
+}
+
+TEST(LevelComplete, ButtonsIgnoreTapsUntilTheyHavePoppedUp) {
+    struct Case {
+        int button;
+        int firstAcceptedFrame;  // 1.7 s and 2.0 s
+        std::string next;
+    };
+    for (const Case& k : {Case{0, 102, "LevelScene"}, Case{1, 120, "TestGame3"}}) {
+        SCOPED_TRACE(k.button);
+        Complete c;
+        tw::Sprite* button = c.layer->choiceButtons[k.button];
+        c.h->runFrames(k.firstAcceptedFrame - 1);
+        c.h->tapNode(button);
+        EXPECT_EQ(c.h->effectsSince(c.mark).size(), 1u);
+        c.h->runFrames(1);
+        c.h->tapNode(button);
+        EXPECT_EQ(c.h->effectsSince(c.mark),
+                  (std::vector<std::string>{"clapping.mp3", "tap button.mp3"}));
+        EXPECT_FALSE(c.h->director().eventDispatcher().isEnabled());
+        // A second tap in the same moment is not taken: all input is off.
+        c.h->tapNode(c.layer->choiceButtons[1 - k.button]);
+        c.h->keyBack();
+        c.h->runFrames(1);
+        EXPECT_EQ(c.h->scenesSince(c.mark), std::vector<std::string>{k.next});
+        EXPECT_TRUE(c.h->director().isInTransition());
+        EXPECT_EQ(c.h->effectsSince(c.mark).size(), 2u);
+    }
+}
+
+TEST(LevelComplete, ContinueRemakesTheGameOfWhichLevel) {
+    for (int game : {0, 3, 5, 6}) {
+        SCOPED_TRACE(game);
+        Complete c(game);
+        c.h->runFrames(120);
+        levelUp = 2;
+        c.h->tapNode(c.layer->choiceButtons[1]);
+        EXPECT_EQ(levelUp, 0);
+        EXPECT_EQ(testMinigameCreations(game), 1);
+        c.h->runFrames(1);
+        EXPECT_EQ(c.h->scenesSince(c.mark),
+                  std::vector<std::string>{"TestGame" + std::to_string(game)});
+        c.h->runFrames(60);
+        EXPECT_FALSE(c.h->director().isInTransition());
+        EXPECT_EQ(c.h->runningLayer()->className(), "TestGame" + std::to_string(game));
+    }
+}
+
+TEST(LevelComplete, ContinueWithoutTheGameGoesToThePicker) {
+    Complete c(4);
+    clearMinigameFactories();
+    c.h->runFrames(120);
+    c.h->tapNode(c.layer->choiceButtons[1]);
+    c.h->runFrames(1);
+    EXPECT_EQ(c.h->scenesSince(c.mark), std::vector<std::string>{"LevelScene"});
+}
+
+TEST(LevelComplete, PickerButtonOpensThePageOfTheGamePlayed) {
+    for (auto [game, page] : {std::pair<int, int>{2, 1}, {5, 2}}) {
+        SCOPED_TRACE(game);
+        Complete c(game);
+        c.h->runFrames(120);
+        c.h->tapNode(c.layer->choiceButtons[0]);
+        c.h->runFrames(61);
+        auto* picker = c.h->screen<LevelScene>();
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->nextButton->opacity(), page == 1 ? 255 : kPageButtonDisabled);
+        EXPECT_EQ(testMinigameCreations(game), 0);
+        EXPECT_TRUE(c.h->director().eventDispatcher().isEnabled());
+    }
+}
+
+TEST(LevelComplete, BackKeyGoesToThePickerAtOnce) {
+    Complete c;
+    c.h->runFrames(60);
+    c.h->keyBack();
+    EXPECT_FALSE(c.layer->isKeyboardEnabled());
+    c.h->runFrames(1);
+    EXPECT_EQ(c.h->scenesSince(c.mark), std::vector<std::string>{"LevelScene"});
+    EXPECT_FALSE(c.h->director().isInTransition());
+    EXPECT_EQ(c.h->effectsSince(c.mark).size(), 1u);
+}
+
+TEST(LevelComplete, PraiseTextsComeHalfAQuarterAndAQuarterOfTheTime) {
+    const int runs = 800;
+    std::map<std::string, int> seen;
+    for (int seed = 1; seed <= runs; ++seed) {
+        HarnessOptions o;
+        o.seed = static_cast<uint64_t>(seed);
+        GameHarness h(o);
+        auto layer = LevelComplete::create();
+        const tw::Label* label = layer->praiseLabel;
+        ++seen[label->string()];
+        EXPECT_FLOAT_EQ(label->fontSize(), label->string() == kPraiseWellDone ? 70.0f : 65.0f);
+    }
+    ASSERT_EQ(seen.size(), 3u);
+    // Five standard deviations of a binomial draw of 800 around 1/2 and 1/4.
+    EXPECT_NEAR(seen[kPraiseWellDone] / double(runs), 0.50, 0.09);
+    EXPECT_NEAR(seen[kPraiseCongratulations] / double(runs), 0.25, 0.08);
+    EXPECT_NEAR(seen[kPraiseKeepPlaying] / double(runs), 0.25, 0.08);
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+// The game picker: the page shown by whichLevel, sliding pages, the icon taps that lead to a
+// minigame 1.0 s later, and the ways back to the main menu.
+#include "level_scene.h"
+
+#include <gtest/gtest.h>
+
+#include "game_harness.h"
+#include "game_state.h"
+#include "main_screen.h"
+#include "minigame_factory.h"
+#include "test_scenes.h"
+
+namespace {
+
+constexpr int kSlideFrames = 60;       // 1.0 s
+constexpr int kPageBusyFrames = 66;    // 1.1 s
+constexpr int kIconToGameFrames = 60;  // 1.0 s
+
+const tw::Vec2 kGrid[4] = {{200, 780}, {568, 780}, {200, 400}, {568, 400}};
+
+tw::Vec2 gridOf(int icon) { return kGrid[icon < 4 ? icon : icon - 4]; }
+
+struct Picker {
+    explicit Picker(int lastGame = 0) {
+        HarnessOptions o;
+        o.ensureAssets = kMenuSounds;
+        h = std::make_unique<GameHarness>(o);
+        EXPECT_TRUE(h->launch());
+        registerTestMinigames();
+        resetTestMinigameCreations();
+        whichLevel = lastGame;
+        levelUp = 4;
+        h->show(LevelScene::createScene());
+        picker = h->screen<LevelScene>();
+        EXPECT_NE(picker, nullptr);
+    }
+    // Expects the icons of `page` (1 or 2) in the grid and the others a screen width aside.
+    void expectPage(int page) const {
+        for (int i = 0; i < 7; ++i) {
+            const bool onFirst = i < 4;
+            const float offset = (onFirst == (page == 1)) ? 0 : (onFirst ? -768 : 768);
+            EXPECT_EQ(picker->gameIcons[i]->position(), gridOf(i) + tw::Vec2(offset, 0)) << i;
+        }
+        EXPECT_EQ(picker->prevButton->opacity(), page == 1 ? kPageButtonDisabled : 255);
+        EXPECT_EQ(picker->nextButton->opacity(), page == 1 ? 255 : kPageButtonDisabled);
+        EXPECT_EQ(picker->pageMarker->position(), picker->pageDots[page - 1]->position());
+    }
+    std::unique_ptr<GameHarness> h;
+    LevelScene* picker = nullptr;
+};
+
+TEST(Picker, OpensOnThePageOfTheLastGame) {
+    const std::pair<int, int> cases[] = {{0, 1}, {1, 1}, {2, 1},  {3, 1}, {4, 2},
+                                         {5, 2}, {6, 2}, {-1, 1}, {42, 2}};
+    for (auto [last, page] : cases) {
+        SCOPED_TRACE(last);
+        Picker p(last);
+        p.expectPage(page);
+        EXPECT_EQ(levelUp, 0);
+        EXPECT_TRUE(p.h->director().eventDispatcher().isEnabled());
+        EXPECT_TRUE(p.picker->isKeyboardEnabled());
+    }
+}
+
+TEST(Picker, LayoutIsSquashedAroundTheCentre) {
+    Picker p;
+    LevelScene* s = p.picker;
+    EXPECT_FLOAT_EQ(s->scaleY(), 0.76f);
+    EXPECT_FLOAT_EQ(s->bgSprite->scaleY(), 1.35f);
+    EXPECT_EQ(s->titleSprite->position(), tw::Vec2(384, 1070));
+    EXPECT_EQ(s->backButton->position(), tw::Vec2(50, 1070));
+    EXPECT_EQ(s->nextButton->position(), tw::Vec2(703, 130));
+    EXPECT_EQ(s->prevButton->position(), tw::Vec2(65, 130));
+    EXPECT_EQ(s->pageDots[0]->position(), tw::Vec2(359, 150));
+    EXPECT_EQ(s->pageDots[1]->position(), tw::Vec2(409, 150));
+    EXPECT_EQ(s->backButton->localZOrder(), 5);
+    EXPECT_EQ(s->nextButton->localZOrder(), 50);
+    EXPECT_EQ(s->pageMarker->localZOrder(), 50);
+    EXPECT_EQ(s->pickerParticles->localZOrder(), 1000);
+    EXPECT_FALSE(s->pickerParticles->isActive());
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(s->gameIcons[i]->textureName(), "lel_" + std::to_string(i + 1) + ".png");
+    }
+    // The heading at design y 1070 shows at about 936 on the screen.
+    EXPECT_NEAR(s->convertToWorldSpace(s->titleSprite->position()).y, 512 + 558 * 0.76f, 1e-3);
+}
+
+TEST(Picker, PageButtonsSlideTheIconsAndSwapWhichIsDimmed) {
+    Picker p;
+    const size_t mark = p.h->mark();
+    // The dimmed button does nothing.
+    p.h->tapNode(p.picker->prevButton);
+    EXPECT_TRUE(p.h->effectsSince(mark).empty());
+    EXPECT_EQ(p.picker->prevButton->numberOfRunningActions(), 0);
+    p.h->runFrames(1);
+    p.expectPage(1);
+
+    p.h->tapNode(p.picker->nextButton);
+    EXPECT_EQ(p.h->effectsSince(mark), std::vector<std::string>{"tap button.mp3"});
+    EXPECT_EQ(p.picker->prevButton->opacity(), 255);
+    EXPECT_EQ(p.picker->nextButton->opacity(), kPageButtonDisabled);
+    p.h->runFrames(30);
+    EXPECT_EQ(p.picker->pageMarker->position(), p.picker->pageDots[1]->position());
+    // An icon sliding by ignores taps.
+    p.h->tapNode(p.picker->gameIcons[4]);
+    EXPECT_EQ(whichLevel, 0);
+    p.h->runFrames(kSlideFrames - 31);
+    EXPECT_NE(p.picker->gameIcons[4]->position(), gridOf(4));
+    p.h->runFrames(1);
+    p.expectPage(2);
+
+    // The pressed button stays busy for 1.1 s, beyond the slide.
+    p.h->runFrames(kPageBusyFrames - kSlideFrames - 1);
+    p.h->tapNode(p.picker->prevButton);
+    EXPECT_EQ(p.h->effectsSince(mark).size(), 1u);
+    p.h->runFrames(1);
+    p.h->tapNode(p.picker->prevButton);
+    EXPECT_EQ(p.h->effectsSince(mark).size(), 2u);
+    p.h->runFrames(kSlideFrames);
+    p.expectPage(1);
+}
+
+TEST(Picker, IconTapStartsItsGameOneSecondLaterThroughAFade) {
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        Picker p(i < 4 ? 0 : 4);
+        LevelScene* s = p.picker;
+        const size_t mark = p.h->mark();
+        const double tapTime = p.h->time();
+        p.h->tapNode(s->gameIcons[i]);
+        EXPECT_EQ(whichLevel, i);
+        EXPECT_EQ(p.h->effectsSince(mark), std::vector<std::string>{"particle 2.mp3"});
+        EXPECT_EQ(s->pickerParticles->position(), s->gameIcons[i]->position());
+        EXPECT_TRUE(s->pickerParticles->isActive());
+        EXPECT_FALSE(p.h->director().eventDispatcher().isEnabled());
+        // No other tap or key is taken in between.
+        const int other = i < 4 ? (i + 1) % 4 : 4 + (i - 3) % 3;
+        p.h->runFrames(kIconToGameFrames - 1);
+        p.h->tapNode(s->gameIcons[other]);
+        p.h->tapNode(s->backButton);
+        p.h->keyBack();
+        EXPECT_EQ(whichLevel, i);
+        EXPECT_EQ(p.h->screen<LevelScene>(), s);
+        EXPECT_EQ(testMinigameCreations(i), 0);
+        p.h->runFrames(1);
+        EXPECT_EQ(testMinigameCreations(i), 1);
+        EXPECT_EQ(p.h->scenesSince(mark), std::vector<std::string>{"TestGame" + std::to_string(i)});
+        EXPECT_NEAR(*p.h->sceneTime("TestGame" + std::to_string(i)), tapTime + 1.0, 1e-9);
+        EXPECT_TRUE(p.h->director().isInTransition());
+        p.h->runFrames(59);
+        EXPECT_TRUE(p.h->director().isInTransition());
+        p.h->runFrames(1);
+        EXPECT_FALSE(p.h->director().isInTransition());
+        EXPECT_EQ(p.h->effectsSince(mark).size(), 1u);
+    }
+}
+
+TEST(Picker, AGameNotBuiltInLeadsBackToAFreshPicker) {
+    Picker p;
+    clearMinigameFactories();
+    const size_t mark = p.h->mark();
+    p.h->tapNode(p.picker->gameIcons[2]);
+    p.h->runFrames(kIconToGameFrames);
+    EXPECT_EQ(p.h->scenesSince(mark), std::vector<std::string>{"LevelScene"});
+    auto* fresh = p.h->screen<LevelScene>();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, p.picker);
+    p.h->runFrames(60);
+    EXPECT_TRUE(p.h->director().eventDispatcher().isEnabled());
+    EXPECT_EQ(whichLevel, 2);
+}
+
+TEST(Picker, PlayLvlIgnoresIndexesOutsideTheGames) {
+    for (int bad : {-1, 7, 1000}) {
+        Picker p;
+        whichLevel = bad;
+        const size_t mark = p.h->mark();
+        p.picker->playLvl();
+        p.h->runFrames(2);
+        EXPECT_TRUE(p.h->scenesSince(mark).empty());
+        EXPECT_EQ(p.h->screen<LevelScene>(), p.picker);
+    }
+}
+
+TEST(Picker, BackButtonFadesToTheMenuWhileTheBackKeySwitchesAtOnce) {
+    {
+        Picker p;
+        const size_t mark = p.h->mark();
+        p.h->tapNode(p.picker->backButton);
+        EXPECT_EQ(p.h->effectsSince(mark), std::vector<std::string>{"tap button.mp3"});
+        EXPECT_GT(p.picker->backButton->numberOfRunningActions(), 0);
+        EXPECT_FALSE(p.h->director().eventDispatcher().isEnabled());
+        p.h->runFrames(1);
+        EXPECT_EQ(p.h->scenesSince(mark), std::vector<std::string>{"MainScreen"});
+        EXPECT_TRUE(p.h->director().isInTransition());
+        EXPECT_NE(p.h->screen<MainScreen>(), nullptr);
+    }
+    {
+        Picker p;
+        const size_t mark = p.h->mark();
+        p.h->keyBack();
+        p.h->runFrames(1);
+        EXPECT_EQ(p.h->scenesSince(mark), std::vector<std::string>{"MainScreen"});
+        EXPECT_FALSE(p.h->director().isInTransition());
+        EXPECT_NE(p.h->screen<MainScreen>(), nullptr);
+        EXPECT_TRUE(p.h->effectsSince(mark).empty());
+    }
+}
+
+}  // namespace

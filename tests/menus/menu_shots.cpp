@@ -1,0 +1,80 @@
+// Renders the README's pictures of the launch and the menus with the real assets:
+//   tw_menu_shots OUT_DIR
+// writes splash.png, main_menu.png, picker_page1.png, picker_page2.png, level_complete.png.
+// Same seed, same script, same assets: the same bytes every time.
+#include <cstdio>
+#include <string>
+
+#include "game_harness.h"
+#include "level_complete.h"
+#include "level_scene.h"
+#include "main_screen.h"
+#include "minigame_factory.h"
+#include "png_writer.h"
+#include "software_rasterizer.h"
+#include "test_scenes.h"
+
+namespace {
+
+bool shot(GameHarness& h, const std::string& dir, const char* name) {
+    tw::RenderList list;
+    h.director().render(list);
+    const tw::Size frame = h.director().frameSize();
+    tw::Framebuffer fb(static_cast<int>(frame.width), static_cast<int>(frame.height));
+    tw::rasterize(list, fb);
+    const std::string path = dir + "/" + name;
+    if (!tw::writePng(path, fb)) {
+        std::fprintf(stderr, "tw_menu_shots: cannot write %s\n", path.c_str());
+        return false;
+    }
+    std::printf("%s\n", path.c_str());
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: tw_menu_shots OUT_DIR\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    GameHarness h;
+    if (!h.launch()) return 1;
+    bool ok = true;
+
+    h.runSeconds(1.0);
+    ok &= shot(h, dir, "splash.png");
+
+    // The menu arrives at 2.0 s; its last buttons are in place 3.3 s later.
+    h.runSeconds(1.0 + 3.5);
+    ok &= shot(h, dir, "main_menu.png");
+
+    auto* menu = h.screen<MainScreen>();
+    if (!menu) return 1;
+    h.tapNode(menu->playButton);
+    h.runSeconds(0.3 + 1.0 + 0.5);
+    ok &= shot(h, dir, "picker_page1.png");
+
+    auto* picker = h.screen<LevelScene>();
+    if (!picker) return 1;
+    h.tapNode(picker->nextButton);
+    h.runSeconds(1.5);
+    ok &= shot(h, dir, "picker_page2.png");
+
+    // Over ABC when it is built in, else over an empty game layer.
+    whichLevel = 4;
+    tw::Layer* gameLayer = nullptr;
+    if (auto game = createMinigameScene(whichLevel)) {
+        h.show(game);
+        h.runSeconds(1.0);
+        gameLayer = h.runningLayer();
+    } else {
+        h.show(makeSquashedGameScene(&gameLayer));
+    }
+    if (!gameLayer) return 1;
+    gameLayer->addChild(LevelComplete::create(), 1000);
+    h.runSeconds(2.5);
+    ok &= shot(h, dir, "level_complete.png");
+    return ok ? 0 : 1;
+}

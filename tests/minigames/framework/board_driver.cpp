@@ -1,0 +1,85 @@
+#include "board_driver.h"
+
+#include "game_state.h"
+
+const std::vector<std::string> kGameSounds = {
+    "bg_sound_bird.mp3", "tap button.mp3",    "particle 2.mp3",    "done.mp3",
+    "clapping.mp3",      "apprication_1.mp3", "apprication_2.mp3", "apprication_3.mp3",
+    "apprication_4.mp3", "apprication_5.mp3", "apprication_6.mp3", "apprication_7.mp3"};
+
+HarnessOptions gameOptions(int gameIndex, long long level, uint64_t seed) {
+    HarnessOptions options;
+    options.storeJson = storeWithLevel(gameIndex, level);
+    options.ensureAssets = kGameSounds;
+    options.seed = seed;
+    return options;
+}
+
+int countPraise(const std::vector<std::string>& effects) {
+    int n = 0;
+    for (const auto& e : effects) n += e.rfind("apprication_", 0) == 0 ? 1 : 0;
+    return n;
+}
+
+std::string storeWithLevel(int gameIndex, long long level) {
+    return "{\"Launch\": true, \"MusicOnOff\": true, \"SFXOnOff\": true, \"GlobleLevel_" +
+           std::to_string(gameIndex) + "\": " + std::to_string(level) + "}";
+}
+
+LineBoard* enterGame(GameHarness& h, tw::RefPtr<tw::Scene> (*createScene)()) {
+    if (!h.app()) h.launch();
+    h.director().replaceScene(createScene());
+    h.runSeconds(0.5);
+    return h.screen<LineBoard>();
+}
+
+tw::Sprite* BoardDriver::item(int side, int k) const {
+    LineBoard* b = board();
+    return side == LineBoard::kSideLeft ? b->leftItems[k] : b->rightItems[k];
+}
+
+int BoardDriver::partnerOf(int side, int k) const {
+    LineBoard* b = board();
+    tw::Sprite* const* others = side == LineBoard::kSideLeft ? b->rightItems : b->leftItems;
+    tw::Sprite* const* mine = side == LineBoard::kSideLeft ? b->leftItems : b->rightItems;
+    // Maths gives no tags; its pairs are question k and answer k by construction.
+    if (mine[k]->tag() < 0) return k;
+    for (int i = 0; i < b->rowCount; ++i) {
+        if (others[i]->tag() == mine[k]->tag()) return i;
+    }
+    return -1;
+}
+
+void BoardDriver::dragTo(tw::Sprite* from, tw::Vec2 to, int frames) {
+    h_.drag(board(), from->position(), to, frames / 60.0);
+}
+
+void BoardDriver::join(int side, int k, int target, int frames) {
+    const int other = side == LineBoard::kSideLeft ? LineBoard::kSideRight : LineBoard::kSideLeft;
+    dragTo(item(side, k), item(other, target)->position(), frames);
+}
+
+void BoardDriver::joinWithPartner(int side, int k, int frames) {
+    join(side, k, partnerOf(side, k), frames);
+}
+
+void BoardDriver::playLevel(int gapFrames) {
+    LineBoard* b = board();
+    const int rows = b->rowCount;
+    for (int k = 0; k < rows; ++k) {
+        // The last join may replace the scene; b stays valid until the next frame ends.
+        joinWithPartner(LineBoard::kSideLeft, k);
+        h_.runFrames(gapFrames);
+    }
+}
+
+std::vector<std::string> imageTextures(const LineBoard* board, int side) {
+    std::vector<std::string> names;
+    for (int k = 0; k < board->rowCount; ++k) {
+        tw::Node* image =
+            side == LineBoard::kSideLeft ? board->leftImages[k] : board->rightImages[k];
+        auto* sprite = dynamic_cast<tw::Sprite*>(image);
+        names.push_back(sprite ? sprite->textureName() : std::string());
+    }
+    return names;
+}

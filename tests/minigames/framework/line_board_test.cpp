@@ -1,0 +1,311 @@
+// The line board: random columns, the line's geometry, the drop test by the finger marker,
+// right and wrong drops, in all four line games.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "abc.h"
+#include "board_driver.h"
+#include "game_state.h"
+#include "match_the_shape.h"
+#include "match_the_spelling.h"
+#include "maths.h"
+
+namespace {
+
+using Factory = tw::RefPtr<tw::Scene> (*)();
+
+struct GameCase {
+    const char* name;
+    int gameIndex;
+    Factory createScene;
+    float leftX;
+};
+
+const GameCase kLineGames[] = {
+    {"MatchTheSpelling", 0, &MatchTheSpelling::createScene, 160},
+    {"MatchTheShape", 2, &MatchTheShape::createScene, 120},
+    {"ABC", 4, &ABC::createScene, 120},
+    {"Maths", 6, &Maths::createScene, 160},
+};
+
+const float kRowYs[] = {930, 738, 546, 354, 162};
+
+std::multiset<float> rowsOf(const LineBoard* board, int side) {
+    std::multiset<float> ys;
+    for (int k = 0; k < board->rowCount; ++k) {
+        const tw::Sprite* item =
+            side == LineBoard::kSideLeft ? board->leftItems[k] : board->rightItems[k];
+        ys.insert(item->position().y);
+    }
+    return ys;
+}
+
+}  // namespace
+
+// Each column holds its five items in the five rows, in an order of its own.
+TEST(LineBoard, ColumnsAreIndependentRandomPermutationsOfTheRows) {
+    const std::multiset<float> allRows(std::begin(kRowYs), std::end(kRowYs));
+    std::set<std::pair<int, float>> leftPlaces;
+    int samePartnerRows = 0;
+    for (uint64_t seed = 1; seed <= 60; ++seed) {
+        const GameCase& game = kLineGames[seed % 4];
+        GameHarness h(gameOptions(game.gameIndex, 0, seed));
+        LineBoard* board = enterGame(h, game.createScene);
+        ASSERT_NE(board, nullptr);
+        ASSERT_EQ(board->rowCount, 5);
+        EXPECT_EQ(rowsOf(board, LineBoard::kSideLeft), allRows);
+        EXPECT_EQ(rowsOf(board, LineBoard::kSideRight), allRows);
+        for (int k = 0; k < 5; ++k) {
+            EXPECT_EQ(board->leftItems[k]->position().x, game.leftX);
+            EXPECT_EQ(board->rightItems[k]->position().x, 648);
+            leftPlaces.insert({k, board->leftItems[k]->position().y});
+            if (board->leftItems[k]->position().y == board->rightItems[k]->position().y)
+                ++samePartnerRows;
+        }
+    }
+    // Every item reached every row, and partners share a row only by chance (1 in 5).
+    EXPECT_EQ(leftPlaces.size(), 25u);
+    EXPECT_GT(samePartnerRows, 20);
+    EXPECT_LT(samePartnerRows, 100);
+}
+
+TEST(LineBoard, ItemsLinesStarsAndMarkerAreSetUp) {
+    for (const GameCase& game : kLineGames) {
+        SCOPED_TRACE(game.name);
+        GameHarness h(gameOptions(game.gameIndex, 0));
+        LineBoard* board = enterGame(h, game.createScene);
+        ASSERT_NE(board, nullptr);
+        const bool maths = game.gameIndex == 6;
+        for (int k = 0; k < 5; ++k) {
+            EXPECT_EQ(board->leftItems[k]->localZOrder(), maths ? 0 : 1);
+            EXPECT_EQ(board->leftItems[k]->tag(), maths ? -1 : k);
+            EXPECT_EQ(board->rightItems[k]->tag(), maths ? -1 : k);
+            EXPECT_EQ(board->leftImages[k]->parent(), board->leftItems[k]);
+            EXPECT_EQ(board->rightImages[k]->parent(), board->rightItems[k]);
+            EXPECT_EQ(board->lines[k]->textureName(), "v1_line_" + std::to_string(k + 1) + ".png");
+            EXPECT_EQ(board->lines[k]->anchorPoint(), tw::Vec2(0.5f, 1.0f));
+            EXPECT_EQ(board->lines[k]->scaleX(), 0);
+            EXPECT_EQ(board->lines[k]->localZOrder(), 10);
+        }
+        EXPECT_EQ(board->fingerMarker->localZOrder(), -100);
+        EXPECT_FLOAT_EQ(board->fingerMarker->scaleX(), 0.8f);
+        EXPECT_EQ(board->fingerMarker->position(), tw::Vec2(10000, 10000));
+        for (auto* stars : board->starParticles) {
+            EXPECT_EQ(stars->fileName(), "white_star.plist");
+            EXPECT_EQ(stars->localZOrder(), 250);
+            EXPECT_FALSE(stars->isActive());
+        }
+        EXPECT_EQ(board->selectedIndex, -1);
+        EXPECT_EQ(board->selectedSide, 0);
+        EXPECT_EQ(board->matchedCount, 0);
+    }
+}
+
+// The line hangs from its start and turns by (clockwise angle - 90): right -> -90, up -> 180,
+// down -> 0; its vertical scale is the distance to the finger.
+TEST(LineBoard, LineFollowsTheFinger) {
+    struct Case {
+        int side;
+        tw::Vec2 offset;
+        float rotation;
+        float angle;
+    };
+    const Case cases[] = {
+        {LineBoard::kSideLeft, {200, 0}, -90, 0},
+        {LineBoard::kSideLeft, {0, 150}, 180, 270},
+        {LineBoard::kSideLeft, {0, -150}, 0, 90},
+        {LineBoard::kSideRight, {-300, 0}, 90, 180},
+        {LineBoard::kSideLeft, {100, 100}, 225, 315},
+        {LineBoard::kSideLeft, {100, -100}, -45, 45},
+        {LineBoard::kSideRight, {-100, 100}, 135, 225},
+        {LineBoard::kSideRight, {-100, -100}, 45, 135},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.offset.x) + "," + std::to_string(c.offset.y));
+        GameHarness h(gameOptions(4, 0));
+        LineBoard* board = enterGame(h, &ABC::createScene);
+        ASSERT_NE(board, nullptr);
+        BoardDriver driver(h);
+        // The item in the middle row, so the finger stays on the board.
+        int k = 0;
+        while (driver.item(c.side, k)->position().y != 546) ++k;
+        const tw::Vec2 start = driver.item(c.side, k)->position();
+        auto m = h.mark();
+        h.down(board, start);
+        EXPECT_EQ(h.effectsSince(m), std::vector<std::string>{"tap button.mp3"});
+        EXPECT_EQ(board->selectedSide, c.side);
+        EXPECT_EQ(board->selectedIndex, k);
+        tw::Sprite* line = board->lines[k];
+        EXPECT_EQ(line->position(), start);
+        EXPECT_EQ(line->scaleY(), 1.0f);
+        h.move(board, start + c.offset);
+        EXPECT_NEAR(board->lineAngle, c.angle, 0.01f);
+        EXPECT_NEAR(line->rotation(), c.rotation, 0.01f);
+        EXPECT_NEAR(line->scaleY(), std::hypot(c.offset.x, c.offset.y), 0.01f);
+        EXPECT_EQ(line->scaleX(), 1.0f);
+        EXPECT_NEAR(board->fingerMarker->position().x, start.x + c.offset.x, 0.01f);
+        EXPECT_NEAR(board->fingerMarker->position().y, start.y + c.offset.y, 0.01f);
+    }
+}
+
+// Only where the finger last moved counts: the marker's box against the 80 x 80 square that
+// starts at the partner's centre and reaches up and to the right.
+TEST(LineBoard, DropCountsByTheMarkerAgainstTheSquare) {
+    enum Move { MoveThere, NoMove, MoveThereReleaseOnPartner };
+    struct Case {
+        const char* what;
+        float dx, dy;  // finger offset from the partner's centre, in marker half-sizes + points
+        float hx, hy;  // multiples of the marker's half width / half height added
+        Move move;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"on the centre", 0, 0, 0, 0, MoveThere, true},
+        {"inside the square", 40, 40, 0, 0, MoveThere, true},
+        {"just overlapping below left", 2, 2, -1, -1, MoveThere, true},
+        {"wholly below left", -2, -2, -1, -1, MoveThere, false},
+        {"wholly left", -2, 0, -1, 0, MoveThere, false},
+        {"wholly below", 0, -2, 0, -1, MoveThere, false},
+        {"just overlapping above right", 78, 78, 1, 1, MoveThere, true},
+        {"beyond the square to the right", 82, 0, 1, 0, MoveThere, false},
+        {"release without a move", 0, 0, 0, 0, NoMove, false},
+        {"below left, released on the partner", -2, -2, -1, -1, MoveThereReleaseOnPartner, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameHarness h(gameOptions(0, 3));
+        LineBoard* board = enterGame(h, &MatchTheSpelling::createScene);
+        ASSERT_NE(board, nullptr);
+        BoardDriver driver(h);
+        const int partner = driver.partnerOf(LineBoard::kSideLeft, 0);
+        const tw::Vec2 centre = board->rightItems[partner]->position();
+        const tw::Size marker = board->fingerMarker->boundingBox().size;
+        const tw::Vec2 finger(centre.x + c.dx + c.hx * marker.width / 2,
+                              centre.y + c.dy + c.hy * marker.height / 2);
+        auto m = h.mark();
+        h.down(board, board->leftItems[0]->position());
+        h.runFrames(1);
+        if (c.move != NoMove) h.move(board, finger);
+        h.runFrames(1);
+        h.up(board, c.move == MoveThere ? finger : centre);
+        const auto effects = h.effectsSince(m);
+        EXPECT_EQ(board->matchedCount, c.counts ? 1 : 0);
+        EXPECT_EQ(std::count(effects.begin(), effects.end(), "particle 2.mp3"), c.counts ? 1 : 0);
+        EXPECT_EQ(board->leftItems[0]->opacity(), c.counts ? 200 : 255);
+        EXPECT_EQ(board->rightItems[partner]->opacity(), c.counts ? 200 : 255);
+        EXPECT_EQ(board->lines[0]->scaleX(), c.counts ? 1.0f : 0.0f);
+        EXPECT_EQ(board->selectedSide, 0);
+        EXPECT_EQ(board->selectedIndex, -1);
+        EXPECT_EQ(board->fingerMarker->position(), tw::Vec2(10000, 10000));
+    }
+}
+
+TEST(LineBoard, RightDropJoinsTheCentresAndBurstsStars) {
+    for (int side : {LineBoard::kSideLeft, LineBoard::kSideRight}) {
+        SCOPED_TRACE(side);
+        GameHarness h(gameOptions(4, 0));
+        LineBoard* board = enterGame(h, &ABC::createScene);
+        ASSERT_NE(board, nullptr);
+        BoardDriver driver(h);
+        const int k = 2;
+        const int partner = driver.partnerOf(side, k);
+        tw::Sprite* start = driver.item(side, k);
+        const int other =
+            side == LineBoard::kSideLeft ? LineBoard::kSideRight : LineBoard::kSideLeft;
+        tw::Sprite* target = driver.item(other, partner);
+        driver.join(side, k, partner);
+        EXPECT_EQ(board->matchedCount, 1);
+        EXPECT_EQ(start->opacity(), 200);
+        EXPECT_EQ(target->opacity(), 200);
+        // With tags the pair's own line is used, whichever column the drag began in.
+        tw::Sprite* line = board->lines[start->tag()];
+        EXPECT_EQ(line->position(), start->position());
+        const tw::Vec2 d = target->position() - start->position();
+        EXPECT_NEAR(line->scaleY(), std::hypot(d.x, d.y), 0.01f);
+        // The middle of the line's lower edge, its far end, lies on the target's centre (the
+        // picture is one point tall in the real assets; a stand-in picture is taller).
+        const float tall = line->contentSize().height;
+        const tw::Vec2 end =
+            line->nodeToParentTransform().apply({line->contentSize().width / 2, 0});
+        EXPECT_NEAR((end.x - start->position().x) / tall, d.x, 0.5f);
+        EXPECT_NEAR((end.y - start->position().y) / tall, d.y, 0.5f);
+        EXPECT_EQ(board->starParticles[0]->position(), start->position());
+        EXPECT_EQ(board->starParticles[1]->position(), target->position());
+        EXPECT_TRUE(board->starParticles[0]->isActive());
+        EXPECT_TRUE(board->starParticles[1]->isActive());
+        h.runSeconds(3.0);
+        EXPECT_NEAR(line->scaleY(), std::hypot(d.x, d.y), 0.01f);  // the line stays
+    }
+}
+
+TEST(LineBoard, AJoinedItemStartsNothing) {
+    GameHarness h(gameOptions(0, 0));
+    LineBoard* board = enterGame(h, &MatchTheSpelling::createScene);
+    ASSERT_NE(board, nullptr);
+    BoardDriver driver(h);
+    const int partner = driver.partnerOf(LineBoard::kSideLeft, 0);
+    driver.join(LineBoard::kSideLeft, 0, partner);
+    ASSERT_EQ(board->matchedCount, 1);
+    for (tw::Sprite* joined : {board->leftItems[0], board->rightItems[partner]}) {
+        auto m = h.mark();
+        h.down(board, joined->position());
+        EXPECT_EQ(board->selectedSide, 0);
+        EXPECT_TRUE(h.effectsSince(m).empty());
+        h.move(board, board->rightItems[(partner + 1) % 5]->position());
+        h.up(board, board->rightItems[(partner + 1) % 5]->position());
+        EXPECT_EQ(board->matchedCount, 1);
+    }
+}
+
+TEST(LineBoard, ASecondFingerCannotStartASecondDrag) {
+    GameHarness h(gameOptions(4, 0));
+    LineBoard* board = enterGame(h, &ABC::createScene);
+    ASSERT_NE(board, nullptr);
+    h.down(board, board->leftItems[0]->position(), 0);
+    auto m = h.mark();
+    h.down(board, board->leftItems[1]->position(), 1);
+    EXPECT_TRUE(h.effectsSince(m).empty());
+    EXPECT_EQ(board->selectedIndex, 0);
+    // The second finger's release ends the running drag, judged by the marker.
+    h.up(board, board->leftItems[1]->position(), 1);
+    EXPECT_EQ(board->selectedIndex, -1);
+    EXPECT_EQ(board->lines[0]->scaleX(), 0);
+}
+
+// Wrong partner, same column, empty board: nothing counted, nothing played after the tap.
+TEST(LineBoard, WrongDropsCountNothingAndPlayNothing) {
+    for (const GameCase& game : kLineGames) {
+        SCOPED_TRACE(game.name);
+        GameHarness h(gameOptions(game.gameIndex, 0));
+        LineBoard* board = enterGame(h, game.createScene);
+        ASSERT_NE(board, nullptr);
+        BoardDriver driver(h);
+        const int partner = driver.partnerOf(LineBoard::kSideLeft, 0);
+        const tw::Vec2 targets[] = {
+            board->rightItems[(partner + 1) % 5]->position(),  // another word's item
+            board->rightItems[(partner + 3) % 5]->position(),
+            board->leftItems[1]->position(),  // the same column
+            {400, 600},                       // the empty middle
+        };
+        for (tw::Vec2 to : targets) {
+            auto m = h.mark();
+            driver.dragTo(board->leftItems[0], to);
+            EXPECT_EQ(h.effectsSince(m), std::vector<std::string>{"tap button.mp3"});
+            EXPECT_EQ(board->matchedCount, 0);
+            EXPECT_EQ(board->lines[0]->scaleX(), 0);
+            EXPECT_EQ(board->lines[0]->position(), tw::Vec2(10000, 10000));
+            for (int k = 0; k < 5; ++k) {
+                EXPECT_EQ(board->leftItems[k]->opacity(), 255);
+                EXPECT_EQ(board->rightItems[k]->opacity(), 255);
+            }
+        }
+        // From the right column onto a wrong left item, too.
+        auto m = h.mark();
+        driver.join(LineBoard::kSideRight, 0, (driver.partnerOf(LineBoard::kSideRight, 0) + 2) % 5);
+        EXPECT_EQ(h.effectsSince(m), std::vector<std::string>{"tap button.mp3"});
+        EXPECT_EQ(board->matchedCount, 0);
+        EXPECT_EQ(isPushScene, false);
+    }
+}

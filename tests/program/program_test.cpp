@@ -1,0 +1,379 @@
+// Drives the real program through its command line, standard input and output, as another
+// program driving the game step by step would.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "png_writer.h"
+
+extern char** environ;
+
+namespace {
+
+// Long enough for a sanitizer build on a busy machine; only reached when something hangs.
+constexpr int kReplyTimeoutMs = 30000;
+
+std::string freshDir() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::filesystem::path dir = std::filesystem::path(TW_TEST_TMP_DIR) / "tmp" / info->name();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The demo's pictures and a particle file that emits for ever, so a shot holds random
+// particles and the seed visibly matters.
+void writeDemoAssets(const std::string& dir) {
+    tw::Framebuffer star(8, 8);
+    for (size_t i = 0; i < star.rgba.size(); ++i) star.rgba[i] = 255;
+    ASSERT_TRUE(tw::writePng(dir + "/star_particle.png", star));
+    tw::Framebuffer button(120, 60);
+    for (size_t i = 0; i < button.rgba.size(); i += 4) {
+        button.rgba[i] = 40;
+        button.rgba[i + 1] = 160;
+        button.rgba[i + 2] = 40;
+        button.rgba[i + 3] = 255;
+    }
+    ASSERT_TRUE(tw::writePng(dir + "/play_button.png", button));
+    auto real = [](const char* key, double v) {
+        return std::string("<key>") + key + "</key><real>" + std::to_string(v) + "</real>\n";
+    };
+    std::string plist =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n"
+        "<key>emitterType</key><integer>0</integer>\n"
+        "<key>maxParticles</key><integer>80</integer>\n";
+    plist += real("duration", -1) + real("particleLifespan", 1.0) + real("angle", 90) +
+             real("angleVariance", 180) + real("speed", 200) + real("speedVariance", 80) +
+             real("gravityx", 0) + real("gravityy", -100) + real("startParticleSize", 24) +
+             real("finishParticleSize", 6) + real("startColorRed", 1) +
+             real("startColorGreen", 0.9) + real("startColorBlue", 0.4) +
+             real("startColorAlpha", 1) + real("finishColorRed", 1) +
+             real("finishColorGreen", 0.5) + real("finishColorBlue", 0.1) +
+             real("finishColorAlpha", 0.5) + real("startColorVarianceBlue", 0.3);
+    plist += "<key>textureFileName</key><string>star_particle.png</string>\n</dict></plist>\n";
+    writeFile(dir + "/white_star.plist", plist);
+}
+
+// A running program with pipes to its standard input, output and error.
+class Child {
+public:
+    explicit Child(const std::vector<std::string>& args) {
+        int in[2], out[2], err[2];
+        if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return;
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+        posix_spawn_file_actions_adddup2(&fa, err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
+            posix_spawn_file_actions_addclose(&fa, fd);
+        }
+        std::vector<std::string> all{TW_PROGRAM};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, TW_PROGRAM, &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&fa);
+        close(in[0]);
+        close(out[1]);
+        close(err[1]);
+        in_ = in[1];
+        out_ = out[0];
+        err_ = err[0];
+        fcntl(out_, F_SETFL, O_NONBLOCK);
+        fcntl(err_, F_SETFL, O_NONBLOCK);
+    }
+    ~Child() {
+        closeInput();
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) close(out_);
+        if (err_ >= 0) close(err_);
+    }
+    bool started() const { return pid_ > 0; }
+    void send(const std::string& text) {
+        size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = write(in_, text.data() + done, text.size() - done);
+            if (n <= 0) return;
+            done += static_cast<size_t>(n);
+        }
+    }
+    void closeInput() {
+        if (in_ >= 0) close(in_);
+        in_ = -1;
+    }
+    // The next line of standard output; empty when none came within the timeout.
+    std::string readLine() {
+        for (;;) {
+            const auto nl = outBuf_.find('\n');
+            if (nl != std::string::npos) {
+                std::string line = outBuf_.substr(0, nl);
+                outBuf_.erase(0, nl + 1);
+                return line;
+            }
+            if (!pump(kReplyTimeoutMs)) return {};
+        }
+    }
+    // Closes standard input, reads everything and returns the exit code (-1 on a hang).
+    int finish() {
+        closeInput();
+        while (pump(kReplyTimeoutMs)) {
+        }
+        if (!outOpen_ && !errOpen_) {
+            int status = 0;
+            waitpid(pid_, &status, 0);
+            pid_ = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        return -1;
+    }
+    const std::string& out() const { return outBuf_; }
+    const std::string& err() const { return errBuf_; }
+
+private:
+    // Reads what is available; false when both streams are closed or nothing came in time.
+    bool pump(int timeoutMs) {
+        if (!outOpen_ && !errOpen_) return false;
+        pollfd fds[2] = {{outOpen_ ? out_ : -1, POLLIN, 0}, {errOpen_ ? err_ : -1, POLLIN, 0}};
+        if (poll(fds, 2, timeoutMs) <= 0) return false;
+        char buf[65536];
+        for (int i = 0; i < 2; ++i) {
+            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                (i == 0 ? outBuf_ : errBuf_).append(buf, static_cast<size_t>(n));
+            } else if (n == 0) {
+                (i == 0 ? outOpen_ : errOpen_) = false;
+            }
+        }
+        return true;
+    }
+    pid_t pid_ = -1;
+    int in_ = -1, out_ = -1, err_ = -1;
+    bool outOpen_ = true, errOpen_ = true;
+    std::string outBuf_, errBuf_;
+};
+
+struct RunResult {
+    int code;
+    std::string out, err;
+};
+
+RunResult runProgram(const std::vector<std::string>& args, const std::string& input = "") {
+    Child child(args);
+    EXPECT_TRUE(child.started());
+    child.send(input);
+    const int code = child.finish();
+    return {code, child.out(), child.err()};
+}
+
+std::vector<std::string> demoArgs(const std::string& dir) {
+    return {"--headless", "--demo", "--assets", dir, "--store", dir + "/store"};
+}
+
+std::vector<std::string> withScript(std::vector<std::string> args, const std::string& script) {
+    args.push_back("--script");
+    args.push_back(script);
+    return args;
+}
+
+double dumpTime(const std::string& json) {
+    const auto at = json.find("\"time\"");
+    if (at == std::string::npos) return -1;
+    const auto colon = json.find(':', at);
+    return std::strtod(json.c_str() + colon + 1, nullptr);
+}
+
+TEST(Program, MalformedScriptLinesStopTheRunWithExitCodeTwo) {
+    const std::string dir = freshDir();
+    struct Case {
+        const char* script;
+        int line;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"wait 1\ntap 1\n", 2, "tap 1"},
+        {"# set-up\n\nfrobnicate\n", 3, "frobnicate"},
+        {"drag 1 2 3 4\nwait 1\n", 1, "drag 1 2 3 4"},
+        {"wait 0.5\nkey home\n", 2, "key home"},
+        {"shot\n", 1, "shot"},
+        {"wait -2\n", 1, "wait -2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const std::string path = dir + "/script.txt";
+        writeFile(path, c.script);
+        const std::string named = "line " + std::to_string(c.line);
+        const std::string quoted = std::string("\"") + c.text + "\"";
+        for (const std::string& source : {path, std::string("-")}) {
+            const RunResult r =
+                runProgram(withScript(demoArgs(dir), source), source == "-" ? c.script : "");
+            EXPECT_EQ(r.code, 2) << source;
+            EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(quoted), std::string::npos) << r.err;
+        }
+    }
+}
+
+TEST(Program, UnusableCommandLinesExitWithCodeTwo) {
+    const std::string dir = freshDir();
+    const std::vector<std::vector<std::string>> cases = {
+        {"--size", "big"}, {"--seed", "x"}, {"--script", dir + "/missing.txt"}, {"stray"}};
+    for (const auto& extra : cases) {
+        auto args = demoArgs(dir);
+        args.insert(args.end(), extra.begin(), extra.end());
+        const RunResult r = runProgram(args);
+        EXPECT_EQ(r.code, 2) << ::testing::PrintToString(extra) << r.err;
+        EXPECT_FALSE(r.err.empty());
+    }
+}
+
+TEST(Program, DemoButtonFadesToTheSecondSceneAndLogsEachEvent) {
+    const std::string dir = freshDir();
+    writeDemoAssets(dir);
+    writeFile(dir + "/s.txt", "wait 0.5\ntap 384 774\nwait 1.5\ndump -\nkey back\ndump -\n");
+    auto args = withScript(demoArgs(dir), dir + "/s.txt");
+    args.push_back("--log");
+    const RunResult r = runProgram(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+
+    std::istringstream dumps(r.out);
+    std::string first, second;
+    std::getline(dumps, first);
+    std::getline(dumps, second);
+    EXPECT_NE(first.find("\"DemoSecondScreen\""), std::string::npos);
+    EXPECT_NE(second.find("\"DemoScreen\""), std::string::npos);  // Back returns at once
+    // 0.5 s, the tap's one frame, 1.5 s.
+    EXPECT_NEAR(dumpTime(first), 121.0 / 60, 1e-3);
+
+    const std::regex form(
+        R"(^[0-9]+\.[0-9]{3} (scene|effect|music|volume|store|url|bridge|service|warn) \S.*$)");
+    std::istringstream log(r.err);
+    std::string line;
+    std::vector<std::string> scenes;
+    int lines = 0;
+    while (std::getline(log, line)) {
+        ++lines;
+        EXPECT_TRUE(std::regex_match(line, form)) << line;
+        if (line.find(" scene ") != std::string::npos) scenes.push_back(line.substr(6));
+    }
+    EXPECT_GT(lines, 2);
+    EXPECT_EQ(scenes, (std::vector<std::string>{"scene DemoScreen", "scene DemoSecondScreen",
+                                                "scene DemoScreen"}));
+    EXPECT_NE(r.err.find("0.000 scene DemoScreen\n"), std::string::npos) << r.err;
+}
+
+uint32_t pngSide(const std::string& png, size_t at) {
+    if (png.size() < at + 4) return 0;
+    return (uint32_t(uint8_t(png[at])) << 24) | (uint32_t(uint8_t(png[at + 1])) << 16) |
+           (uint32_t(uint8_t(png[at + 2])) << 8) | uint32_t(uint8_t(png[at + 3]));
+}
+
+TEST(Program, ShotsArePngsOfTheWindowSize) {
+    const std::string dir = freshDir();
+    struct Case {
+        const char* size;  // nullptr: the default
+        uint32_t w, h;
+    };
+    for (const Case c :
+         {Case{nullptr, 768, 1024}, Case{"240x320", 240, 320}, Case{"1000x500", 1000, 500}}) {
+        writeFile(dir + "/s.txt", "wait 0.2\nshot " + dir + "/frame.png\n");
+        auto args = withScript(demoArgs(dir), dir + "/s.txt");
+        if (c.size) {
+            args.push_back("--size");
+            args.push_back(c.size);
+        }
+        const RunResult r = runProgram(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        const std::string png = readFile(dir + "/frame.png");
+        EXPECT_EQ(png.substr(1, 3), "PNG");
+        EXPECT_EQ(pngSide(png, 16), c.w);
+        EXPECT_EQ(pngSide(png, 20), c.h);
+        std::filesystem::remove(dir + "/frame.png");
+    }
+}
+
+TEST(Program, SameSeedAndScriptGiveByteIdenticalDumpAndPng) {
+    const std::string dir = freshDir();
+    writeDemoAssets(dir);
+    auto runWithSeed = [&](const char* seed, const std::string& tag) {
+        const std::string shot = dir + "/shot_" + tag + ".png";
+        const std::string dump = dir + "/dump_" + tag + ".json";
+        writeFile(dir + "/s.txt", "wait 0.4\ndrag 100 100 600 900 0.3\nwait 0.2\nshot " + shot +
+                                      "\ndump " + dump + "\n");
+        std::filesystem::remove_all(dir + "/store");
+        auto args = withScript(demoArgs(dir), dir + "/s.txt");
+        args.push_back("--seed");
+        args.push_back(seed);
+        const RunResult r = runProgram(args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        return std::make_pair(readFile(dump), readFile(shot));
+    };
+    const auto a = runWithSeed("7", "a");
+    const auto b = runWithSeed("7", "b");
+    const auto c = runWithSeed("8", "c");
+    ASSERT_FALSE(a.first.empty());
+    ASSERT_FALSE(a.second.empty());
+    EXPECT_EQ(a.first, b.first);
+    EXPECT_TRUE(a.second == b.second) << "the two shots differ";
+    // The particles are drawn from the seed, so another seed must give another picture;
+    // otherwise the check above proves nothing.
+    EXPECT_FALSE(a.second == c.second);
+}
+
+TEST(Program, ScriptFromStandardInputAnswersEachDumpAsItsLineArrives) {
+    const std::string dir = freshDir();
+    Child child(withScript(demoArgs(dir), "-"));
+    ASSERT_TRUE(child.started());
+    child.send("dump -\n");
+    const std::string first = child.readLine();
+    ASSERT_FALSE(first.empty()) << "no answer to the first dump: " << child.err();
+    EXPECT_DOUBLE_EQ(dumpTime(first), 0.0);
+    // The program is still waiting for input: the next answer depends on what we send now.
+    child.send("wait 1\ndump -\n");
+    const std::string second = child.readLine();
+    ASSERT_FALSE(second.empty()) << child.err();
+    EXPECT_DOUBLE_EQ(dumpTime(second), 1.0);
+    child.send("wait 0.5\ndump -\n");
+    EXPECT_DOUBLE_EQ(dumpTime(child.readLine()), 1.5);
+    EXPECT_EQ(child.finish(), 0);
+}
+
+TEST(Program, WithoutAScriptRunsThreeSecondsAndExits) {
+    const std::string dir = freshDir();
+    auto args = demoArgs(dir);
+    args.push_back("--log");
+    const RunResult r = runProgram(args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("0.000 scene DemoScreen\n"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty());
+}
+
+}  // namespace

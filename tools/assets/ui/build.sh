@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Screen pictures, particle definitions and the font, into the asset folder given as $1.
+# Every picture is an SVG in svg/ whose width and height are its size in pixels (design units);
+# rsvg-convert turns it into OUT/<name>.png. A picture is redrawn only when its SVG, the fonts it
+# uses or this script change: a stamp beside the asset folder remembers what it was made from.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../lib.sh
+. "$here/../lib.sh"
+out=${1:?usage: build.sh OUT}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+# stamps live beside the asset folder, so that it holds nothing but the game's files
+stamps="$(dirname "$out")/ui-cache/stamps"
+mkdir -p "$stamps"
+
+need_pkg rsvg-convert librsvg2-bin
+need_pkg sha256sum coreutils
+# The pictures' lettering uses Comfortaa (round, friendly); the game's own font is Carlito Bold.
+carlito=/usr/share/fonts/truetype/crosextra/Carlito-Bold.ttf
+comfortaa=/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf
+# need_file FILE PACKAGE...: installs the packages when FILE is missing (a font is no command).
+need_file() {
+    local file=$1; shift
+    [ -f "$file" ] || need_pkg "/nonexistent/$(basename "$file")" "$@"
+}
+need_file "$carlito" fonts-crosextra-carlito
+need_file "$comfortaa" fonts-comfortaa fontconfig
+
+# What every picture depends on besides its own SVG.
+common=$( (sha256sum "$0" "$comfortaa" "$carlito" | cut -d' ' -f1; rsvg-convert --version) | sha256sum | cut -d' ' -f1)
+
+render_one() {
+    local svg=$1 out=$2 stamps=$3 common=$4
+    local name stamp png
+    name=$(basename "$svg" .svg)
+    png="$out/$name.png"
+    stamp="$common $(sha256sum "$svg" | cut -d' ' -f1)"
+    if [ -s "$png" ] && [ -f "$stamps/$name" ] && [ "$(cat "$stamps/$name")" = "$stamp" ]; then
+        return 0
+    fi
+    # rsvg-convert can leave an empty file behind on failure; never keep one.
+    if ! rsvg-convert "$svg" -o "$png.tmp" || [ ! -s "$png.tmp" ]; then
+        rm -f "$png.tmp"
+        echo "ui: failed to render $svg" >&2
+        return 1
+    fi
+    mv "$png.tmp" "$png"
+    echo "$stamp" >"$stamps/$name"
+}
+export -f render_one
+
+jobs=$(nproc 2>/dev/null || echo 2)
+find "$here/svg" -name '*.svg' -print0 | sort -z |
+    xargs -0 -P "$jobs" -I{} bash -c 'render_one "$1" "$2" "$3" "$4"' _ {} "$out" "$stamps" "$common"
+
+# Particle definitions are plain files; copy them when they differ.
+for plist in "$here"/particles/*.plist; do
+    cmp -s "$plist" "$out/$(basename "$plist")" || cp "$plist" "$out/"
+done
+
+# The game's font: Carlito Bold (SIL Open Font License) under the file name the game asks for.
+cmp -s "$carlito" "$out/calibrib.ttf" || cp "$carlito" "$out/calibrib.ttf"
