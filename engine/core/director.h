@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "action.h"
 #include "event_dispatcher.h"
@@ -21,6 +22,7 @@ namespace tw {
 
 class Scene;
 class Engine;
+class Node;
 
 enum class ResolutionPolicy { ExactFit };
 
@@ -54,7 +56,7 @@ public:
     Size designSize() const { return designSize_; }
     // The size screens lay out in: the design size once it is set, else the frame size.
     Size winSize() const;
-    Vec2 convertToGL(Vec2 viewPoint) const;    // window pixels (top left) -> world
+    Vec2 convertToGL(Vec2 viewPoint) const;     // window pixels (top left) -> world
     Vec2 convertToView(Vec2 worldPoint) const;  // world -> window pixels (top left)
     void setGLContextAttrs(const GLContextAttrs& a) { glAttrs_ = a; }
     const GLContextAttrs& glContextAttrs() const { return glAttrs_; }
@@ -75,6 +77,8 @@ public:
     double time() const;
     Ticks timeTicks() const { return timeTicks_; }
     uint64_t frameCount() const { return frames_; }
+    // True while step() runs (things made now start counting on the next frame).
+    bool isStepping() const { return stepping_; }
 
     // Builds the frame's draw list (running scene(s) and the fade overlay).
     void render(RenderList& out) const;
@@ -82,9 +86,20 @@ public:
     EventDispatcher& eventDispatcher() { return *dispatcher_; }
     Engine& engine() { return engine_; }
 
+    // World (design units, y up) to window pixels (origin top left, y down).
+    Affine worldToWindowTransform() const;
+
 private:
+    friend class EventDispatcher;
     struct Transition;
     void applyPendingScene();
+    // Scene changes requested while this is above zero (a frame step, a touch or key being
+    // delivered) wait until it drops back to zero.
+    void beginDeferring() { ++deferDepth_; }
+    void endDeferring();
+    int deferDepth_ = 0;
+    bool stepping_ = false;
+    std::vector<RefPtr<Node>> stepNodes_;
     Engine& engine_;
     std::unique_ptr<EventDispatcher> dispatcher_;
     RefPtr<Scene> running_;

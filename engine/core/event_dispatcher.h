@@ -61,7 +61,11 @@ private:
     struct Entry;
     bool accepting() const;
     std::vector<Entry*> orderedEntries();
+    void beginDispatch();
+    void endDispatch();
+    void eraseRemoved();
     Director& director_;
+    int dispatchDepth_ = 0;
     bool enabled_ = true;
     std::vector<std::unique_ptr<Entry>> entries_;
     uint64_t nextOrder_ = 0;

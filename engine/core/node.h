@@ -57,7 +57,10 @@ public:
     void setPosition(float x, float y) { position_ = {x, y}; }
     Vec2 position() const { return position_; }
     void setScale(float s) { scaleX_ = scaleY_ = s; }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+    void setScale(float sx, float sy) {
+        scaleX_ = sx;
+        scaleY_ = sy;
+    }
     void setScaleX(float s) { scaleX_ = s; }
     void setScaleY(float s) { scaleY_ = s; }
     float scaleX() const { return scaleX_; }
@@ -144,15 +147,27 @@ private:
     int localZOrder_ = 0;
     bool running_ = false;
 
+    void compactActions();
+    void compactTimers();
+
+    // Timers and actions remember the frame in which they were made: they first count on the
+    // frame after it, wherever their node comes in the frame's order.
     struct Timer {
         std::function<void()> fn;
         int64_t remainingTicks = 0;
         bool cancelled = false;
+        uint64_t startFrame = 0;
+    };
+    struct RunningAction {
+        ActionPtr action;
+        uint64_t startFrame = 0;
     };
     std::vector<std::unique_ptr<Timer>> timers_;
-    std::vector<ActionPtr> actions_;
-    std::vector<ActionPtr> pendingActions_;
-    bool steppingActions_ = false;
+    std::vector<RunningAction> actions_;
+    // Actions started while this node's list is being walked join it when the walk ends.
+    std::vector<RunningAction> pendingActions_;
+    int actionDepth_ = 0;
+    int timerDepth_ = 0;
 };
 
 }  // namespace tw

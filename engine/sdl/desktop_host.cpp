@@ -80,8 +80,7 @@ public:
 
             list_.clear();
             director.render(list_);
-            drawer_.draw(list_);
-            SDL_RenderPresent(sdl_.renderer);
+            if (drawer_.drawIfChanged(list_)) SDL_RenderPresent(sdl_.renderer);
             pace(frequency, director.animationInterval(), nextFrame);
         }
     }
@@ -177,6 +176,10 @@ private:
         switch (w.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 updateFrameSize();
+                drawer_.invalidate();
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                drawer_.invalidate();
                 break;
             case SDL_WINDOWEVENT_MINIMIZED:
             case SDL_WINDOWEVENT_HIDDEN:
@@ -184,6 +187,7 @@ private:
                 break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SHOWN:
+                drawer_.invalidate();
                 goForeground();
                 break;
             default:

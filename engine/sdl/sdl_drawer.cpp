@@ -136,7 +136,53 @@ void SdlDrawer::evictStale() {
     }
 }
 
+bool SdlDrawer::sameAsLastFrame(const RenderList& list) const {
+    if (!lastFrameValid_ || list.quads().size() != lastFrame_.size()) return false;
+    const Color4F& c = list.clearColor;
+    if (c.r != lastClear_.r || c.g != lastClear_.g || c.b != lastClear_.b) return false;
+    for (size_t i = 0; i < lastFrame_.size(); ++i) {
+        const QuadKey& was = lastFrame_[i];
+        const DrawQuad& q = list.quads()[i];
+        if ((q.image != nullptr) != was.hasImage) return false;
+        if (q.image != nullptr &&
+            (q.image->id != was.imageId || q.image->version != was.imageVersion)) {
+            return false;
+        }
+        const Affine& a = q.transform;
+        const Affine& b = was.quad.transform;
+        if (a.a != b.a || a.b != b.b || a.c != b.c || a.d != b.d || a.tx != b.tx || a.ty != b.ty ||
+            q.width != was.quad.width || q.height != was.quad.height ||
+            q.color.r != was.quad.color.r || q.color.g != was.quad.color.g ||
+            q.color.b != was.quad.color.b || q.color.a != was.quad.color.a) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void SdlDrawer::rememberFrame(const RenderList& list) {
+    lastFrame_.resize(list.quads().size());
+    for (size_t i = 0; i < lastFrame_.size(); ++i) {
+        const DrawQuad& q = list.quads()[i];
+        QuadKey& key = lastFrame_[i];
+        key.hasImage = q.image != nullptr;
+        key.imageId = key.hasImage ? q.image->id : 0;
+        key.imageVersion = key.hasImage ? q.image->version : 0;
+        key.quad = q;
+        key.quad.image = nullptr;
+    }
+    lastClear_ = list.clearColor;
+    lastFrameValid_ = true;
+}
+
+bool SdlDrawer::drawIfChanged(const RenderList& list) {
+    if (sameAsLastFrame(list)) return false;
+    draw(list);
+    return true;
+}
+
 void SdlDrawer::draw(const RenderList& list) {
+    rememberFrame(list);
     ++frame_;
     const Color4F& c = list.clearColor;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);

@@ -47,6 +47,12 @@ public:
 
     // Clears to the list's clear colour and draws every quad in order (does not present).
     void draw(const RenderList& list);
+    // Draws only when the frame would differ from the one drawn last (another quad, transform,
+    // colour, picture or picture version), so a screen at rest costs no drawing and no
+    // present. True when it drew.
+    bool drawIfChanged(const RenderList& list);
+    // The window lost what it showed (uncovered, resized): the next frame is drawn anyway.
+    void invalidate() { lastFrameValid_ = false; }
 
     int cachedTextureCount() const { return static_cast<int>(textures_.size()); }
     // Uploads so far (first uploads and re-uploads after a version change).
@@ -67,7 +73,20 @@ private:
     void flush();
     void evictStale();
 
+    // What a frame looked like, without pointers that may dangle by the next frame.
+    struct QuadKey {
+        uint64_t imageId = 0;
+        uint32_t imageVersion = 0;
+        bool hasImage = false;
+        DrawQuad quad;
+    };
+    bool sameAsLastFrame(const RenderList& list) const;
+    void rememberFrame(const RenderList& list);
+
     SDL_Renderer* renderer_;
+    std::vector<QuadKey> lastFrame_;
+    Color4F lastClear_;
+    bool lastFrameValid_ = false;
     SDL_Texture* white_ = nullptr;
     std::map<uint64_t, CachedTexture> textures_;
     uint64_t frame_ = 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game_harness.h"
+#include "game_state.h"
 #include "level_complete.h"
 #include "level_scene.h"
 #include "main_screen.h"

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "image.h"
@@ -214,6 +215,47 @@ TEST_F(OffscreenDrawer, TexturesNotDrawnForAWhileAreFreed) {
     draw(both);
     EXPECT_EQ(drawer_->uploadCount(), 3u);
     expectPixel(21, 1, {255, 0, 0, 255});
+}
+
+TEST_F(OffscreenDrawer, AFrameAtRestIsNotDrawnAgain) {
+    auto img = quadrants(401);
+    RenderList list;
+    list.add(upright(img.get(), 0, 0, 20));
+    DrawQuad solid;
+    solid.width = 5;
+    solid.height = 5;
+    list.add(solid);
+    EXPECT_TRUE(drawer_->drawIfChanged(list));
+    EXPECT_FALSE(drawer_->drawIfChanged(list));
+
+    // Each kind of change makes the next frame draw; after it the frame is at rest again.
+    const std::function<void(RenderList&, Image&)> changes[] = {
+        [](RenderList& l, Image&) { l.clearColor.g = 0.5f; },
+        [](RenderList& l, Image&) { l.add(DrawQuad{}); },
+        [&](RenderList& l, Image&) {
+            l.clear();
+            l.add(upright(img.get(), 1, 0, 20));
+            l.add(solid);
+        },
+        [&](RenderList& l, Image&) {
+            DrawQuad dim = solid;
+            dim.color.a = 0.5f;
+            l.clear();
+            l.add(upright(img.get(), 1, 0, 20));
+            l.add(dim);
+        },
+        [](RenderList&, Image& i) { i.version += 1; },
+        [](RenderList&, Image& i) { i.id = 402; },  // another picture at the same address
+    };
+    int n = 0;
+    for (const auto& change : changes) {
+        change(list, *img);
+        EXPECT_TRUE(drawer_->drawIfChanged(list)) << "change " << n;
+        EXPECT_FALSE(drawer_->drawIfChanged(list)) << "change " << n;
+        ++n;
+    }
+    drawer_->invalidate();
+    EXPECT_TRUE(drawer_->drawIfChanged(list));
 }
 
 TEST_F(OffscreenDrawer, BrokenQuadsAreSkippedAndTheRestStillDrawn) {

@@ -114,8 +114,11 @@ TEST(ABC, FinishedLevelStepsToTheNextPlayedLevel) {
     GameHarness h(gameOptions(4, 1));
     ABC* abc = enterAbc(h);
     ASSERT_NE(abc, nullptr);
+    auto m = h.mark();
     BoardDriver(h).playLevel();
-    EXPECT_EQ(h.engine().store().getInt("GlobleLevel_4"), 2);
+    // Level 2 is stored, then the next level's set-up steps over it to 3.
+    EXPECT_EQ(h.storeRecordsSince(m), (std::vector<std::string>{"set GlobleLevel_4 2", "save",
+                                                                "set GlobleLevel_4 3", "save"}));
     h.runSeconds(1.0);
     ABC* next = dynamic_cast<ABC*>(h.screen<LineBoard>());
     ASSERT_NE(next, nullptr);

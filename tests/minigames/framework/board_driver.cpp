@@ -1,6 +1,30 @@
 #include "board_driver.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "game_state.h"
+
+namespace {
+
+// A small valid burst, standing in for the particle files when the asset folder lacks them,
+// so that tests can see the star and level-done bursts restart.
+const char* const kFixturePlist =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+    "<key>duration</key><real>0.5</real><key>maxParticles</key><real>20</real>"
+    "<key>particleLifespan</key><real>1</real><key>speed</key><real>100</real>"
+    "<key>angleVariance</key><real>180</real><key>textureFileName</key>"
+    "<string>star.png</string></dict></plist>\n";
+
+void ensureParticleFiles(const std::string& assetsDir) {
+    namespace fs = std::filesystem;
+    for (const char* name : {"white_star.plist", "full_screen.plist"}) {
+        const fs::path file = fs::path(assetsDir) / name;
+        if (!fs::exists(file)) std::ofstream(file, std::ios::binary) << kFixturePlist;
+    }
+}
+
+}  // namespace
 
 const std::vector<std::string> kGameSounds = {
     "bg_sound_bird.mp3", "tap button.mp3",    "particle 2.mp3",    "done.mp3",
@@ -27,6 +51,8 @@ std::string storeWithLevel(int gameIndex, long long level) {
 }
 
 LineBoard* enterGame(GameHarness& h, tw::RefPtr<tw::Scene> (*createScene)()) {
+    // Only into the harness's own overlay folder (made for ensureAssets), never the real one.
+    if (h.assetsDir().find("/assets-") != std::string::npos) ensureParticleFiles(h.assetsDir());
     if (!h.app()) h.launch();
     h.director().replaceScene(createScene());
     h.runSeconds(0.5);

@@ -191,7 +191,14 @@ TEST(MinigameFrame, FinishedLevelsAdvanceAndHandOverAtTheThreshold) {
             auto m = h.mark();
             driver.playLevel(0);
             EXPECT_EQ(board->matchedCount, board->rowCount);
-            EXPECT_EQ(storedLevelOf(h, game.gameIndex), storedBefore + 1);
+            // The advanced level is stored and saved before the next level reads it (ABC's
+            // next set-up may then step it further).
+            const auto writes = h.storeRecordsSince(m);
+            const std::string advanced = "set GlobleLevel_" + std::to_string(game.gameIndex) + " " +
+                                         std::to_string(storedBefore + 1);
+            ASSERT_GE(writes.size(), 2u);
+            EXPECT_EQ(writes[0], advanced);
+            EXPECT_EQ(writes[1], "save");
             EXPECT_EQ(levelUp, finished);
             const auto effects = h.effectsSince(m);
             const bool handOver = finished == game.threshold;

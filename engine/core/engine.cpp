@@ -1,0 +1,102 @@
+#include "engine.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace tw {
+
+namespace {
+
+Engine* gCurrent = nullptr;
+
+constexpr uint64_t kDefaultSeed = 0x7a3c9e11u;
+
+// A store folder of its own for each engine that was given none, so tests never share state.
+std::string freshStoreFolder() {
+    std::error_code ec;
+    std::string base = std::filesystem::temp_directory_path(ec).string();
+    if (ec || base.empty()) base = "/tmp";
+    std::string pattern = base + "/tarnwick-store-XXXXXX";
+    if (::mkdtemp(pattern.data())) return pattern;
+    return base + "/tarnwick-store";
+}
+
+// splitmix64: spreads consecutive counters into unrelated seeds.
+uint64_t mix(uint64_t x) {
+    x += 0x9e3779b97f4a7c15ull;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+}  // namespace
+
+Engine::Engine(EngineSetup setup)
+    : random_(setup.seed ? setup.seed : kDefaultSeed),
+      seed_(setup.seed ? setup.seed : kDefaultSeed) {
+    log_.setEcho(setup.echoLog);
+    log_.setClock([this] { return director_ ? director_->time() : 0.0; });
+    textures_ = std::make_unique<TextureCache>(setup.assetsDir, &log_);
+    if (!setup.storage) setup.storage = std::make_unique<FileStorage>(freshStoreFolder());
+    store_ = std::make_unique<KeyValueStore>(std::move(setup.storage), log_);
+    if (!setup.audio) setup.audio = std::make_unique<SilentAudioSink>();
+    audio_ = std::make_unique<AudioEngine>(std::move(setup.audio), *textures_, log_);
+    urlOpener_ =
+        setup.urlOpener ? std::move(setup.urlOpener) : std::make_unique<RecordingUrlOpener>();
+    bridge_ = std::make_unique<ActivityBridge>(log_);
+    director_ = std::make_unique<Director>(*this);
+    director_->setFrameSize(setup.frameSize);
+    makeCurrent();
+}
+
+Engine::~Engine() {
+    // Nodes dying with the director must not reach back into a half-destroyed engine.
+    if (gCurrent == this) gCurrent = nullptr;
+    director_.reset();
+}
+
+uint64_t Engine::nextParticleSeed() { return mix(seed_ ^ mix(++particleSeeds_)); }
+
+bool Engine::openURL(const std::string& url) {
+    if (!isOpenableUrl(url)) {
+        log_.warn(Warning::RefusedUrl, url);
+        return false;
+    }
+    log_.event("url", url);
+    return urlOpener_->open(url);
+}
+
+bool Engine::launch(Application& app) {
+    app_ = &app;
+    app.initGLContextAttrs();
+    return app.applicationDidFinishLaunching();
+}
+
+void Engine::enterBackground() {
+    if (app_) app_->applicationDidEnterBackground();
+}
+
+void Engine::enterForeground() {
+    if (app_) app_->applicationWillEnterForeground();
+}
+
+void Engine::makeCurrent() { gCurrent = this; }
+
+Engine& engine() {
+    if (gCurrent) return *gCurrent;
+    // Reached only by code running without any engine: it gets a quiet default one instead of
+    // a crash. It is never destroyed, like the process-wide objects of any host.
+    static Engine* fallback = [] {
+        auto* e = new Engine(EngineSetup{});
+        gCurrent = nullptr;
+        return e;
+    }();
+    return *fallback;
+}
+
+bool hasEngine() { return gCurrent != nullptr; }
+
+uint32_t random32() { return engine().random().next(); }
+
+}  // namespace tw

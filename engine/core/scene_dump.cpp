@@ -1,0 +1,78 @@
+#include "scene_dump.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "action.h"
+#include "director.h"
+#include "label.h"
+#include "node.h"
+#include "scene.h"
+#include "sprite.h"
+
+namespace tw {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Thousandths are plenty for pixels and keep the text free of float noise such as 383.99997.
+double rounded(double v) {
+    if (!std::isfinite(v)) return 0.0;
+    const double r = std::round(v * 1000.0) / 1000.0;
+    return r == 0.0 ? 0.0 : r;  // no "-0.0"
+}
+
+Json nodeJson(const Director& director, const Node& node) {
+    const Affine worldToWindow = director.worldToWindowTransform();
+    const Affine parentToWorld = node.parent() ? node.parent()->nodeToWorldTransform() : Affine{};
+    const Vec2 at = (worldToWindow * parentToWorld).apply(node.position());
+    const Size size = node.contentSize();
+    const Rect box = (worldToWindow * node.nodeToWorldTransform())
+                         .applyToRect(Rect(0, 0, size.width, size.height));
+
+    std::string texture, text;
+    if (auto* sprite = dynamic_cast<const Sprite*>(&node)) texture = sprite->textureName();
+    if (auto* label = dynamic_cast<const Label*>(&node)) text = label->string();
+
+    Json j;
+    j["kind"] = node.kind();
+    j["class"] = node.className();
+    j["texture"] = texture;
+    j["text"] = text;
+    j["x"] = rounded(at.x);
+    j["y"] = rounded(at.y);
+    j["box"] = Json::array({rounded(box.minX()), rounded(box.minY()), rounded(box.size.width),
+                            rounded(box.size.height)});
+    j["rotation"] = rounded(node.rotation());
+    j["scaleX"] = rounded(node.scaleX());
+    j["scaleY"] = rounded(node.scaleY());
+    j["opacity"] = node.opacity();
+    const Color3B c = node.color();
+    j["color"] = Json::array({c.r, c.g, c.b});
+    j["z"] = node.localZOrder();
+    j["tag"] = node.tag();
+    j["visible"] = node.isVisible();
+    j["actions"] = node.numberOfRunningActions();
+    Json children = Json::array();
+    for (const Node* child : node.sortedChildren()) children.push_back(nodeJson(director, *child));
+    j["children"] = std::move(children);
+    return j;
+}
+
+}  // namespace
+
+std::string dumpNodeJson(const Director& director, const Node& node) {
+    return nodeJson(director, node).dump();
+}
+
+std::string dumpSceneJson(Director& director) {
+    Json j;
+    j["time"] = rounded(director.time());
+    const Scene* scene = director.runningScene();
+    j["root"] = scene ? nodeJson(director, *scene) : Json(nullptr);
+    return j.dump();
+}
+
+}  // namespace tw

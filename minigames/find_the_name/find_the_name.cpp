@@ -1,0 +1,180 @@
+#include "find_the_name.h"
+
+#include "game_state.h"
+#include "picture_words.h"
+
+namespace {
+
+const MinigameInfo kFindInfo = [] {
+    MinigameInfo info;
+    info.gameIndex = kGameFindTheName;
+    info.className = "FindTheName";
+    info.title = "Find The Name";
+    info.titleSize = 65;
+    info.background = "bg_2.png";
+    info.wrapValue = 324;
+    info.levelStep = 1;
+    info.handOverThreshold = 10;
+    info.createScene = &FindTheName::createScene;
+    return info;
+}();
+
+constexpr uint8_t kFree = 255;
+constexpr uint8_t kAnsweredButton = 254;
+constexpr float kNameY = 425.37f;
+constexpr float kFrameY = 650.0f;
+constexpr float kRowY = 230.0f;
+constexpr float kFirstSlotX = 134.0f;
+constexpr float kSlotStep = 250.0f;
+constexpr int kStarsZ = 250;
+const tw::Color3B kNameColor{134, 41, 0};
+const tw::Color4B kShadow{162, 158, 135, 200};
+const tw::Size kShadowOffset{2, -2};
+
+void playEffect(const char* file) {
+    tw::engine().audio().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+}
+
+}  // namespace
+
+tw::RefPtr<tw::Scene> FindTheName::createScene() { return createFrameScene<FindTheName>(); }
+
+FindTheName::FindTheName() : MinigameFrame(kFindInfo) {}
+
+float FindTheName::nameFontSize(int m) {
+    if (m <= 8) return 40;
+    if (m <= 10) return 35;
+    if (m <= 14) return 30;
+    if (m <= 17) return 25;
+    return 20;
+}
+
+void FindTheName::chooseAnswers() {
+    answerCount = kAnswers;
+    const int level = storedLevel;
+    const uint32_t entries = static_cast<uint32_t>(PictureWords::count);
+    answerEntries[0] = level;
+    // The wrong names may be any other entry, 324 included, which is never a level's picture.
+    do {
+        answerEntries[1] = static_cast<int>(tw::random32() % entries);
+    } while (answerEntries[1] == level);
+    do {
+        answerEntries[2] = static_cast<int>(tw::random32() % entries);
+    } while (answerEntries[2] == level || answerEntries[2] == answerEntries[1]);
+    for (int k = 0; k < kAnswers; ++k) {
+        names[k] = PictureWords::capitals(PictureWords::word(answerEntries[k]));
+    }
+}
+
+void FindTheName::buildContent() {
+    chooseAnswers();
+    const tw::Size win = winSize();
+
+    generateRand1(0, kAnswers - 1);
+    generateRand2(0, kAnswers - 1);
+
+    auto frame = tw::Sprite::create("v4_pop.png");
+    frame->setScale(sx(), sy());
+    addChild(frame, 1);
+    pictureFrame = frame;
+
+    const tw::Size frameSize = frame->contentSize();
+    auto picture = tw::Sprite::create(PictureWords::bigPicture(storedLevel));
+    picture->setPosition(frameSize.width * 0.5f, frameSize.height / 1.7f);
+    frame->addChild(picture);
+    wordPicture = picture;
+
+    for (int r = 0; r < kAnswers; ++r) {
+        answerSlots[randOrder2[r]] = designPoint(kFirstSlotX + kSlotStep * r, kRowY);
+    }
+
+    nameCentre = {win.width * 0.5f, sy() * kNameY};
+    frame->setPosition(win.width * 0.5f, sy() * kFrameY);
+
+    auto panel = tw::Sprite::create("bg_2_panel.png");
+    panel->setScale(sx(), sy());
+    panel->setPosition(win.width * 0.5f, sy() * kRowY);
+    addChild(panel);
+    answerPanel = panel;
+
+    for (int k = 0; k < kAnswers; ++k) {
+        auto button = tw::Sprite::create("v4_ans_btn.png");
+        button->setPosition(answerSlots[randOrder1[k]]);
+        button->setScale(sx(), sy());
+        addChild(button, 1, k);
+        answerButtons[k] = button;
+    }
+    for (int k = 0; k < kAnswers; ++k) {
+        const int m = static_cast<int>(names[k].size());
+        auto label = tw::Label::createWithTTF(names[k], "calibrib.ttf", nameFontSize(m));
+        label->setPosition(answerSlots[randOrder1[k]]);
+        label->setScale(sx(), sy());
+        addChild(label, 1, k);
+        label->setColor(kNameColor);
+        label->setHorizontalAlignment(tw::TextHAlignment::Center);
+        label->setDimensions(answerButtons[k]->contentSize().width * 0.95f, 0);
+        label->enableShadow(kShadow, kShadowOffset, 0);
+        answerLabels[k] = label;
+    }
+
+    auto stars = tw::ParticleSystem::create("white_star.plist");
+    stars->setPosition(nameCentre);
+    stars->setScale(sx(), sy());
+    addChild(stars, kStarsZ);
+    stars->stop();
+    starParticles = stars;
+}
+
+bool FindTheName::onTouchBegan(const tw::Touch&) {
+    // Input is off from the right tap until the next scene, so this never finds the level
+    // done; it is the guard that a finished level is never advanced twice.
+    if (isLvlDone()) return true;
+    for (int k = 0; k < kAnswers; ++k) {
+        if (answerButtons[k]->boundingBox().containsPoint(location) &&
+            answerButtons[k]->opacity() == kFree) {
+            if (k == 0) {
+                rightName();
+            } else {
+                wrongName(k);
+            }
+            return true;
+        }
+    }
+    return frameTouchBegan();
+}
+
+void FindTheName::rightName() {
+    cheer();
+    // Nothing reaches the scene while the name flies: no touch, no Back key.
+    setKeyboardEnabled(false);
+    tw::engine().director().eventDispatcher().setEnabled(false);
+    clickedSound();
+    tw::Sprite* button = answerButtons[0];
+    tw::Label* label = answerLabels[0];
+    button->setOpacity(kAnsweredButton);
+    button->runAction(
+        tw::sequence(tw::scaleTo(0.2f, sx() * 0.9f, sy() * 0.9f), tw::scaleTo(0.2f, sx(), sy())));
+    label->runAction(tw::sequence(tw::scaleTo(0.2f, sx() * 0.9f, sy() * 0.9f),
+                                  tw::scaleTo(0.2f, sx(), sy()), tw::moveTo(1.0f, nameCentre),
+                                  tw::callFunc([this, label] {
+                                      label->setColor(tw::Color3B::white());
+                                      playEffect("particle 2.mp3");
+                                      starParticles->restart();
+                                  }),
+                                  tw::delayTime(1.0f), tw::callFunc([this] {
+                                      answered = 1;
+                                      isLvlDone();
+                                  })));
+}
+
+void FindTheName::wrongName(int k) {
+    playEffect("Wrong_tap.mp3");
+    // Each tap starts its own shake beside any that is still running.
+    for (tw::Node* node :
+         {static_cast<tw::Node*>(answerButtons[k]), static_cast<tw::Node*>(answerLabels[k])}) {
+        node->runAction(tw::sequence(tw::scaleTo(0.2f, sx() * 0.9f, sy() * 0.9f),
+                                     tw::scaleTo(0.2f, sx(), sy()), tw::rotateTo(0.2f, 5),
+                                     tw::rotateTo(0.2f, 0), tw::rotateTo(0.2f, -5),
+                                     tw::rotateTo(0.2f, 0)));
+    }
+}
