@@ -15,8 +15,11 @@ deps=$(cd "$deps" && pwd)
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo=sudo; fi
 
-packages=(emscripten node-acorn chromium fonttools librsvg2-bin nodejs npm
+packages=(emscripten node-acorn chromium fonttools librsvg2-bin
           libstb-dev nlohmann-json3-dev dpkg-dev python3 gzip)
+# Node.js and npm may come from elsewhere than Debian (Debian's npm conflicts with some of
+# those); only when there is none at all are Debian's installed.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then packages+=(nodejs npm); fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
