@@ -8,7 +8,8 @@ var FILES = /*TW_FILES*/[];
 
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {
-    return cache.addAll(FILES);
+    // Past the browser's own HTTP cache, so a new build never keeps an old file.
+    return cache.addAll(FILES.map(function (f) { return new Request(f, {cache: 'reload'}); }));
   }).then(function () {
     return self.skipWaiting();
   }));

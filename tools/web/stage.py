@@ -9,7 +9,8 @@ Assets come in three sets, fetched in this order:
              starts once these are in
   menus      every other picture, particle file and the font, fetched while the splash shows
   catalogue  the pictures of the catalogue words and letters, which only minigames show
-Sounds are never copied into the program's memory: Web Audio fetches them itself, and the
+Each set is one file (assets/SET.pack, the files end to end); the page unpacks it into the
+program's file system. Sounds are never copied into the program's memory: Web Audio fetches them itself, and the
 file system only gets an empty stand-in so the game knows they exist.
 
 The font is cut down to the characters the game can show: every character in the string
@@ -33,6 +34,7 @@ FONT = re.compile(r"\.(ttf|otf)$")
 GAME_SOURCE_DIRS = ["app", "menus", "minigames", "services"]
 # The page itself writes these (the exit prompt).
 PAGE_TEXT = "Quit Tarnwick? Yes No See you soon! Play again Loading"
+PAGE_FILES = ["calibrib.ttf", "quit_panel.png", "quit_yes.png", "quit_no.png"]
 
 
 def game_characters(root):
@@ -90,8 +92,10 @@ def main():
     text = game_characters(a.root)
     sets = {"boot": [], "menus": [], "catalogue": []}
     sounds = []
+    staged = os.path.join(out, "staged")
+    os.makedirs(staged)
     for name in sorted(sources):
-        dst = os.path.join(out, "assets", name)
+        dst = os.path.join(staged, name)
         if FONT.search(name):
             subset_font(sources[name], dst, text)
         else:
@@ -99,10 +103,30 @@ def main():
         if SOUND.search(name):
             sounds.append(name)
         else:
-            sets[set_of(name)].append([name, os.path.getsize(dst)])
+            sets[set_of(name)].append(name)
     missing = [n for n in BOOT if n not in sources]
     if missing:
         sys.exit("stage.py: boot assets missing: " + ", ".join(missing))
+
+    # One file per set: hundreds of small requests cost far more than their bytes, and the
+    # page unpacks a set into the file system in one go.
+    packs = {}
+    for s, names in sets.items():
+        entries = []
+        with open(os.path.join(out, "assets", s + ".pack"), "wb") as pack:
+            at = 0
+            for n in names:
+                with open(os.path.join(staged, n), "rb") as fh:
+                    data = fh.read()
+                pack.write(data)
+                entries.append([n, at, len(data)])
+                at += len(data)
+        packs[s] = {"file": "assets/" + s + ".pack", "bytes": at, "files": entries}
+    # Loose files: the sounds (Web Audio fetches them itself) and what the page's own exit
+    # prompt shows.
+    loose = sounds + [n for n in PAGE_FILES if n in sources]
+    for n in loose:
+        shutil.copyfile(os.path.join(staged, n), os.path.join(out, "assets", n))
 
     web = os.path.join(a.root, "web")
     for f in ["tarnwick.js", "tarnwick.wasm"]:
@@ -114,7 +138,7 @@ def main():
                         os.path.join(web, "icon.svg"), "-o",
                         os.path.join(out, "icon-%d.png" % size)], check=True)
 
-    listing = {"sets": sets, "sounds": sounds,
+    listing = {"sets": packs, "sounds": sounds,
                "sizes": {"tarnwick.wasm": os.path.getsize(os.path.join(out, "tarnwick.wasm"))}}
     with open(os.path.join(web, "index.html"), encoding="utf-8") as fh:
         page = fh.read()
@@ -125,7 +149,8 @@ def main():
     # Everything the page may ask for, so the service worker can keep it all for offline play.
     files = ["./", "index.html", "tarnwick.js", "tarnwick.wasm", "manifest.webmanifest",
              "icon.svg", "icon-192.png", "icon-512.png"]
-    files += ["assets/" + n for n in sorted(sources)]
+    files += [packs[s]["file"] for s in ["boot", "menus", "catalogue"]]
+    files += ["assets/" + n for n in loose]
     digest = hashlib.sha256()
     for f in files[1:]:
         with open(os.path.join(out, f), "rb") as fh:
@@ -150,11 +175,12 @@ def main():
         report[f] = (os.path.getsize(p), gz(p))
     asset_dir = os.path.join(out, "assets")
     for s in ["boot", "menus", "catalogue"]:
-        report["assets " + s] = total([os.path.join(asset_dir, n) for n, _ in sets[s]])
+        report["assets " + s] = total([os.path.join(asset_dir, s + ".pack")])
     report["assets sounds"] = total([os.path.join(asset_dir, n) for n in sounds])
-    report["assets all"] = total([os.path.join(asset_dir, n) for n in sources])
+    report["assets all"] = total([os.path.join(staged, n) for n in sources])
     with open(os.path.join(out, "sizes.json"), "w") as fh:
         json.dump({k: {"raw": v[0], "gzip": v[1]} for k, v in report.items()}, fh, indent=1)
+    shutil.rmtree(staged)
     for k, (raw, z) in report.items():
         print("%-18s %9d bytes  %9d gzip" % (k, raw, z))
     program_gz = report["tarnwick.wasm"][1] + report["tarnwick.js"][1]
