@@ -367,7 +367,13 @@ int runWeb(const AppFactory& makeApp) {
     setup.seed = opt.seed;
     setup.frameSize = Size(static_cast<float>(w > 0 ? w : 768), static_cast<float>(h > 0 ? h : 1024));
     auto engine = std::make_unique<Engine>(std::move(setup));
-    if (opt.log) engine->log().setLineSink([](const std::string& line) { tw_web_log_line(line.c_str()); });
+    if (opt.log) {
+        // The engine logs from its constructor on (a corrupt store, for one): those lines first.
+        for (const LogRecord& r : engine->log().records()) {
+            tw_web_log_line(EventLog::formatLine(r).c_str());
+        }
+        engine->log().setLineSink([](const std::string& line) { tw_web_log_line(line.c_str()); });
+    }
 
     theLoop = new WebLoop(std::move(engine));
     WebLoop& loop = *theLoop;

@@ -1,0 +1,362 @@
+// The browser build in Chromium, played with real touches on a phone-sized page: the splash and
+// the main menu, a level of Match the Pair and of ABC, the sound setting across a reload, the
+// exit prompt and Back, the mouse in a wide window, a web address in a new tab, and offline
+// play after one visit. Screenshots go to build/web-test/.
+//
+//   node tests/web/run.mjs [BUILD_DIR]        (default build/web; exit 77 when it is missing)
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import * as L from './lib.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '..', '..');
+const buildDir = path.resolve(process.argv[2] || path.join(root, 'build', 'web'));
+if (!fs.existsSync(path.join(buildDir, 'index.html'))) {
+  console.log(`no web build in ${buildDir} (make web builds it); skipping the browser tests`);
+  process.exit(77);
+}
+const shots = L.artefactDir(root);
+const only = process.env.TW_WEB_TEST ? new RegExp(process.env.TW_WEB_TEST) : null;
+
+function check(cond, message) {
+  if (!cond) throw new Error(message);
+}
+
+function equal(actual, expected, what) {
+  const a = JSON.stringify(actual), e = JSON.stringify(expected);
+  if (a !== e) throw new Error(`${what}: got ${a}, expected ${e}`);
+}
+
+// A screenshot that must show a drawn frame: many distinct colours, not a blank or one-colour
+// page. The pixels are counted by the browser itself from the PNG.
+async function shot(g, name) {
+  const file = path.join(shots, name + '.png');
+  const bytes = await g.page.screenshot({ path: file });
+  const colours = await g.page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = 130;
+    c.height = 280;
+    const ctx = c.getContext('2d');
+    ctx.drawImage(img, 0, 0, c.width, c.height);
+    const px = ctx.getImageData(0, 0, c.width, c.height).data;
+    const seen = new Set();
+    for (let i = 0; i < px.length; i += 4) seen.add((px[i] >> 3) << 10 | (px[i + 1] >> 3) << 5 | px[i + 2] >> 3);
+    return seen.size;
+  }, bytes.toString('base64'));
+  check(colours > 200, `${name}.png is nearly blank (${colours} colours)`);
+  return { file, colours, bytes };
+}
+
+const server = await L.serve(buildDir);
+const browser = await L.launch();
+
+async function openGame(context, query = '?log=1&seed=1') {
+  const page = await context.newPage();
+  const g = new L.Game(page);
+  await page.goto(server.base + query);
+  return g;
+}
+
+// The main menu's buttons slide in one after the other; the last has settled 3.5 s after the
+// menu appears.
+async function mainMenuSettled(g, from = 0) {
+  await g.waitFor(/^\d+\.\d+ scene MainScreen$/, { from });
+  await g.page.waitForTimeout(3600);
+  return g.dump();
+}
+
+// From the main menu to a game on the picker's second page (ABC is icon 5, Match the Pair 6).
+async function openFromPicker(g, icon, gameClass) {
+  const menu = await mainMenuSettled(g);
+  await g.tapNode(L.byTexture(menu, 'play_button.png')[0]);
+  await g.waitFor(/ scene LevelScene$/);
+  // No touch counts during the one-second fade.
+  await g.page.waitForTimeout(1200);
+  // The picker takes touches once the catalogue pictures are in.
+  await g.waitFor(/^assets catalogue ready$/, { timeout: 30000 });
+  const next = await g.idleNode((d) => L.byTexture(d, 'next_btn.png')[0]);
+  await g.tapNode(next);
+  const iconNode = await g.idleNode((d) => {
+    const n = L.byTexture(d, icon)[0];
+    return n && n.box[0] >= 0 && n.box[0] + n.box[2] <= 780 ? n : null;
+  });
+  await g.tapNode(iconNode);
+  await g.waitFor(new RegExp(` scene ${gameClass}$`));
+  // The fade into the game takes a second; touches wait for it.
+  await g.page.waitForTimeout(1300);
+}
+
+const tests = [];
+function test(name, fn) { tests.push({ name, fn }); }
+
+test('splash then main menu', async () => {
+  const context = await L.phoneContext(browser);
+  const g = await openGame(context);
+  await g.waitFor(/^0\.000 scene SplaceScreen$/);
+  await g.page.waitForTimeout(300);
+  const splash = await shot(g, '01-splash');
+  const menu = await mainMenuSettled(g);
+  const main = await shot(g, '02-main-menu');
+  check(!splash.bytes.equals(main.bytes), 'the splash and the main menu look the same');
+  const scenes = g.events('scene');
+  equal(scenes, ['SplaceScreen', 'MainScreen'], 'scenes');
+  const menuAt = parseFloat(g.lines.find((l) => / scene MainScreen$/.test(l)));
+  check(menuAt >= 2.0 && menuAt < 2.2, `the main menu came at ${menuAt} s, not at 2.0 s`);
+  check(L.byTexture(menu, 'play_button.png').length === 1, 'no play button on the main menu');
+  equal(g.events('warn'), [], 'warnings');
+  equal(g.errors, [], 'page errors');
+  // The canvas fills the phone's screen at twice its CSS size.
+  const size = await g.page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    return [r.left, r.top, r.width, r.height, c.width, c.height];
+  });
+  equal(size, [0, 0, 390, 844, 780, 1688], 'canvas box and pixels');
+  await context.close();
+});
+
+test('sound waits for the first tap', async () => {
+  const context = await L.phoneContext(browser);
+  const g = await openGame(context);
+  const menu = await mainMenuSettled(g);
+  check(!g.messages.includes('audio unlocked'), 'sound was unlocked before any tap');
+  equal(g.events('music'), ['bg_sound_bird.mp3'], 'music asked for');
+  // A touch on an empty spot of the sky: touchend is the gesture that unlocks.
+  const from = g.mark();
+  await g.tap(100, 300);
+  await g.waitFor(/^audio unlocked$/, { from, timeout: 5000 });
+  const state = await g.page.evaluate(() => new Promise((resolve) => {
+    // The page's context is private; a new one made after the gesture may run too.
+    const ctx = new AudioContext();
+    setTimeout(() => resolve(ctx.state), 100);
+  }));
+  equal(state, 'running', 'audio after the first tap');
+  check(menu, 'no menu');
+  await context.close();
+});
+
+test('match the pair: a level with real taps until the next starts', async () => {
+  const context = await L.phoneContext(browser);
+  const g = await openGame(context);
+  await openFromPicker(g, 'lel_6.png', 'MemoryView');
+  await shot(g, '03-match-the-pair');
+  // Every picture is on two cards; a card is tapped on its centre, pairs one after the other.
+  const board = await g.dump();
+  const byPicture = new Map();
+  for (const n of L.nodes(board, (n) => /^small_\d+\.png$/.test(n.texture))) {
+    if (!byPicture.has(n.texture)) byPicture.set(n.texture, []);
+    byPicture.get(n.texture).push(L.centre(n));
+  }
+  const pairs = [...byPicture.values()];
+  check(pairs.length === 8 && pairs.every((p) => p.length === 2),
+    `expected 8 pairs of cards, got ${pairs.map((p) => p.length)}`);
+  const from = g.mark();
+  let found = 0;
+  for (const [a, b] of pairs) {
+    await g.tap(a.x, a.y);
+    await g.page.waitForTimeout(250);
+    await g.tap(b.x, b.y);
+    found++;
+    await g.page.waitForTimeout(700);
+    if (found === 4) await shot(g, '04-match-the-pair-half');
+  }
+  // The level is stored and the next one is dealt.
+  await g.waitFor(/ store set MemoryLevel 1$/, { from, timeout: 15000 });
+  await g.waitFor(/ scene MemoryView$/, { from, timeout: 15000 });
+  await g.page.waitForTimeout(1300);
+  await shot(g, '05-match-the-pair-next-level');
+  const effects = g.events('effect');
+  check(effects.filter((e) => e === 'flip_card.mp3').length >= 16, 'not every card turned');
+  equal(g.events('scene').filter((s) => s === 'MemoryView').length, 2, 'Match the Pair scenes');
+  equal(g.events('warn'), [], 'warnings');
+  equal(g.errors, [], 'page errors');
+  await context.close();
+});
+
+test('abc: a level with real drags from letters to pictures until the next starts', async () => {
+  const context = await L.phoneContext(browser);
+  const g = await openGame(context);
+  await openFromPicker(g, 'lel_5.png', 'ABC');
+  await shot(g, '06-abc');
+  // Level 0 on a fresh store: the letters a b c f d begin the words of the pictures
+  // small_0 ... small_4, in that order.
+  const partner = { a: 'small_0.png', b: 'small_1.png', c: 'small_2.png', f: 'small_3.png',
+    d: 'small_4.png' };
+  const board = await g.dump();
+  const from = g.mark();
+  let joined = 0;
+  for (const [letter, picture] of Object.entries(partner)) {
+    const l = L.byTexture(board, `alp_${letter}.png`);
+    const p = L.byTexture(board, picture);
+    check(l.length === 1 && p.length === 1, `no single letter ${letter} or picture ${picture}`);
+    const mark = g.mark();
+    await g.drag(L.centre(l[0]), L.centre(p[0]), 350);
+    await g.waitFor(/ effect particle 2\.mp3$/, { from: mark, timeout: 5000 });
+    joined++;
+    if (joined === 3) await shot(g, '07-abc-three-joined');
+    await g.page.waitForTimeout(300);
+  }
+  await g.waitFor(/ store set GlobleLevel_4 1$/, { from, timeout: 15000 });
+  await g.waitFor(/ scene ABC$/, { from, timeout: 15000 });
+  await g.page.waitForTimeout(1300);
+  await shot(g, '08-abc-next-level');
+  equal(g.events('scene').filter((s) => s === 'ABC').length, 2, 'ABC scenes');
+  equal(g.events('warn'), [], 'warnings');
+  equal(g.errors, [], 'page errors');
+  await context.close();
+});
+
+test('the sound setting survives a reload', async () => {
+  const context = await L.phoneContext(browser);
+  const g = await openGame(context);
+  const menu = await mainMenuSettled(g);
+  const on = L.byTexture(menu, 'sound_on_button.png');
+  check(on.length === 1, 'the sound button is not on');
+  const from = g.mark();
+  await g.tapNode(on[0]);
+  await g.waitFor(/ store set SFXOnOff false$/, { from });
+  await g.waitFor(/ store save$/, { from });
+  const stored = await g.page.evaluate(() => JSON.parse(localStorage.getItem('tarnwick.store')));
+  equal(stored.SFXOnOff, false, 'stored sound setting');
+
+  const again = g.mark();
+  await g.page.reload();
+  const menu2 = await mainMenuSettled(g, again);
+  equal(L.byTexture(menu2, 'sound_off_button.png').length, 1, 'sound buttons off after a reload');
+  equal(L.byTexture(menu2, 'sound_on_button.png').length, 0, 'sound buttons on after a reload');
+  const volumes = g.lines.slice(0).filter((l) => / volume effects /.test(l));
+  check(volumes.length >= 1 && / volume effects 0\.0$/.test(volumes[volumes.length - 1]),
+    `effects volume after a reload: ${volumes}`);
+  // The first launch's defaults are not written again.
+  check(!g.messages.slice(again).some((m) => / store set Launch true$/.test(m)),
+    'the first-launch defaults were written again');
+  await context.close();
+});
+
+test('a corrupt store starts empty and is kept aside', async () => {
+  const context = await L.phoneContext(browser);
+  await context.addInitScript(() => {
+    if (!sessionStorage.getItem('seeded')) {
+      sessionStorage.setItem('seeded', '1');
+      localStorage.setItem('tarnwick.store', '{"Launch": tru');
+    }
+  });
+  const g = await openGame(context);
+  await g.waitFor(/ scene SplaceScreen$/);
+  const warnings = g.events('warn');
+  check(warnings.length === 1 && warnings[0].endsWith(': tarnwick.store.corrupt-1'),
+    `warnings: ${JSON.stringify(warnings)}`);
+  const kept = await g.page.evaluate(() => localStorage.getItem('tarnwick.store.corrupt-1'));
+  equal(kept, '{"Launch": tru', 'the unreadable text kept aside');
+  const fresh = await g.page.evaluate(() => JSON.parse(localStorage.getItem('tarnwick.store')));
+  equal(fresh.Launch, true, 'a fresh store with the first-launch defaults');
+  await context.close();
+});
+
+test('Back opens the exit prompt over the running game; No closes it', async () => {
+  const context = await L.phoneContext(browser);
+  const g = await openGame(context);
+  await mainMenuSettled(g);
+  const from = g.mark();
+  await g.page.keyboard.press('Escape');
+  await g.waitFor(/ bridge org\/tarnwick\/game\/TarnwickActivity popup1 \(\)V found$/, { from });
+  check(await g.page.isVisible('#prompt'), 'no exit prompt');
+  await shot(g, '09-exit-prompt');
+  // Not blocking: the game's clock keeps running under the prompt.
+  const t1 = (await g.dump()).time;
+  await g.page.waitForTimeout(500);
+  const t2 = (await g.dump()).time;
+  check(t2 > t1 + 0.2, `the game stopped under the prompt (${t1} -> ${t2})`);
+  await g.page.tap('#no');
+  check(!(await g.page.isVisible('#prompt')), 'No did not close the prompt');
+  // The browser's own Back button does the same as Escape and the page stays.
+  const back = g.mark();
+  await g.page.goBack({ waitUntil: 'commit' }).catch(() => {});
+  await g.waitFor(/ bridge .* popup1 \(\)V found$/, { from: back });
+  check(await g.page.isVisible('#prompt'), 'the Back button gave no exit prompt');
+  await g.page.tap('#yes');
+  check(await g.page.isVisible('#bye'), 'Yes did not end the game');
+  const t3 = (await g.dump()).time;
+  await g.page.waitForTimeout(300);
+  equal((await g.dump()).time, t3, 'game time after Yes');
+  await context.close();
+});
+
+test('mouse in a wide window: a centred 9:16 frame and clicks as touches', async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const g = await openGame(context);
+  const menu = await mainMenuSettled(g);
+  const box = await g.page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return [r.left, r.top, r.width, r.height];
+  });
+  equal(box, [415, 0, 450, 800], 'frame box');
+  await shot(g, '10-wide-window');
+  const play = L.centre(L.byTexture(menu, 'play_button.png')[0]);
+  const p = await g.toPage(play.x, play.y);
+  await g.page.mouse.click(p.x, p.y);
+  await g.waitFor(/ scene LevelScene$/);
+  await context.close();
+});
+
+test('more games opens the store page in a new tab', async () => {
+  const context = await L.phoneContext(browser);
+  await context.route('https://tarnwick.example/**', (route) =>
+    route.fulfill({ contentType: 'text/plain', body: 'the store page' }));
+  const g = await openGame(context);
+  const menu = await mainMenuSettled(g);
+  const more = L.byTexture(menu, 'more_game_button.png')[0];
+  const from = g.mark();
+  const popup = context.waitForEvent('page', { timeout: 5000 });
+  await g.tapNode(more);
+  const url = (await g.waitFor(/ url https?:\/\/\S+$/, { from })).split(' ').pop();
+  equal(url, 'https://tarnwick.example/more-games', 'address');
+  const tab = await popup;
+  await tab.waitForLoadState();
+  equal(tab.url(), url, 'the new tab');
+  equal(await tab.textContent('body'), 'the store page', 'the new tab shows');
+  // The game's own page stays where it was.
+  check(g.page.url().startsWith(server.base), 'the game page navigated away');
+  await context.close();
+});
+
+test('offline after one visit', async () => {
+  const context = await L.phoneContext(browser);
+  const g = await openGame(context);
+  await g.waitFor(/^offline ready$/, { timeout: 30000 });
+  await context.setOffline(true);
+  const from = g.mark();
+  await g.page.reload();
+  await g.waitFor(/^assets catalogue ready$/, { from, timeout: 30000 });
+  const menu = await mainMenuSettled(g, from);
+  check(L.byTexture(menu, 'play_button.png').length === 1, 'no main menu offline');
+  await shot(g, '11-offline');
+  equal(g.events('warn'), [], 'warnings');
+  // A game's pictures come from the cache too.
+  await g.tapNode(L.byTexture(menu, 'play_button.png')[0]);
+  await g.waitFor(/ scene LevelScene$/, { from });
+  await context.close();
+});
+
+let passed = 0, failed = 0, skipped = 0;
+for (const t of tests) {
+  if (only && !only.test(t.name)) { skipped++; continue; }
+  const started = Date.now();
+  try {
+    await t.fn();
+    passed++;
+    console.log(`ok   ${t.name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+  } catch (e) {
+    failed++;
+    console.log(`FAIL ${t.name}\n     ${String(e.stack || e).split('\n').join('\n     ')}`);
+  }
+}
+await browser.close();
+server.stop();
+console.log(`screenshots in ${shots}`);
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);
