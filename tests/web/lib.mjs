@@ -189,14 +189,6 @@ export function centre(node) {
   return { x: x + w / 2, y: y + h / 2 };
 }
 
-// True when a screenshot (PNG bytes) has more than a handful of distinct colours: a blank or
-// single-colour frame fails.
-export function pngIsDrawn(bytes) {
-  // Counting colours needs the pixels; the PNG's size is a cheap proxy that a uniform frame of
-  // this size never reaches (it compresses to a few kilobytes).
-  return bytes.length > 60000;
-}
-
 export function artefactDir(root) {
   const dir = path.join(root, 'build', 'web-test');
   fs.mkdirSync(dir, { recursive: true });

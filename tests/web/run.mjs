@@ -7,7 +7,6 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import * as L from './lib.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '..', '..');
@@ -16,6 +15,11 @@ if (!fs.existsSync(path.join(buildDir, 'index.html'))) {
   console.log(`no web build in ${buildDir} (make web builds it); skipping the browser tests`);
   process.exit(77);
 }
+if (!fs.existsSync(path.join(here, 'node_modules', 'playwright-core'))) {
+  console.log('playwright-core is not installed in tests/web (tools/web/setup.sh installs it)');
+  process.exit(1);
+}
+const L = await import('./lib.mjs');
 const shots = L.artefactDir(root);
 const only = process.env.TW_WEB_TEST ? new RegExp(process.env.TW_WEB_TEST) : null;
 
@@ -342,9 +346,9 @@ test('offline after one visit', async () => {
   await context.close();
 });
 
-let passed = 0, failed = 0, skipped = 0;
+let passed = 0, failed = 0;
 for (const t of tests) {
-  if (only && !only.test(t.name)) { skipped++; continue; }
+  if (only && !only.test(t.name)) continue;
   const started = Date.now();
   try {
     await t.fn();

@@ -33,7 +33,7 @@ SOUND = re.compile(r"\.(mp3|ogg|wav)$")
 FONT = re.compile(r"\.(ttf|otf)$")
 GAME_SOURCE_DIRS = ["app", "menus", "minigames", "services"]
 # The page itself writes these (the exit prompt).
-PAGE_TEXT = "Quit Tarnwick? Yes No See you soon! Play again Loading"
+PAGE_TEXT = "See you soon! Play again"
 PAGE_FILES = ["calibrib.ttf", "quit_panel.png", "quit_yes.png", "quit_no.png"]
 
 
