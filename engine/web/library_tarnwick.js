@@ -137,6 +137,12 @@ mergeInto(LibraryManager.library, {
     console.log(UTF8ToString(text));
   },
 
+  // A named moment on the page's performance timeline ("tarnwick first frame"), so load times
+  // can be read the same way in any browser.
+  tw_web_mark: function(name) {
+    if (window.performance && performance.mark) performance.mark('tarnwick ' + UTF8ToString(name));
+  },
+
   // The page's query string ("?log=1&seed=4") into buf; returns its length.
   tw_web_query: function(buf, cap) {
     return stringToUTF8(window.location.search || '', buf, cap);

@@ -125,6 +125,15 @@ public:
         list_.clear();
         director.render(list_);
         drawer_.draw(list_, width_, height_);
+        if (!drawnOnce_) {
+            drawnOnce_ = true;
+            tw_web_mark("first frame");
+        }
+        const std::string shown = screenClass(director.runningScene());
+        if (shown != markedScreen_) {
+            markedScreen_ = shown;
+            tw_web_mark(("scene " + shown).c_str());
+        }
     }
 
     void back() {
@@ -297,6 +306,8 @@ private:
     bool background_ = false;
     bool gateTouches_ = false;
     std::string waitingFor_;
+    bool drawnOnce_ = false;
+    std::string markedScreen_;
     bool mouseDown_ = false;
     Vec2 lastMouse_;
     std::map<long, Finger> fingers_;

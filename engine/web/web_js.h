@@ -5,6 +5,7 @@
 extern "C" {
 void tw_web_init(int logOn);
 void tw_web_log_line(const char* text);
+void tw_web_mark(const char* name);
 int tw_web_query(char* buf, int cap);
 
 void tw_web_play_music(const char* path, int loop);

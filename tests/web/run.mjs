@@ -120,6 +120,39 @@ test('splash then main menu', async () => {
     return [r.left, r.top, r.width, r.height, c.width, c.height];
   });
   equal(size, [0, 0, 390, 844, 780, 1688], 'canvas box and pixels');
+  check(await g.page.evaluate(() => document.getElementById('loading').classList.contains('done')),
+    'the loading bar is still up on the main menu');
+  // Splash first, then the menu, both on the page's timeline.
+  const marks = await g.page.evaluate(() =>
+    performance.getEntriesByType('mark').map((m) => m.name));
+  equal(marks.filter((m) => m.startsWith('tarnwick ')),
+    ['tarnwick first frame', 'tarnwick scene SplaceScreen', 'tarnwick scene MainScreen'],
+    'timeline marks');
+  await context.close();
+});
+
+test('a hidden page is the game in the background', async () => {
+  const context = await L.phoneContext(browser);
+  const g = await openGame(context);
+  await g.waitFor(/ scene MainScreen$/);
+  // Headless Chromium never hides a page by itself: the page is told it is hidden the way the
+  // browser tells it, through document.hidden and a visibilitychange event.
+  const setHidden = (hidden) => g.page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true,
+      get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  const t1 = (await g.dump()).time;
+  await setHidden(true);
+  await g.page.waitForTimeout(800);
+  const t2 = (await g.dump()).time;
+  check(t2 - t1 < 0.1, `the game ran on while hidden (${t1} -> ${t2})`);
+  await setHidden(false);
+  await g.page.waitForTimeout(600);
+  const t3 = (await g.dump()).time;
+  // Running again, and the time spent hidden was not added to the game's clock.
+  check(t3 - t2 > 0.3 && t3 - t2 < 0.9, `after coming back: ${t2} -> ${t3}`);
   await context.close();
 });
 
