@@ -293,10 +293,10 @@ private:
         Vec2 point;
     };
 
-    // The application outlives nothing here: the page keeps both until it is closed. The
-    // engine is declared first so the app's scenes are released before it.
-    std::unique_ptr<Engine> engine_;
+    // The page keeps both until it is closed; were the loop ever destroyed, the application
+    // would outlive the engine, as on the other hosts (scenes and callbacks may point into it).
     std::unique_ptr<Application> app_;
+    std::unique_ptr<Engine> engine_;
     WebGLDrawer drawer_;
     RenderList list_;
     int width_ = 0;
@@ -331,7 +331,8 @@ WebOptions parseWebQuery(const std::string& query) {
         if (part.empty()) continue;
         const size_t eq = part.find('=');
         const std::string name = decodeQueryPart(part.substr(0, eq));
-        const std::string value = eq == std::string::npos ? "" : decodeQueryPart(part.substr(eq + 1));
+        const std::string value =
+            eq == std::string::npos ? "" : decodeQueryPart(part.substr(eq + 1));
         if (name.empty()) continue;
         if (name == "log") {
             out.log = value.empty() || value == "1" || value == "true";
@@ -376,7 +377,8 @@ int runWeb(const AppFactory& makeApp) {
     setup.audio = std::make_unique<WebAudioSink>();
     setup.urlOpener = std::make_unique<NewTabUrlOpener>();
     setup.seed = opt.seed;
-    setup.frameSize = Size(static_cast<float>(w > 0 ? w : 768), static_cast<float>(h > 0 ? h : 1024));
+    setup.frameSize =
+        Size(static_cast<float>(w > 0 ? w : 768), static_cast<float>(h > 0 ? h : 1024));
     auto engine = std::make_unique<Engine>(std::move(setup));
     if (opt.log) {
         // The engine logs from its constructor on (a corrupt store, for one): those lines first.

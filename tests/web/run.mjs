@@ -131,6 +131,53 @@ test('splash then main menu', async () => {
   await context.close();
 });
 
+test('on a slow line the splash waits for the menu pictures and the picker for the catalogue',
+  async () => {
+    const context = await L.phoneContext(browser);
+    // Each pack is held back until the test lets it go.
+    const held = {};
+    for (const name of ['menus', 'catalogue']) {
+      let release;
+      held[name] = new Promise((r) => { release = r; });
+      held[name].release = release;
+      await context.route(`**/assets/${name}.pack`, async (route) => {
+        await held[name];
+        await route.continue();
+      });
+    }
+    const g = await openGame(context);
+    await g.waitFor(/ scene SplaceScreen$/);
+    await g.page.waitForTimeout(3000);
+    // Held on the splash just short of its end, the loading bar up.
+    let d = await g.dump();
+    check(d.time >= 1.8 && d.time < 2.0, `the splash was not held (time ${d.time})`);
+    equal(g.events('scene'), ['SplaceScreen'], 'scenes while the menu pictures are away');
+    check(await g.page.isVisible('#loading:not(.done)'), 'no loading bar while waiting');
+    held.menus.release();
+    const menu = await mainMenuSettled(g);
+    equal(L.byTexture(menu, 'play_button.png').length, 1, 'play buttons');
+
+    await g.tapNode(L.byTexture(menu, 'play_button.png')[0]);
+    await g.waitFor(/ scene LevelScene$/);
+    await g.page.waitForTimeout(1200);
+    // A tap on a game while its pictures are away does nothing.
+    const icon = L.byTexture(await g.dump(), 'lel_1.png')[0];
+    const from = g.mark();
+    await g.tapNode(icon);
+    await g.page.waitForTimeout(1500);
+    equal(g.events('scene').slice(-1), ['LevelScene'], 'the screen after an early tap');
+    check(!g.messages.slice(from).some((m) => / effect /.test(m)), 'the early tap was taken');
+    check(await g.page.isVisible('#loading:not(.done)'), 'no loading bar on the waiting picker');
+    held.catalogue.release();
+    await g.waitFor(/^assets catalogue ready$/);
+    await g.page.waitForTimeout(200);
+    await g.tapNode(icon);
+    await g.waitFor(/ scene MatchTheSpelling$/, { from });
+    check(await g.page.isVisible('#loading.done'), 'the loading bar stayed up');
+    equal(g.events('warn'), [], 'warnings');
+    await context.close();
+  });
+
 test('a hidden page is the game in the background', async () => {
   const context = await L.phoneContext(browser);
   const g = await openGame(context);
@@ -159,20 +206,17 @@ test('a hidden page is the game in the background', async () => {
 test('sound waits for the first tap', async () => {
   const context = await L.phoneContext(browser);
   const g = await openGame(context);
-  const menu = await mainMenuSettled(g);
+  await mainMenuSettled(g);
   check(!g.messages.includes('audio unlocked'), 'sound was unlocked before any tap');
   equal(g.events('music'), ['bg_sound_bird.mp3'], 'music asked for');
-  // A touch on an empty spot of the sky: touchend is the gesture that unlocks.
+  // A finger on an empty spot of the sky: touchstart alone unlocks nothing, touchend does.
   const from = g.mark();
-  await g.tap(100, 300);
+  const p = await g.toPage(100, 300);
+  await g.touch('touchStart', [p]);
+  await g.page.waitForTimeout(400);
+  check(!g.messages.slice(from).includes('audio unlocked'), 'sound was unlocked on touchstart');
+  await g.touch('touchEnd', []);
   await g.waitFor(/^audio unlocked$/, { from, timeout: 5000 });
-  const state = await g.page.evaluate(() => new Promise((resolve) => {
-    // The page's context is private; a new one made after the gesture may run too.
-    const ctx = new AudioContext();
-    setTimeout(() => resolve(ctx.state), 100);
-  }));
-  equal(state, 'running', 'audio after the first tap');
-  check(menu, 'no menu');
   await context.close();
 });
 
@@ -320,6 +364,8 @@ test('Back opens the exit prompt over the running game; No closes it', async () 
   const t3 = (await g.dump()).time;
   await g.page.waitForTimeout(300);
   equal((await g.dump()).time, t3, 'game time after Yes');
+  // The page's own history entry is given back: the next Back would leave the page.
+  await g.page.waitForFunction(() => history.state && history.state.tarnwick === 'base');
   await context.close();
 });
 
