@@ -4,7 +4,7 @@ RELEASE_DIR := build/release
 TEST_DIR := build/asan
 ASSET_DIR := build/assets
 
-.PHONY: play test build setup assets bench clean web serve
+.PHONY: play test build setup assets bench shots clean web serve
 
 play: build
 	./build/tarnwick $(ARGS)
@@ -23,6 +23,16 @@ test: build
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON -DTW_BENCH=OFF
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	ctest --test-dir $(TEST_DIR) -j $(JOBS) --output-on-failure
+
+# The README's pictures of the launch, the menus and the line games, drawn by the real game from
+# build/assets.
+shots: build
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON -DTW_BENCH=OFF
+	cmake --build $(TEST_DIR) -j $(JOBS) --target tw_menu_shots tw_line_game_shots tw_fill_the_blank_shot tw_find_the_name_shot tw_match_the_pair_shot
+	mkdir -p docs/shots docs/screens
+	$(TEST_DIR)/tests/menus/tw_menu_shots docs/shots
+	$(TEST_DIR)/tests/minigames/framework/tw_line_game_shots docs/screens
+	for g in fill_the_blank find_the_name match_the_pair; do $(TEST_DIR)/tests/minigames/$$g/tw_$${g}_shot docs/screens/$$g.png; done
 
 bench: build
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTW_TESTS=OFF -DTW_BENCH=ON

@@ -81,7 +81,7 @@ bool GameApp::applicationDidFinishLaunching() {
     return true;
 }
 
-// The music is left alone on purpose: the platform pauses the app's audio itself.
+// Only the frame loop stops: the music and the store are left exactly as they are.
 void GameApp::applicationDidEnterBackground() { tw::engine().director().stopAnimation(); }
 
 void GameApp::applicationWillEnterForeground() { tw::engine().director().startAnimation(); }

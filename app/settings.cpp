@@ -1,5 +1,6 @@
 #include "settings.h"
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -19,6 +20,13 @@ void takeUrl(const std::string& value, std::string& into) {
 
 const GameSettings& gameSettings() { return current(); }
 
+std::string settingsFilePath(const std::string& assetsDir) {
+    std::filesystem::path assets = std::filesystem::path(assetsDir).lexically_normal();
+    // "build/assets/" names the same folder as "build/assets".
+    if (!assets.has_filename()) assets = assets.parent_path();
+    return (assets.parent_path() / kSettingsFileName).string();
+}
+
 void resetGameSettings() { current() = GameSettings(); }
 
 void applySettingsJson(const std::string& text, GameSettings& settings) {
@@ -35,7 +43,7 @@ void applySettingsJson(const std::string& text, GameSettings& settings) {
 void loadGameSettings(const tw::HostInfo& host) {
     GameSettings settings;
     if (!host.platform.empty()) settings.platform = host.platform;
-    std::ifstream in(host.assetsDir + "/" + kSettingsFileName, std::ios::binary);
+    std::ifstream in(settingsFilePath(host.assetsDir), std::ios::binary);
     if (in) {
         std::ostringstream text;
         text << in.rdbuf();

@@ -1,6 +1,8 @@
 // The game's settings: the addresses of the maker's store page (more-games button) and of the
-// review page (review prompt). Defaults come from "settings.json" in the assets folder, and the
-// host's command-line options --store-url and --review-url override them. Only http and https
+// review page (review prompt). Defaults come from "settings.json" beside the assets folder (so
+// build/settings.json for build/assets, next to the program), and the host's command-line
+// options --store-url and --review-url override them. The asset folder itself holds only
+// files of the game's asset list. Only http and https
 // addresses are accepted; anything else keeps the previous value.
 #pragma once
 
@@ -19,7 +21,9 @@ constexpr const char* kSettingsFileName = "settings.json";
 
 // The settings in force.
 const GameSettings& gameSettings();
-// Defaults, then the settings file in host.assetsDir, then the host's options.
+// "settings.json" in the folder that holds the assets folder.
+std::string settingsFilePath(const std::string& assetsDir);
+// Defaults, then the settings file beside host.assetsDir, then the host's options.
 void loadGameSettings(const tw::HostInfo& host);
 // Applies the JSON text of a settings file onto `settings` (unknown keys and bad values ignored).
 void applySettingsJson(const std::string& text, GameSettings& settings);

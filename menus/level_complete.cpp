@@ -116,17 +116,15 @@ bool LevelComplete::onTouchBegan(const tw::Touch& touch) {
                button->numberOfRunningActions() == 0;
     };
     tw::Director& director = tw::engine().director();
-    // The next scene is made before the press locks input: its set-up may switch the dispatch
-    // on again, and after a tap here nothing may get through until the fade has run.
     if (idleHit(choiceButtons[0])) {
-        auto picker = LevelScene::createScene();
         pressButton(choiceButtons[0]);
-        director.replaceSceneWithFade(kSceneFadeSeconds, picker);
+        director.replaceSceneWithFade(kSceneFadeSeconds, LevelScene::createScene());
     } else if (idleHit(choiceButtons[1])) {
         levelUp = 0;
-        tw::RefPtr<tw::Scene> game = createMinigameScene(whichLevel);
-        if (!game) game = LevelScene::createScene();
         pressButton(choiceButtons[1]);
+        tw::RefPtr<tw::Scene> game = createMinigameScene(whichLevel);
+        // A game that is not built in yet: to the picker rather than a dead end.
+        if (!game) game = LevelScene::createScene();
         director.replaceSceneWithFade(kSceneFadeSeconds, game);
     }
     return true;

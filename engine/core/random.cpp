@@ -15,7 +15,6 @@ void Random::seed(uint64_t seedValue) {
     seed_ = seedValue;
     state_ = 0;
     inc_ = (kStream << 1u) | 1u;
-    injected_ = nullptr;
     next();
     state_ += seedValue;
     next();

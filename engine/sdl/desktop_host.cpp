@@ -4,10 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 
+#include "desktop_input.h"
 #include "desktop_options.h"
 #include "director.h"
 #include "engine.h"
@@ -27,7 +27,6 @@ namespace {
 constexpr double kMaxStepSeconds = 0.1;
 // How long the loop sleeps on the event queue at a time while in the background.
 constexpr int kBackgroundWaitMs = 250;
-constexpr int kMouseTouchId = 0;
 
 std::string programDir() {
     char* base = SDL_GetBasePath();
@@ -50,7 +49,12 @@ struct SdlWindow {
 class DesktopLoop {
 public:
     DesktopLoop(Engine& engine, SdlWindow& sdl)
-        : engine_(engine), sdl_(sdl), drawer_(sdl.renderer) {}
+        : engine_(engine),
+          sdl_(sdl),
+          drawer_(sdl.renderer),
+          input_(engine.director().eventDispatcher()) {
+        updateFrameSize();
+    }
 
     void requestQuit() { quit_ = true; }
 
@@ -98,26 +102,20 @@ private:
         if (ahead > 0.002) SDL_Delay(static_cast<Uint32>((ahead - 0.001) * 1000.0));
     }
 
-    Vec2 windowToPixels(int x, int y) const {
-        int ww = 0, wh = 0, pw = 0, ph = 0;
-        SDL_GetWindowSize(sdl_.window, &ww, &wh);
-        SDL_GetRendererOutputSize(sdl_.renderer, &pw, &ph);
-        const float sx = ww > 0 ? static_cast<float>(pw) / ww : 1.0f;
-        const float sy = wh > 0 ? static_cast<float>(ph) / wh : 1.0f;
-        return {x * sx, y * sy};
-    }
-
     void updateFrameSize() {
-        int pw = 0, ph = 0;
-        if (SDL_GetRendererOutputSize(sdl_.renderer, &pw, &ph) == 0 && pw > 0 && ph > 0) {
-            engine_.director().setFrameSize(Size(static_cast<float>(pw), static_cast<float>(ph)));
-        }
+        int pw = 0, ph = 0, ww = 0, wh = 0;
+        SDL_GetWindowSize(sdl_.window, &ww, &wh);
+        if (SDL_GetRendererOutputSize(sdl_.renderer, &pw, &ph) != 0 || pw <= 0 || ph <= 0) return;
+        const Size frame(static_cast<float>(pw), static_cast<float>(ph));
+        engine_.director().setFrameSize(frame);
+        const Vec2 scale{ww > 0 ? frame.width / ww : 1.0f, wh > 0 ? frame.height / wh : 1.0f};
+        input_.setWindowScale(scale, frame);
     }
 
     void goBackground() {
         if (background_) return;
         background_ = true;
-        cancelTouches();
+        input_.cancelAll();
         engine_.enterBackground();
     }
 
@@ -125,51 +123,6 @@ private:
         if (!background_) return;
         background_ = false;
         engine_.enterForeground();
-    }
-
-    void cancelTouches() {
-        EventDispatcher& input = engine_.director().eventDispatcher();
-        if (mouseDown_) {
-            mouseDown_ = false;
-            input.touchCancelled(kMouseTouchId, lastMouse_);
-        }
-        for (auto& finger : fingers_) input.touchCancelled(finger.second.id, finger.second.point);
-        fingers_.clear();
-    }
-
-    // Touch ids for fingers start above the mouse's id so the two never collide.
-    int fingerTouchId(SDL_FingerID finger, bool create) {
-        auto it = fingers_.find(finger);
-        if (it != fingers_.end()) return it->second.id;
-        if (!create) return -1;
-        int id = kMouseTouchId + 1;
-        while (idTaken(id)) ++id;
-        fingers_[finger] = Finger{id, {}};
-        return id;
-    }
-
-    bool idTaken(int id) const {
-        for (const auto& f : fingers_) {
-            if (f.second.id == id) return true;
-        }
-        return false;
-    }
-
-    void handleFinger(const SDL_TouchFingerEvent& f, Uint32 type) {
-        const Size frame = engine_.director().frameSize();
-        const Vec2 point{f.x * frame.width, f.y * frame.height};
-        EventDispatcher& input = engine_.director().eventDispatcher();
-        const int id = fingerTouchId(f.fingerId, type == SDL_FINGERDOWN);
-        if (id < 0) return;
-        fingers_[f.fingerId].point = point;
-        if (type == SDL_FINGERDOWN) {
-            input.touchBegan(id, point);
-        } else if (type == SDL_FINGERMOTION) {
-            input.touchMoved(id, point);
-        } else {
-            fingers_.erase(f.fingerId);
-            input.touchEnded(id, point);
-        }
     }
 
     void handleWindow(const SDL_WindowEvent& w) {
@@ -196,7 +149,6 @@ private:
     }
 
     void handle(const SDL_Event& e) {
-        EventDispatcher& input = engine_.director().eventDispatcher();
         switch (e.type) {
             case SDL_QUIT:
                 quit_ = true;
@@ -210,48 +162,11 @@ private:
             case SDL_APP_DIDENTERFOREGROUND:
                 goForeground();
                 break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
-                    mouseDown_) {
-                    break;
-                }
-                mouseDown_ = true;
-                lastMouse_ = windowToPixels(e.button.x, e.button.y);
-                input.touchBegan(kMouseTouchId, lastMouse_);
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-                lastMouse_ = windowToPixels(e.motion.x, e.motion.y);
-                input.touchMoved(kMouseTouchId, lastMouse_);
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
-                    !mouseDown_) {
-                    break;
-                }
-                mouseDown_ = false;
-                lastMouse_ = windowToPixels(e.button.x, e.button.y);
-                input.touchEnded(kMouseTouchId, lastMouse_);
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP:
-                handleFinger(e.tfinger, e.type);
-                break;
-            case SDL_KEYUP:
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
-                    input.keyReleased(kKeyBack);
-                }
-                break;
             default:
+                input_.handle(e);
                 break;
         }
     }
-
-    struct Finger {
-        int id = 0;
-        Vec2 point;
-    };
 
     Engine& engine_;
     SdlWindow& sdl_;
@@ -259,9 +174,7 @@ private:
     RenderList list_;
     bool quit_ = false;
     bool background_ = false;
-    bool mouseDown_ = false;
-    Vec2 lastMouse_;
-    std::map<SDL_FingerID, Finger> fingers_;
+    DesktopInput input_;
 };
 
 int fail(const char* what) {
@@ -303,9 +216,20 @@ int runDesktop(int argc, char** argv, const AppFactory& makeApp) {
     {
         SdlWindow sdl;
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
-        if (opt.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        sdl.window = SDL_CreateWindow("Tarnwick", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      opt.width, opt.height, flags);
+        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+        int w = opt.width, h = opt.height;
+        SDL_DisplayMode desktop;
+        if (opt.fullscreen) {
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+            // Made at the screen's size in its corner as well, so the window covers the screen
+            // even where no window manager takes the fullscreen request (a kiosk, Xvfb).
+            if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+                x = y = 0;
+                w = desktop.w;
+                h = desktop.h;
+            }
+        }
+        sdl.window = SDL_CreateWindow("Tarnwick", x, y, w, h, flags);
         if (sdl.window == nullptr) {
             status = fail("cannot open a window");
         } else {
@@ -318,7 +242,7 @@ int runDesktop(int argc, char** argv, const AppFactory& makeApp) {
             if (sdl.renderer == nullptr) status = fail("cannot draw in the window");
         }
         if (status == 0) {
-            int pw = opt.width, ph = opt.height;
+            int pw = w, ph = h;
             SDL_GetRendererOutputSize(sdl.renderer, &pw, &ph);
 
             EngineSetup setup;

@@ -18,9 +18,11 @@ constexpr float kPanelWidth = 640.0f;
 constexpr float kPanelHeight = 460.0f;
 constexpr float kButtonSide = 220.0f;
 constexpr float kButtonSpacing = 150.0f;  // from the centre to each button's centre
-constexpr float kButtonDrop = 90.0f;      // buttons sit this far below the centre
-constexpr float kTitleRise = 120.0f;
-constexpr float kTitleSize = 64.0f;
+constexpr float kButtonDrop = 100.0f;     // buttons sit this far below the centre
+// The question sits just above the panel's middle: the panel's art may carry a heading of its
+// own in its upper third, and the buttons take the lower part.
+constexpr float kTitleRise = 15.0f;
+constexpr float kTitleSize = 56.0f;
 constexpr float kDimAlpha = 0.55f;
 constexpr float kPressedScale = 0.92f;  // a held button shrinks a little, as the game's do
 
@@ -64,7 +66,9 @@ bool QuitPrompt::init() {
 
     auto title = Label::createWithTTF("Quit Tarnwick?", "calibrib.ttf", kTitleSize);
     title->setPosition(centre + Vec2{0.0f, kTitleRise});
-    title->setColor(Color3B{70, 45, 20});
+    // White on a dark outline reads on any panel colour.
+    title->setColor(Color3B::white());
+    title->enableShadow(Color4B{40, 20, 90, 220}, Size(3, -3), 0);
     addChild(title, 1);
     title_ = title.get();
 

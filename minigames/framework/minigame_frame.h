@@ -6,17 +6,20 @@
 // A minigame derives from MinigameFrame (or from LineBoard, which derives from it), hands its
 // constants to the constructor and fills in a few virtuals:
 //
-//   class ABC : public LineBoard {
+//   class FindTheName : public MinigameFrame {
 //   public:
-//       static tw::RefPtr<tw::Scene> createScene() { return createFrameScene<ABC>(); }
-//       ABC() : LineBoard(kAbcInfo, kAbcBoard) {}
+//       static tw::RefPtr<tw::Scene> createScene() { return createFrameScene<FindTheName>(); }
+//       FindTheName() : MinigameFrame(kFindTheNameInfo) {}
+//       bool onTouchBegan(const tw::Touch& t) override;  // its items, then frameTouchBegan()
 //   protected:
-//       void buildContent() override;          // the level's own nodes
+//       void buildContent() override;                     // the level's own nodes
 //       bool levelDoneCondition() const override;
 //   };
 //
 // MinigameFrame::init runs the whole set-up in order and calls buildContent at the point where
-// the game's own content belongs; storedLevel already holds the normalised level then.
+// the game's own content belongs; storedLevel already holds the normalised level then. The touch
+// handlers are called with `location` already set, and not at all while the hand-over is
+// pending (unless the game's constants say otherwise).
 #pragma once
 
 #include <string>

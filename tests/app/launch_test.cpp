@@ -16,7 +16,7 @@ namespace {
 HarnessOptions withStore(std::optional<std::string> json) {
     HarnessOptions o;
     o.storeJson = std::move(json);
-    o.ensureAssets = kMenuSounds;
+    o.ensureAssets = kMenuAssets;
     return o;
 }
 

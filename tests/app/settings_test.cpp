@@ -60,7 +60,7 @@ TEST(Settings, CommandLineOverridesTheFileWhichOverridesTheDefaults) {
     for (const Case& c : cases) {
         tw::HostInfo host;
         host.platform = "desktop";
-        host.assetsDir = dir;
+        host.assetsDir = dir + "/assets/";
         host.options = c.options;
         loadGameSettings(host);
         EXPECT_EQ(gameSettings().storeUrl, c.store);
@@ -68,12 +68,18 @@ TEST(Settings, CommandLineOverridesTheFileWhichOverridesTheDefaults) {
         EXPECT_EQ(gameSettings().platform, "desktop");
     }
     tw::HostInfo bare;
-    bare.assetsDir = dir + "/missing";
+    bare.assetsDir = dir + "/missing/assets";
     loadGameSettings(bare);
     EXPECT_EQ(gameSettings().storeUrl, kDefaults.storeUrl);
     EXPECT_EQ(gameSettings().reviewUrl, kDefaults.reviewUrl);
     std::filesystem::remove_all(dir);
     resetGameSettings();
+}
+
+TEST(Settings, FileLiesBesideTheAssetFolder) {
+    EXPECT_EQ(settingsFilePath("build/assets"), "build/settings.json");
+    EXPECT_EQ(settingsFilePath("build/assets/"), "build/settings.json");
+    EXPECT_EQ(settingsFilePath("/opt/tarnwick/assets"), "/opt/tarnwick/settings.json");
 }
 
 TEST(Settings, ShippedSettingsFileHoldsWebAddresses) {

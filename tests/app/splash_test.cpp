@@ -9,7 +9,7 @@ namespace {
 
 HarnessOptions options() {
     HarnessOptions o;
-    o.ensureAssets = kMenuSounds;
+    o.ensureAssets = kMenuAssets;
     return o;
 }
 

@@ -17,7 +17,7 @@ namespace {
 struct Complete {
     explicit Complete(int game = 3) {
         HarnessOptions o;
-        o.ensureAssets = kMenuSounds;
+        o.ensureAssets = kMenuAssets;
         h = std::make_unique<GameHarness>(o);
         EXPECT_TRUE(h->launch());
         registerTestMinigames();
@@ -26,11 +26,13 @@ struct Complete {
         whichLevel = game;
         levelUp = 5;
         mark = h->mark();
-        auto created = LevelComplete::create();
-        layer = created.get();
+        keep = LevelComplete::create();
+        layer = keep.get();
         gameLayer->addChild(layer, 1000);
     }
     std::unique_ptr<GameHarness> h;
+    // Keeps the layer readable after its scene has gone.
+    tw::RefPtr<LevelComplete> keep;
     tw::Layer* gameLayer = nullptr;
     LevelComplete* layer = nullptr;
     size_t mark = 0;
@@ -109,8 +111,8 @@ TEST(LevelComplete, ButtonsIgnoreTapsUntilTheyHavePoppedUp) {
         c.h->tapNode(button);
         EXPECT_EQ(c.h->effectsSince(c.mark),
                   (std::vector<std::string>{"clapping.mp3", "tap button.mp3"}));
-        EXPECT_FALSE(c.h->director().eventDispatcher().isEnabled());
-        // A second tap in the same moment is not taken: all input is off.
+        // A second tap or key in the same moment is not taken: the fade has begun.
+        EXPECT_TRUE(c.h->director().isInTransition());
         c.h->tapNode(c.layer->choiceButtons[1 - k.button]);
         c.h->keyBack();
         c.h->runFrames(1);

@@ -23,7 +23,7 @@ tw::Vec2 gridOf(int icon) { return kGrid[icon < 4 ? icon : icon - 4]; }
 struct Picker {
     explicit Picker(int lastGame = 0) {
         HarnessOptions o;
-        o.ensureAssets = kMenuSounds;
+        o.ensureAssets = kMenuAssets;
         h = std::make_unique<GameHarness>(o);
         EXPECT_TRUE(h->launch());
         registerTestMinigames();
@@ -109,13 +109,16 @@ TEST(Picker, PageButtonsSlideTheIconsAndSwapWhichIsDimmed) {
     p.h->runFrames(1);
     p.expectPage(2);
 
-    // The pressed button stays busy for 1.1 s, beyond the slide.
+    // The pressed button stays busy for 1.1 s, beyond the slide, and is dimmed besides.
     p.h->runFrames(kPageBusyFrames - kSlideFrames - 1);
-    p.h->tapNode(p.picker->prevButton);
-    EXPECT_EQ(p.h->effectsSince(mark).size(), 1u);
+    EXPECT_GT(p.picker->nextButton->numberOfRunningActions(), 0);
     p.h->runFrames(1);
+    EXPECT_EQ(p.picker->nextButton->numberOfRunningActions(), 0);
+    p.h->tapNode(p.picker->nextButton);
+    EXPECT_EQ(p.h->effectsSince(mark).size(), 1u);
     p.h->tapNode(p.picker->prevButton);
     EXPECT_EQ(p.h->effectsSince(mark).size(), 2u);
+    EXPECT_EQ(p.picker->prevButton->opacity(), kPageButtonDisabled);
     p.h->runFrames(kSlideFrames);
     p.expectPage(1);
 }

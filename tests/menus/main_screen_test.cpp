@@ -21,7 +21,7 @@ constexpr int kButtonLockFrames = 54;  // 0.9 s
 
 HarnessOptions menuOptions() {
     HarnessOptions o;
-    o.ensureAssets = kMenuSounds;
+    o.ensureAssets = kMenuAssets;
     return o;
 }
 

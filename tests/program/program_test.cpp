@@ -258,7 +258,8 @@ TEST(Program, UnusableCommandLinesExitWithCodeTwo) {
 TEST(Program, DemoButtonFadesToTheSecondSceneAndLogsEachEvent) {
     const std::string dir = freshDir();
     writeDemoAssets(dir);
-    writeFile(dir + "/s.txt", "wait 0.5\ntap 384 774\nwait 1.5\ndump -\nkey back\ndump -\n");
+    writeFile(dir + "/s.txt",
+              "wait 0.5\ntap 384 774\nwait 1.5\ndump -\nkey back\ndump -\nkey back\n");
     auto args = withScript(demoArgs(dir), dir + "/s.txt");
     args.push_back("--log");
     const RunResult r = runProgram(args);
@@ -288,6 +289,10 @@ TEST(Program, DemoButtonFadesToTheSecondSceneAndLogsEachEvent) {
     EXPECT_EQ(scenes, (std::vector<std::string>{"scene DemoScreen", "scene DemoSecondScreen",
                                                 "scene DemoScreen"}));
     EXPECT_NE(r.err.find("0.000 scene DemoScreen\n"), std::string::npos) << r.err;
+    // Back on the first screen asks the activity for its exit prompt, which the host provides.
+    EXPECT_NE(r.err.find(" bridge org/tarnwick/game/TarnwickActivity popup1 ()V found\n"),
+              std::string::npos)
+        << r.err;
 }
 
 uint32_t pngSide(const std::string& png, size_t at) {

@@ -37,8 +37,8 @@ std::string makeHarnessTempDir(const std::string& prefix) {
     return dir.string();
 }
 
-const std::vector<std::string> kMenuSounds = {"bg_sound_bird.mp3", "tap button.mp3",
-                                              "particle 2.mp3", "clapping.mp3"};
+const std::vector<std::string> kMenuAssets = {"bg_sound_bird.mp3", "tap button.mp3",
+                                              "particle 2.mp3", "clapping.mp3", "white_star.plist"};
 
 namespace {
 // A folder that shows every file of `base` (through links) plus empty stand-ins for `names`.
@@ -49,8 +49,15 @@ void makeOverlayAssets(const fs::path& dir, const fs::path& base,
         fs::create_symlink(fs::absolute(it->path()), dir / it->path().filename(), ec);
         ec.clear();
     }
+    // The smallest particle definition the engine accepts, so a burst can be seen starting.
+    static const char* kTinyPlist =
+        "<plist><dict><key>maxParticles</key><real>10</real>"
+        "<key>particleLifespan</key><real>0.5</real><key>duration</key><real>0.1</real>"
+        "</dict></plist>";
     for (const auto& name : names) {
-        if (!fs::exists(dir / name)) std::ofstream(dir / name, std::ios::binary);
+        if (fs::exists(dir / name)) continue;
+        std::ofstream out(dir / name, std::ios::binary);
+        if (fs::path(name).extension() == ".plist") out << kTinyPlist;
     }
 }
 }  // namespace

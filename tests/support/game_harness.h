@@ -37,12 +37,13 @@ struct HarnessOptions {
     std::string storeDir;
     // Asset files that must exist (sounds, mostly: a missing sound is not played and leaves no
     // record). When non-empty the game reads a fresh folder that links every file of the test
-    // asset folder and adds an empty file for each name listed here that is missing.
+    // asset folder and adds a stand-in for each name listed here that is missing: an empty
+    // file, or for a .plist a tiny particle definition.
     std::vector<std::string> ensureAssets;
 };
 
-// The sounds the launch and the menus play.
-extern const std::vector<std::string> kMenuSounds;
+// The sounds and particle file the launch and the menus use.
+extern const std::vector<std::string> kMenuAssets;
 
 class GameHarness {
 public:

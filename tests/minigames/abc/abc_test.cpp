@@ -53,10 +53,10 @@ TEST(ABC, TheTwentyThreeLevelsAndTheirLetters) {
         {42, "x b c e h"}, {44, "g b c f p"}, {47, "p r c t d"}, {49, "f o r g p"},
         {50, "p b t w s"}, {51, "l p s f p"}, {53, "d f h i m"},
     };
+    GameHarness h(gameOptions(4, 0));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        GameHarness h(gameOptions(4, c.level));
-        ABC* abc = enterAbc(h);
+        ABC* abc = dynamic_cast<ABC*>(enterAtLevel(h, &ABC::createScene, 4, c.level));
         ASSERT_NE(abc, nullptr);
         EXPECT_EQ(abc->storedLevel, c.level);
         EXPECT_EQ(lettersOf(abc), c.letters);

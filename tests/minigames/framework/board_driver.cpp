@@ -59,6 +59,15 @@ LineBoard* enterGame(GameHarness& h, tw::RefPtr<tw::Scene> (*createScene)()) {
     return h.screen<LineBoard>();
 }
 
+LineBoard* enterAtLevel(GameHarness& h, tw::RefPtr<tw::Scene> (*createScene)(), int gameIndex,
+                        long long level) {
+    if (!h.app()) h.launch();
+    tw::KeyValueStore& store = h.engine().store();
+    store.setInt("GlobleLevel_" + std::to_string(gameIndex), static_cast<int>(level));
+    store.save();
+    return enterGame(h, createScene);
+}
+
 tw::Sprite* BoardDriver::item(int side, int k) const {
     LineBoard* b = board();
     return side == LineBoard::kSideLeft ? b->leftItems[k] : b->rightItems[k];

@@ -21,6 +21,11 @@ int countPraise(const std::vector<std::string>& effects);
 // the 0.5 s until touches are on. Returns the game layer (nullptr if it is not a LineBoard).
 LineBoard* enterGame(GameHarness& h, tw::RefPtr<tw::Scene> (*createScene)());
 
+// Enters the game again on a running harness with its stored level set first (a fresh level
+// each time; the harness keeps its pictures loaded, which keeps long loops fast).
+LineBoard* enterAtLevel(GameHarness& h, tw::RefPtr<tw::Scene> (*createScene)(), int gameIndex,
+                        long long level);
+
 class BoardDriver {
 public:
     explicit BoardDriver(GameHarness& h) : h_(h) {}

@@ -132,10 +132,10 @@ TEST(MinigameFrame, StoredLevelIsNormalisedAtSetUp) {
         {0, &MatchTheSpelling::createScene, 1000000, 0},
         {0, &MatchTheSpelling::createScene, INT_MIN, 0},
     };
+    GameHarness h(gameOptions(0, 0));
     for (const Case& c : cases) {
         SCOPED_TRACE("game " + std::to_string(c.gameIndex) + " stored " + std::to_string(c.stored));
-        GameHarness h(gameOptions(c.gameIndex, c.stored));
-        LineBoard* board = enterGame(h, c.createScene);
+        LineBoard* board = enterAtLevel(h, c.createScene, c.gameIndex, c.stored);
         ASSERT_NE(board, nullptr);
         EXPECT_EQ(board->storedLevel, c.expected);
         EXPECT_EQ(shownLevel(board), c.expected);
@@ -159,14 +159,14 @@ TEST(MinigameFrame, AbcPlaysExactlyItsTwentyThreeLevels) {
     const std::vector<int> played = {0,  1,  3,  6,  7,  9,  11, 13, 15, 25, 26, 31,
                                      32, 38, 40, 41, 42, 44, 47, 49, 50, 51, 53};
     std::set<int> shown;
+    GameHarness h(gameOptions(4, 0));
     for (int stored = 0; stored <= 65; ++stored) {
         SCOPED_TRACE(stored);
         // The next played level at or after the stored one, or 0 past the last one.
         auto next = std::lower_bound(played.begin(), played.end(), stored);
         const int expected = next == played.end() ? 0 : *next;
         EXPECT_EQ(stepOverAbcLevels(stored) >= 54 ? 0 : stepOverAbcLevels(stored), expected);
-        GameHarness h(gameOptions(4, stored));
-        LineBoard* board = enterGame(h, &ABC::createScene);
+        LineBoard* board = enterAtLevel(h, &ABC::createScene, 4, stored);
         ASSERT_NE(board, nullptr);
         EXPECT_EQ(board->storedLevel, expected);
         shown.insert(board->storedLevel);
@@ -350,8 +350,8 @@ TEST(MinigameFrame, CheerPraisesAboutHalfOfTheRightDrops) {
     int calls = 0;
     int praised = 0;
     std::set<std::string> sounds;
-    for (uint64_t seed = 1; seed <= 40; ++seed) {
-        GameHarness h(gameOptions(4, 0, seed));
+    GameHarness h(gameOptions(4, 0));
+    for (int level = 0; level < 40; ++level) {
         LineBoard* board = enterGame(h, &ABC::createScene);
         ASSERT_NE(board, nullptr);
         BoardDriver driver(h);

@@ -49,9 +49,9 @@ TEST(LineBoard, ColumnsAreIndependentRandomPermutationsOfTheRows) {
     const std::multiset<float> allRows(std::begin(kRowYs), std::end(kRowYs));
     std::set<std::pair<int, float>> leftPlaces;
     int samePartnerRows = 0;
-    for (uint64_t seed = 1; seed <= 60; ++seed) {
-        const GameCase& game = kLineGames[seed % 4];
-        GameHarness h(gameOptions(game.gameIndex, 0, seed));
+    GameHarness h(gameOptions(0, 0));
+    for (int level = 0; level < 60; ++level) {
+        const GameCase& game = kLineGames[level % 4];
         LineBoard* board = enterGame(h, game.createScene);
         ASSERT_NE(board, nullptr);
         ASSERT_EQ(board->rowCount, 5);
@@ -307,5 +307,24 @@ TEST(LineBoard, WrongDropsCountNothingAndPlayNothing) {
         EXPECT_EQ(h.effectsSince(m), std::vector<std::string>{"tap button.mp3"});
         EXPECT_EQ(board->matchedCount, 0);
         EXPECT_EQ(isPushScene, false);
+    }
+}
+
+// The canvas is stretched over any window; touches in window pixels still land on the items.
+TEST(LineBoard, ALevelPlaysOnAWindowOfAnotherShape) {
+    for (tw::Size window : {tw::Size(1080, 1920), tw::Size(600, 600)}) {
+        SCOPED_TRACE(window.width);
+        HarnessOptions options = gameOptions(0, 0);
+        options.frameSize = window;
+        GameHarness h(options);
+        LineBoard* board = enterGame(h, &MatchTheSpelling::createScene);
+        ASSERT_NE(board, nullptr);
+        EXPECT_EQ(board->rightItems[0]->position().x, 648);  // design units, as ever
+        auto m = h.mark();
+        BoardDriver(h).playLevel();
+        EXPECT_EQ(board->matchedCount, 5);
+        const auto writes = h.storeRecordsSince(m);
+        ASSERT_FALSE(writes.empty());
+        EXPECT_EQ(writes.front(), "set GlobleLevel_0 1");
     }
 }

@@ -22,9 +22,9 @@ tw::Label* labelOf(tw::Node* n) { return dynamic_cast<tw::Label*>(n); }
 TEST(Maths, FiveDifferentResultsAskedWithASecondNumberOfAtLeastThree) {
     std::set<int> results;
     std::set<std::pair<int, int>> sums;
-    for (uint64_t seed = 1; seed <= 150; ++seed) {
-        SCOPED_TRACE(seed);
-        GameHarness h(gameOptions(6, 0, seed));
+    GameHarness h(gameOptions(6, 0));
+    for (int round = 0; round < 150; ++round) {
+        SCOPED_TRACE(round);
         Maths* maths = enterMaths(h);
         ASSERT_NE(maths, nullptr);
         std::set<int> level;

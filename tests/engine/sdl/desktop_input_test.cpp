@@ -1,0 +1,198 @@
+#include "desktop_input.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <ostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tarnwick_engine.h"
+
+namespace tw {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Seen {
+    std::string what;  // began, moved, ended, cancelled, key
+    int id = 0;        // touch id or key code
+    Vec2 view;
+    bool operator==(const Seen& o) const {
+        return what == o.what && id == o.id && std::abs(view.x - o.view.x) < 1e-3f &&
+               std::abs(view.y - o.view.y) < 1e-3f;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Seen& s) {
+    return out << s.what << " " << s.id << " (" << s.view.x << ", " << s.view.y << ")";
+}
+
+class RecordingLayer : public Layer {
+public:
+    explicit RecordingLayer(std::vector<Seen>& seen) : seen_(seen) {}
+    bool init() override {
+        if (!Layer::init()) return false;
+        setKeyboardEnabled(true);
+        TouchListener l;
+        l.onTouchBegan = [this](const Touch& t) {
+            seen_.push_back({"began", t.id, t.locationInView});
+            return true;
+        };
+        l.onTouchMoved = [this](const Touch& t) {
+            seen_.push_back({"moved", t.id, t.locationInView});
+        };
+        l.onTouchEnded = [this](const Touch& t) {
+            seen_.push_back({"ended", t.id, t.locationInView});
+        };
+        l.onTouchCancelled = [this](const Touch& t) {
+            seen_.push_back({"cancelled", t.id, t.locationInView});
+        };
+        engine().director().eventDispatcher().addTouchListener(this, l);
+        return true;
+    }
+    void onKeyReleased(int code) override { seen_.push_back({"key", code, {}}); }
+
+private:
+    std::vector<Seen>& seen_;
+};
+
+class DesktopInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path dir = fs::path(TW_TEST_TMP_DIR) / "tmp" / "desktop_input";
+        fs::create_directories(dir / "store");
+        EngineSetup setup;
+        setup.assetsDir = dir.string();
+        setup.storage = std::make_unique<FileStorage>((dir / "store").string());
+        setup.frameSize = Size(450, 800);
+        engine_ = std::make_unique<Engine>(std::move(setup));
+        engine_->director().setDesignResolution(Size(768, 1024), ResolutionPolicy::ExactFit);
+        auto scene = Scene::create();
+        auto layer = makeRef<RecordingLayer>(seen_);
+        layer->init();
+        scene->addChild(layer);
+        engine_->director().runWithScene(scene);
+        input_ = std::make_unique<DesktopInput>(engine_->director().eventDispatcher());
+        input_->setWindowScale(Vec2{1.0f, 1.0f}, Size(450, 800));
+    }
+
+    static SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT,
+                                 Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = button;
+        e.button.which = which;
+        e.button.x = x;
+        e.button.y = y;
+        return e;
+    }
+    static SDL_Event mouseMotion(int x, int y, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.which = which;
+        e.motion.x = x;
+        e.motion.y = y;
+        return e;
+    }
+    static SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        return e;
+    }
+    static SDL_Event key(Uint32 type, SDL_Keycode sym) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        return e;
+    }
+    void feed(std::initializer_list<SDL_Event> events) {
+        for (const SDL_Event& e : events) input_->handle(e);
+    }
+
+    std::vector<Seen> seen_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<DesktopInput> input_;
+};
+
+TEST_F(DesktopInputTest, LeftMouseButtonIsTouchZeroInWindowPixels) {
+    input_->setWindowScale(Vec2{2.0f, 2.0f}, Size(900, 1600));  // a high-density screen
+    feed({
+        mouseMotion(1, 1),  // no button: not a touch
+        mouseButton(SDL_MOUSEBUTTONDOWN, 5, 6, SDL_BUTTON_RIGHT),
+        mouseButton(SDL_MOUSEBUTTONDOWN, 10, 20),
+        mouseButton(SDL_MOUSEBUTTONDOWN, 11, 21),  // already down
+        mouseMotion(15, 25),
+        mouseMotion(16, 26, SDL_TOUCH_MOUSEID),  // made up from a finger
+        mouseButton(SDL_MOUSEBUTTONUP, 30, 40, SDL_BUTTON_RIGHT),
+        mouseButton(SDL_MOUSEBUTTONUP, 30, 40),
+        mouseButton(SDL_MOUSEBUTTONUP, 31, 41),  // already up
+        mouseButton(SDL_MOUSEBUTTONDOWN, 50, 50, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID),
+    });
+    const std::vector<Seen> want = {
+        {"began", 0, {20, 40}},
+        {"moved", 0, {30, 50}},
+        {"ended", 0, {60, 80}},
+    };
+    EXPECT_EQ(seen_, want);
+    EXPECT_EQ(input_->touchesDown(), 0);
+}
+
+TEST_F(DesktopInputTest, EachFingerIsItsOwnTouchBesideTheMouse) {
+    feed({
+        mouseButton(SDL_MOUSEBUTTONDOWN, 1, 2),
+        finger(SDL_FINGERDOWN, 1000, 0.5f, 0.25f),
+        finger(SDL_FINGERDOWN, 77, 0.1f, 0.1f),
+        finger(SDL_FINGERMOTION, 1000, 0.6f, 0.25f),
+        finger(SDL_FINGERMOTION, 555, 0.2f, 0.2f),  // never went down here
+        finger(SDL_FINGERUP, 1000, 0.7f, 0.5f),
+        finger(SDL_FINGERDOWN, 5, 1.0f, 1.0f),  // takes the free id again
+        finger(SDL_FINGERUP, 77, 0.0f, 0.0f),
+        finger(SDL_FINGERUP, 5, 1.0f, 1.0f),
+        mouseButton(SDL_MOUSEBUTTONUP, 3, 4),
+    });
+    const std::vector<Seen> want = {
+        {"began", 0, {1, 2}},     {"began", 1, {225, 200}}, {"began", 2, {45, 80}},
+        {"moved", 1, {270, 200}}, {"ended", 1, {315, 400}}, {"began", 1, {450, 800}},
+        {"ended", 2, {0, 0}},     {"ended", 1, {450, 800}}, {"ended", 0, {3, 4}},
+    };
+    EXPECT_EQ(seen_, want);
+}
+
+TEST_F(DesktopInputTest, TouchesStillDownAreCancelledWhenTheWindowGoes) {
+    feed({mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10), finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f),
+          mouseMotion(12, 12)});
+    EXPECT_EQ(input_->touchesDown(), 2);
+    seen_.clear();
+    input_->cancelAll();
+    const std::vector<Seen> want = {{"cancelled", 0, {12, 12}}, {"cancelled", 1, {225, 400}}};
+    EXPECT_EQ(seen_, want);
+    EXPECT_EQ(input_->touchesDown(), 0);
+    // Their later ups are not touches any more.
+    seen_.clear();
+    feed({mouseButton(SDL_MOUSEBUTTONUP, 10, 10), finger(SDL_FINGERUP, 9, 0.5f, 0.5f)});
+    EXPECT_TRUE(seen_.empty());
+}
+
+TEST_F(DesktopInputTest, EscapeAndBackAreTheBackKeyOnRelease) {
+    feed({
+        key(SDL_KEYDOWN, SDLK_ESCAPE),
+        key(SDL_KEYUP, SDLK_ESCAPE),
+        key(SDL_KEYUP, SDLK_AC_BACK),
+        key(SDL_KEYUP, SDLK_a),
+        key(SDL_KEYUP, SDLK_BACKSPACE),
+    });
+    const std::vector<Seen> want = {{"key", kKeyBack, {}}, {"key", kKeyBack, {}}};
+    EXPECT_EQ(seen_, want);
+    SDL_Event other{};
+    other.type = SDL_QUIT;
+    EXPECT_FALSE(input_->handle(other)) << "not input: left to the host";
+}
+
+}  // namespace
+}  // namespace tw

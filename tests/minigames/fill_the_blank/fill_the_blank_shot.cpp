@@ -1,0 +1,38 @@
+// Renders docs/screens/fill_the_blank.png from the real game with the real assets:
+//   tw_fill_the_blank_shot OUT.png
+// "APPLE" with one of its two letters already in. Same seed and assets: the same bytes.
+#include <cstdio>
+
+#include "fill_the_blank.h"
+#include "game_harness.h"
+#include "png_writer.h"
+#include "software_rasterizer.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: tw_fill_the_blank_shot OUT.png\n");
+        return 2;
+    }
+    HarnessOptions options;
+    options.storeJson = R"({"Launch": true, "MusicOnOff": true, "SFXOnOff": true})";
+    GameHarness h(options);
+    if (!h.launch()) return 1;
+    h.show(FillTheBlank::createScene());
+    h.runSeconds(0.5);
+    auto* game = h.screen<FillTheBlank>();
+    if (!game) return 1;
+    h.tapNode(game->answerButtons[0]);
+    h.runSeconds(1.5);
+
+    tw::RenderList list;
+    h.director().render(list);
+    const tw::Size frame = h.director().frameSize();
+    tw::Framebuffer fb(static_cast<int>(frame.width), static_cast<int>(frame.height));
+    tw::rasterize(list, fb);
+    if (!tw::writePng(argv[1], fb)) {
+        std::fprintf(stderr, "tw_fill_the_blank_shot: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    std::printf("%s\n", argv[1]);
+    return 0;
+}

@@ -1,0 +1,43 @@
+// Renders docs/screens/match_the_pair.png from the real game with the real assets:
+//   tw_match_the_pair_shot OUT.png
+// A first 16-card board with one pair found and one card waiting face up. Same seed and
+// assets: the same bytes.
+#include <cstdio>
+
+#include "game_harness.h"
+#include "match_the_pair.h"
+#include "png_writer.h"
+#include "software_rasterizer.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: tw_match_the_pair_shot OUT.png\n");
+        return 2;
+    }
+    HarnessOptions options;
+    options.storeJson = R"({"Launch": true, "MusicOnOff": true, "SFXOnOff": true})";
+    GameHarness h(options);
+    if (!h.launch()) return 1;
+    h.show(MemoryView::createScene());
+    h.runSeconds(0.5);
+    auto* game = h.screen<MemoryView>();
+    if (!game) return 1;
+    const int found = game->randOrder[0];
+    h.tapNode(game->back(1, found));
+    h.tapNode(game->back(2, found));
+    h.runSeconds(1.0);
+    h.tapNode(game->back(1, game->randOrder[1]));
+    h.runSeconds(0.8);
+
+    tw::RenderList list;
+    h.director().render(list);
+    const tw::Size frame = h.director().frameSize();
+    tw::Framebuffer fb(static_cast<int>(frame.width), static_cast<int>(frame.height));
+    tw::rasterize(list, fb);
+    if (!tw::writePng(argv[1], fb)) {
+        std::fprintf(stderr, "tw_match_the_pair_shot: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    std::printf("%s\n", argv[1]);
+    return 0;
+}
