@@ -49,16 +49,18 @@ def game_characters(root):
                 with open(os.path.join(base, f), encoding="utf-8", errors="replace") as fh:
                     text = fh.read()
                 for m in literal.finditer(text):
-                    s = m.group(1)
-                    if s.startswith("#include"):
-                        continue
+                    # An escape stands for one character (backslash-n a line break, and so on).
+                    s = re.sub(r"\\(.)", lambda e: {"n": "\n", "t": "\t"}.get(e.group(1), e.group(1)),
+                               m.group(1))
                     chars.update(c for c in s if c.isprintable())
     return "".join(sorted(chars))
 
 
 def subset_font(src, dst, text):
     subprocess.run(
-        ["pyftsubset", src, "--text=" + text, "--output-file=" + dst, "--layout-features=*",
+        ["pyftsubset", src, "--text=" + text, "--output-file=" + dst,
+         # The label renderer reads kerning and nothing else of the layout tables.
+         "--layout-features=kern",
          "--no-hinting", "--desubroutinize"],
         check=True)
 
