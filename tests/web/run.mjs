@@ -4,6 +4,7 @@
 // play after one visit. Screenshots go to build/web-test/.
 //
 //   node tests/web/run.mjs [BUILD_DIR]        (default build/web; exit 77 when it is missing)
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -129,6 +130,51 @@ test('splash then main menu', async () => {
     ['tarnwick first frame', 'tarnwick scene SplaceScreen', 'tarnwick scene MainScreen'],
     'timeline marks');
   await context.close();
+});
+
+test('the splash looks like the headless picture of the same moment', async () => {
+  const headless = path.join(root, 'build', 'tarnwick');
+  const assets = path.join(root, 'build', 'assets');
+  if (!fs.existsSync(headless) || !fs.existsSync(assets)) return 'skip: no build/tarnwick (make build)';
+  const reference = path.join(shots, '12-splash-headless.png');
+  execFileSync(headless, ['--headless', '--assets', assets, '--size', '780x1688', '--script', '-'],
+    { input: `wait 1\nshot ${reference}\n` });
+  // At device scale 2 the page's pixels are the canvas's pixels.
+  const context = await browser.newContext({
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+  });
+  const g = await openGame(context);
+  await g.waitFor(/ scene SplaceScreen$/);
+  await g.page.waitForTimeout(700);
+  const { bytes } = await shot(g, '12-splash-web');
+  const diff = await g.page.evaluate(async ([a, b]) => {
+    const pixels = async (b64) => {
+      const img = new Image();
+      img.src = 'data:image/png;base64,' + b64;
+      await img.decode();
+      const c = document.createElement('canvas');
+      c.width = img.width;
+      c.height = img.height;
+      const ctx = c.getContext('2d');
+      ctx.drawImage(img, 0, 0);
+      return { w: img.width, h: img.height, px: ctx.getImageData(0, 0, img.width, img.height).data };
+    };
+    const x = await pixels(a), y = await pixels(b);
+    if (x.w !== y.w || x.h !== y.h) return { size: [x.w, x.h, y.w, y.h] };
+    let sum = 0, far = 0;
+    for (let i = 0; i < x.px.length; i += 4) {
+      let d = 0;
+      for (let k = 0; k < 3; k++) d = Math.max(d, Math.abs(x.px[i + k] - y.px[i + k]));
+      sum += d;
+      if (d > 48) far++;
+    }
+    return { mean: sum / (x.px.length / 4), far: far / (x.px.length / 4) };
+  }, [bytes.toString('base64'), fs.readFileSync(reference).toString('base64')]);
+  check(!diff.size, `sizes differ: ${diff.size}`);
+  check(diff.mean < 3 && diff.far < 0.01,
+    `the browser's splash differs from the headless one: mean ${diff.mean}, far ${diff.far}`);
+  await context.close();
+  return null;
 });
 
 test('on a slow line the splash waits for the menu pictures and the picker for the catalogue',
@@ -425,12 +471,17 @@ test('offline after one visit', async () => {
   await context.close();
 });
 
-let passed = 0, failed = 0;
+let passed = 0, failed = 0, skipped = 0;
 for (const t of tests) {
   if (only && !only.test(t.name)) continue;
   const started = Date.now();
   try {
-    await t.fn();
+    const outcome = await t.fn();
+    if (typeof outcome === 'string' && outcome.startsWith('skip')) {
+      skipped++;
+      console.log(`skip ${t.name}: ${outcome.slice(6)}`);
+      continue;
+    }
     passed++;
     console.log(`ok   ${t.name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
   } catch (e) {
@@ -441,5 +492,5 @@ for (const t of tests) {
 await browser.close();
 server.stop();
 console.log(`screenshots in ${shots}`);
-console.log(`${passed} passed, ${failed} failed`);
+console.log(`${passed} passed, ${failed} failed` + (skipped ? `, ${skipped} skipped` : ''));
 process.exit(failed === 0 ? 0 : 1);
