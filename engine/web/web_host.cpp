@@ -105,19 +105,15 @@ public:
         updateFrameSize();
 
         Director& director = engine_->director();
-        const std::string screen = screenClass(director.runningScene());
-        const char* waiting = nullptr;
-        bool hold = false;
-        if (screen == "SplaceScreen" && !tw_web_asset_set_ready("menus") &&
-            director.time() + dt >= kSplashHoldSeconds) {
-            hold = true;
-            waiting = "menus";
-        }
-        gateTouches_ = screen == "LevelScene" && !tw_web_asset_set_ready("catalogue");
-        if (gateTouches_) waiting = "catalogue";
-        if ((waiting == nullptr) != (waitingFor_.empty()) ||
-            (waiting != nullptr && waitingFor_ != waiting)) {
-            waitingFor_ = waiting != nullptr ? waiting : "";
+        // Once a set is in it stays in; the page is asked only until then.
+        if (!menusReady_) menusReady_ = tw_web_asset_set_ready("menus") != 0;
+        if (!catalogueReady_) catalogueReady_ = tw_web_asset_set_ready("catalogue") != 0;
+        const bool hold =
+            screen_ == "SplaceScreen" && !menusReady_ && director.time() + dt >= kSplashHoldSeconds;
+        gateTouches_ = screen_ == "LevelScene" && !catalogueReady_;
+        const char* waiting = hold ? "menus" : gateTouches_ ? "catalogue" : nullptr;
+        if (waiting != waitingFor_) {
+            waitingFor_ = waiting;
             tw_web_waiting_for(waiting);
         }
 
@@ -129,10 +125,11 @@ public:
             drawnOnce_ = true;
             tw_web_mark("first frame");
         }
-        const std::string shown = screenClass(director.runningScene());
-        if (shown != markedScreen_) {
-            markedScreen_ = shown;
-            tw_web_mark(("scene " + shown).c_str());
+        // The screen on show after this frame; the next frame's waiting rules go by it.
+        std::string shown = screenClass(director.runningScene());
+        if (shown != screen_) {
+            screen_ = std::move(shown);
+            tw_web_mark(("scene " + screen_).c_str());
         }
     }
 
@@ -305,9 +302,11 @@ private:
     bool quit_ = false;
     bool background_ = false;
     bool gateTouches_ = false;
-    std::string waitingFor_;
+    const char* waitingFor_ = nullptr;  // the set the loading bar shows, or none
+    bool menusReady_ = false;
+    bool catalogueReady_ = false;
     bool drawnOnce_ = false;
-    std::string markedScreen_;
+    std::string screen_;
     bool mouseDown_ = false;
     Vec2 lastMouse_;
     std::map<long, Finger> fingers_;
