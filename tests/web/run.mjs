@@ -275,15 +275,27 @@ test('match the pair: a level with real taps until the next starts', async () =>
   const board = await g.dump();
   const byPicture = new Map();
   for (const n of L.nodes(board, (n) => /^small_\d+\.png$/.test(n.texture))) {
-    if (!byPicture.has(n.texture)) byPicture.set(n.texture, []);
+    if (!byPicture.has(n.texture)) byPicture.set(n.texture, Object.assign([], { texture: n.texture }));
     byPicture.get(n.texture).push(L.centre(n));
   }
   const pairs = [...byPicture.values()];
   check(pairs.length === 8 && pairs.every((p) => p.length === 2),
     `expected 8 pairs of cards, got ${pairs.map((p) => p.length)}`);
   const from = g.mark();
-  let found = 0;
-  for (const [a, b] of pairs) {
+  // The first pair with two fingers at once: each finger is its own touch, so both cards turn.
+  {
+    const [a, b] = pairs[0];
+    await g.touch('touchStart', [await g.toPage(a.x, a.y), await g.toPage(b.x, b.y)]);
+    await g.page.waitForTimeout(60);
+    await g.touch('touchEnd', []);
+    await g.page.waitForTimeout(700);
+    const faces = L.nodes(await g.dump(), (n) => n.texture === 'card_open_new.png')
+      .filter((n) => n.children.some((c) => c.texture === pairs[0].texture));
+    check(faces.length === 2 && faces.every((f) => f.opacity < 255),
+      `two fingers did not turn both cards (${faces.map((f) => f.opacity)})`);
+  }
+  let found = 1;
+  for (const [a, b] of pairs.slice(1)) {
     await g.tap(a.x, a.y);
     await g.page.waitForTimeout(250);
     await g.tap(b.x, b.y);
@@ -302,6 +314,21 @@ test('match the pair: a level with real taps until the next starts', async () =>
   equal(g.events('warn'), [], 'warnings');
   equal(g.errors, [], 'page errors');
   await context.close();
+});
+
+test('?seed=N: the same seed deals the same cards, another seed others', async () => {
+  const deal = async (seed) => {
+    const context = await L.phoneContext(browser);
+    const g = await openGame(context, `?log=1&seed=${seed}`);
+    await openFromPicker(g, 'lel_6.png', 'MemoryView');
+    const cards = L.nodes(await g.dump(), (n) => /^small_\d+\.png$/.test(n.texture))
+      .map((n) => `${n.texture}@${Math.round(n.box[0])},${Math.round(n.box[1])}`).sort();
+    await context.close();
+    return cards;
+  };
+  const first = await deal(7);
+  equal(await deal(7), first, 'the deal with seed 7 again');
+  check(JSON.stringify(await deal(8)) !== JSON.stringify(first), 'seeds 7 and 8 dealt alike');
 });
 
 test('abc: a level with real drags from letters to pictures until the next starts', async () => {
