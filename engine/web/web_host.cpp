@@ -84,6 +84,9 @@ public:
         emscripten_set_mouseup_callback(kCanvas, this, true, &WebLoop::onMouse);
         emscripten_set_mouseleave_callback(kCanvas, this, true, &WebLoop::onMouse);
         emscripten_set_visibilitychange_callback(this, true, &WebLoop::onVisibility);
+        emscripten_set_webglcontextlost_callback(kCanvas, this, true, &WebLoop::onContextLost);
+        emscripten_set_webglcontextrestored_callback(kCanvas, this, true,
+                                                     &WebLoop::onContextRestored);
     }
 
     void updateFrameSize() {
@@ -120,7 +123,7 @@ public:
         if (!hold) director.step(dt);
         list_.clear();
         director.render(list_);
-        drawer_.draw(list_, width_, height_);
+        if (!contextLost_) drawer_.draw(list_, width_, height_);
         if (!drawnOnce_) {
             drawnOnce_ = true;
             tw_web_mark("first frame");
@@ -248,6 +251,20 @@ private:
         }
     }
 
+    // Phones take the GPU from pages in the background now and then. The game goes on; once the
+    // context is back, shaders, buffers and every texture are made again from the images.
+    static EM_BOOL onContextLost(int, const void*, void* self) {
+        static_cast<WebLoop*>(self)->contextLost_ = true;
+        return EM_TRUE;  // asks the browser to give the context back
+    }
+
+    static EM_BOOL onContextRestored(int, const void*, void* self) {
+        WebLoop* loop = static_cast<WebLoop*>(self);
+        loop->drawer_ = WebGLDrawer();
+        loop->contextLost_ = !loop->drawer_.init();
+        return EM_TRUE;
+    }
+
     static EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
         WebLoop* loop = static_cast<WebLoop*>(self);
         if (e->hidden) {
@@ -302,6 +319,7 @@ private:
     bool quit_ = false;
     bool background_ = false;
     bool gateTouches_ = false;
+    bool contextLost_ = false;
     const char* waitingFor_ = nullptr;  // the set the loading bar shows, or none
     bool menusReady_ = false;
     bool catalogueReady_ = false;

@@ -224,6 +224,31 @@ test('on a slow line the splash waits for the menu pictures and the picker for t
     await context.close();
   });
 
+test('a lost WebGL context comes back with every picture', async () => {
+  const context = await L.phoneContext(browser);
+  const g = await openGame(context);
+  await mainMenuSettled(g);
+  const before = await shot(g, '13-before-context-loss');
+  const lose = await g.page.evaluate(() => {
+    const gl = document.getElementById('canvas').getContext('webgl');
+    window.twLoser = gl && gl.getExtension('WEBGL_lose_context');
+    if (!window.twLoser) return false;
+    window.twLoser.loseContext();
+    return true;
+  });
+  check(lose, 'no WEBGL_lose_context here');
+  await g.page.waitForTimeout(300);
+  const t1 = (await g.dump()).time;
+  await g.page.evaluate(() => window.twLoser.restoreContext());
+  await g.page.waitForTimeout(800);
+  check((await g.dump()).time > t1, 'the game stopped with the context');
+  const after = await shot(g, '14-after-context-restored');
+  check(after.colours > before.colours * 0.8,
+    `the frame after the restore is poorer (${after.colours} colours, ${before.colours} before)`);
+  equal(g.errors, [], 'page errors');
+  await context.close();
+});
+
 test('a hidden page is the game in the background', async () => {
   const context = await L.phoneContext(browser);
   const g = await openGame(context);
