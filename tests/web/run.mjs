@@ -274,12 +274,22 @@ test('a hidden page is the game in the background', async () => {
   await context.close();
 });
 
-test('sound waits for the first tap', async () => {
+test('sound waits for the first tap, then music loops and effects play', async () => {
   const context = await L.phoneContext(browser);
+  // Every sound the page starts, as Web Audio sees it.
+  await context.addInitScript(() => {
+    window.twStarts = [];
+    const start = AudioBufferSourceNode.prototype.start;
+    AudioBufferSourceNode.prototype.start = function (...args) {
+      window.twStarts.push({ loop: this.loop, seconds: this.buffer ? this.buffer.duration : 0 });
+      return start.apply(this, args);
+    };
+  });
   const g = await openGame(context);
-  await mainMenuSettled(g);
+  const menu = await mainMenuSettled(g);
   check(!g.messages.includes('audio unlocked'), 'sound was unlocked before any tap');
   equal(g.events('music'), ['bg_sound_bird.mp3'], 'music asked for');
+  equal(await g.page.evaluate(() => window.twStarts.length), 0, 'sounds started before a tap');
   // A finger on an empty spot of the sky: touchstart alone unlocks nothing, touchend does.
   const from = g.mark();
   const p = await g.toPage(100, 300);
@@ -288,6 +298,16 @@ test('sound waits for the first tap', async () => {
   check(!g.messages.slice(from).includes('audio unlocked'), 'sound was unlocked on touchstart');
   await g.touch('touchEnd', []);
   await g.waitFor(/^audio unlocked$/, { from, timeout: 5000 });
+  await g.page.waitForFunction(() => window.twStarts.some((s) => s.loop && s.seconds > 5),
+    null, { timeout: 5000 });
+  // The play button's effect: one sound, once.
+  const before = await g.page.evaluate(() => window.twStarts.length);
+  await g.tapNode(L.byTexture(menu, 'play_button.png')[0]);
+  await g.waitFor(/ effect particle 2\.mp3$/, { from });
+  await g.page.waitForFunction((n) => window.twStarts.length > n, before, { timeout: 5000 });
+  const effect = await g.page.evaluate((n) => window.twStarts.slice(n), before);
+  check(effect.length === 1 && !effect[0].loop && effect[0].seconds > 0.05,
+    `the play effect: ${JSON.stringify(effect)}`);
   await context.close();
 });
 
