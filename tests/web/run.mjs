@@ -121,6 +121,10 @@ test('splash then main menu', async () => {
     return [r.left, r.top, r.width, r.height, c.width, c.height];
   });
   equal(size, [0, 0, 390, 844, 780, 1688], 'canvas box and pixels');
+  // The settings lie beside the asset folder, where the game looks for them on every host.
+  equal(await g.page.evaluate(() =>
+    JSON.parse(window.Module.FS.readFile('/settings.json', { encoding: 'utf8' }))['store-url']),
+  'https://tarnwick.example/more-games', 'the settings the game reads');
   check(await g.page.evaluate(() => document.getElementById('loading').classList.contains('done')),
     'the loading bar is still up on the main menu');
   // Splash first, then the menu, both on the page's timeline.
@@ -504,18 +508,20 @@ test('mouse in a wide window: a centred 9:16 frame and clicks as touches', async
   await context.close();
 });
 
-test('more games opens the store page in a new tab', async () => {
+test('more games opens the store page in a new tab; ?store-url= changes it', async () => {
   const context = await L.phoneContext(browser);
-  await context.route('https://tarnwick.example/**', (route) =>
+  await context.route('https://shop.example/**', (route) =>
     route.fulfill({ contentType: 'text/plain', body: 'the store page' }));
-  const g = await openGame(context);
+  // An address option reaches the game like the desktop's --store-url, decoded.
+  const g = await openGame(context,
+    '?log=1&store-url=' + encodeURIComponent('https://shop.example/kids?from=tarnwick&age=3+'));
   const menu = await mainMenuSettled(g);
   const more = L.byTexture(menu, 'more_game_button.png')[0];
   const from = g.mark();
   const popup = context.waitForEvent('page', { timeout: 5000 });
   await g.tapNode(more);
   const url = (await g.waitFor(/ url https?:\/\/\S+$/, { from })).split(' ').pop();
-  equal(url, 'https://tarnwick.example/more-games', 'address');
+  equal(url, 'https://shop.example/kids?from=tarnwick&age=3+', 'address');
   const tab = await popup;
   await tab.waitForLoadState();
   equal(tab.url(), url, 'the new tab');

@@ -65,6 +65,12 @@ def subset_font(src, dst, text):
         check=True)
 
 
+def fs_path(name):
+    """Where a file goes in the program's file system: the assets in /assets, the settings
+    beside that folder, where every host keeps them."""
+    return "/" + name if name == "settings.json" else "/assets/" + name
+
+
 def set_of(name):
     if name in BOOT:
         return "boot"
@@ -121,7 +127,7 @@ def main():
                 with open(os.path.join(staged, n), "rb") as fh:
                     data = fh.read()
                 pack.write(data)
-                entries.append([n, at, len(data)])
+                entries.append([fs_path(n), at, len(data)])
                 at += len(data)
         packs[s] = {"file": "assets/" + s + ".pack", "bytes": at, "files": entries}
     # Loose files: the sounds (Web Audio fetches them itself) and what the page's own exit
