@@ -140,7 +140,7 @@ test('the splash looks like the headless picture of the same moment', async () =
   const headless = path.join(root, 'build', 'tarnwick');
   const assets = path.join(root, 'build', 'assets');
   if (!fs.existsSync(headless) || !fs.existsSync(assets)) return 'skip: no build/tarnwick (make build)';
-  const reference = path.join(shots, '12-splash-headless.png');
+  const reference = path.join(shots, '13-splash-headless.png');
   execFileSync(headless, ['--headless', '--assets', assets, '--size', '780x1688', '--script', '-'],
     { input: `wait 1\nshot ${reference}\n` });
   // At device scale 2 the page's pixels are the canvas's pixels.
@@ -150,7 +150,7 @@ test('the splash looks like the headless picture of the same moment', async () =
   const g = await openGame(context);
   await g.waitFor(/ scene SplaceScreen$/);
   await g.page.waitForTimeout(700);
-  const { bytes } = await shot(g, '12-splash-web');
+  const { bytes } = await shot(g, '13-splash-web');
   const diff = await g.page.evaluate(async ([a, b]) => {
     const pixels = async (b64) => {
       const img = new Image();
@@ -232,7 +232,7 @@ test('a lost WebGL context comes back with every picture', async () => {
   const context = await L.phoneContext(browser);
   const g = await openGame(context);
   await mainMenuSettled(g);
-  const before = await shot(g, '13-before-context-loss');
+  const before = await shot(g, '14-before-context-loss');
   const lose = await g.page.evaluate(() => {
     const gl = document.getElementById('canvas').getContext('webgl');
     window.twLoser = gl && gl.getExtension('WEBGL_lose_context');
@@ -246,7 +246,7 @@ test('a lost WebGL context comes back with every picture', async () => {
   await g.page.evaluate(() => window.twLoser.restoreContext());
   await g.page.waitForTimeout(800);
   check((await g.dump()).time > t1, 'the game stopped with the context');
-  const after = await shot(g, '14-after-context-restored');
+  const after = await shot(g, '15-after-context-restored');
   check(after.colours > before.colours * 0.8,
     `the frame after the restore is poorer (${after.colours} colours, ${before.colours} before)`);
   equal(g.errors, [], 'page errors');
@@ -483,6 +483,7 @@ test('Back opens the exit prompt over the running game; No closes it', async () 
   check(await g.page.isVisible('#prompt'), 'the Back button gave no exit prompt');
   await g.page.tap('#yes');
   check(await g.page.isVisible('#bye'), 'Yes did not end the game');
+  await shot(g, '10-goodbye');
   const t3 = (await g.dump()).time;
   await g.page.waitForTimeout(300);
   equal((await g.dump()).time, t3, 'game time after Yes');
@@ -500,7 +501,7 @@ test('mouse in a wide window: a centred 9:16 frame and clicks as touches', async
     return [r.left, r.top, r.width, r.height];
   });
   equal(box, [415, 0, 450, 800], 'frame box');
-  await shot(g, '10-wide-window');
+  await shot(g, '11-wide-window');
   const play = L.centre(L.byTexture(menu, 'play_button.png')[0]);
   const p = await g.toPage(play.x, play.y);
   await g.page.mouse.click(p.x, p.y);
@@ -541,7 +542,7 @@ test('offline after one visit', async () => {
   await g.waitFor(/^assets catalogue ready$/, { from, timeout: 30000 });
   const menu = await mainMenuSettled(g, from);
   check(L.byTexture(menu, 'play_button.png').length === 1, 'no main menu offline');
-  await shot(g, '11-offline');
+  await shot(g, '12-offline');
   equal(g.events('warn'), [], 'warnings');
   // A game's pictures come from the cache too.
   await g.tapNode(L.byTexture(menu, 'play_button.png')[0]);
