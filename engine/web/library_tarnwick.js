@@ -16,6 +16,10 @@ mergeInto(LibraryManager.library, {
     musicSource: null,  // the source playing it
     musicToken: 0,
     logOn: false,
+    pending: [],        // effects asked for just before the unlock
+    // Effects that arrive this late (decoding, or waiting for the unlock) are left out: a sound
+    // long after the tap would belong to nothing the child did.
+    lateMs: 400,
 
     say: function(text) {
       if (TW.logOn) console.log(text);
@@ -67,6 +71,32 @@ mergeInto(LibraryManager.library, {
       return TW.buffers[url];
     },
 
+    playEffect: function(effect) {
+      var ctx = TW.ctx;
+      TW.load(effect.url).then(function(buffer) {
+        if (TW.paused || performance.now() - effect.at > TW.lateMs) return;
+        var src = ctx.createBufferSource();
+        src.buffer = buffer;
+        src.loop = effect.loop;
+        if (effect.pitch > 0 && isFinite(effect.pitch)) src.playbackRate.value = effect.pitch;
+        var node = src;
+        if (effect.gain !== 1 && isFinite(effect.gain)) {
+          var g = ctx.createGain();
+          g.gain.value = Math.max(0, effect.gain);
+          node.connect(g);
+          node = g;
+        }
+        if (effect.pan !== 0 && isFinite(effect.pan) && ctx.createStereoPanner) {
+          var p = ctx.createStereoPanner();
+          p.pan.value = Math.max(-1, Math.min(1, effect.pan));
+          node.connect(p);
+          node = p;
+        }
+        node.connect(TW.effectsGain);
+        src.start();
+      }, function() {});
+    },
+
     startMusic: function() {
       var want = TW.music;
       if (!want || TW.musicSource || !TW.unlocked) return;
@@ -113,6 +143,9 @@ mergeInto(LibraryManager.library, {
         });
         TW.say('audio unlocked');
         TW.startMusic();
+        var pending = TW.pending;
+        TW.pending = [];
+        pending.forEach(TW.playEffect);
       };
       if (ctx.state === 'running') {
         done();
@@ -166,34 +199,18 @@ mergeInto(LibraryManager.library, {
 
   tw_web_play_effect__deps: ['$TW'],
   tw_web_play_effect: function(path, loop, pitch, pan, gain) {
-    var url = TW.urlOf(UTF8ToString(path));
-    var ctx = TW.context();
-    if (!ctx) return;
-    var asked = ctx.currentTime;
-    TW.load(url).then(function(buffer) {
-      // Before the first tap nothing can be heard; an effect decoded long after it was asked
-      // for would sound out of place, so it is left out.
-      if (!TW.unlocked || TW.paused || ctx.currentTime - asked > 0.25) return;
-      var src = ctx.createBufferSource();
-      src.buffer = buffer;
-      src.loop = !!loop;
-      if (pitch > 0 && isFinite(pitch)) src.playbackRate.value = pitch;
-      var node = src;
-      if (gain !== 1 && isFinite(gain)) {
-        var g = ctx.createGain();
-        g.gain.value = Math.max(0, gain);
-        node.connect(g);
-        node = g;
-      }
-      if (pan !== 0 && isFinite(pan) && ctx.createStereoPanner) {
-        var p = ctx.createStereoPanner();
-        p.pan.value = Math.max(-1, Math.min(1, pan));
-        node.connect(p);
-        node = p;
-      }
-      node.connect(TW.effectsGain);
-      src.start();
-    }, function() {});
+    var effect = {url: TW.urlOf(UTF8ToString(path)), loop: !!loop, pitch: pitch, pan: pan,
+                  gain: gain, at: performance.now()};
+    if (!TW.context()) return;
+    if (!TW.unlocked) {
+      // The tap that unlocks sound asked for its effect on touchstart, before the touchend that
+      // lets it play: it is kept for a moment and played at the unlock.
+      TW.pending.push(effect);
+      if (TW.pending.length > 4) TW.pending.shift();
+      TW.load(effect.url).catch(function() {});
+      return;
+    }
+    TW.playEffect(effect);
   },
 
   tw_web_set_volume__deps: ['$TW'],

@@ -294,24 +294,24 @@ test('sound waits for the first tap, then music loops and effects play', async (
   check(!g.messages.includes('audio unlocked'), 'sound was unlocked before any tap');
   equal(g.events('music'), ['bg_sound_bird.mp3'], 'music asked for');
   equal(await g.page.evaluate(() => window.twStarts.length), 0, 'sounds started before a tap');
-  // A finger on an empty spot of the sky: touchstart alone unlocks nothing, touchend does.
+  // The first touch is on the play button: its touchstart alone unlocks nothing, its touchend
+  // does, and the effect the button asked for on touchstart plays then.
   const from = g.mark();
-  const p = await g.toPage(100, 300);
-  await g.touch('touchStart', [p]);
-  await g.page.waitForTimeout(400);
+  const play = L.centre(L.byTexture(menu, 'play_button.png')[0]);
+  await g.touch('touchStart', [await g.toPage(play.x, play.y)]);
+  await g.waitFor(/ effect particle 2\.mp3$/, { from });
+  await g.page.waitForTimeout(100);
   check(!g.messages.slice(from).includes('audio unlocked'), 'sound was unlocked on touchstart');
+  equal(await g.page.evaluate(() => window.twStarts.length), 0, 'sounds started on touchstart');
   await g.touch('touchEnd', []);
   await g.waitFor(/^audio unlocked$/, { from, timeout: 5000 });
   await g.page.waitForFunction(() => window.twStarts.some((s) => s.loop && s.seconds > 5),
     null, { timeout: 5000 });
-  // The play button's effect: one sound, once.
-  const before = await g.page.evaluate(() => window.twStarts.length);
-  await g.tapNode(L.byTexture(menu, 'play_button.png')[0]);
-  await g.waitFor(/ effect particle 2\.mp3$/, { from });
-  await g.page.waitForFunction((n) => window.twStarts.length > n, before, { timeout: 5000 });
-  const effect = await g.page.evaluate((n) => window.twStarts.slice(n), before);
-  check(effect.length === 1 && !effect[0].loop && effect[0].seconds > 0.05,
-    `the play effect: ${JSON.stringify(effect)}`);
+  await g.page.waitForFunction(() => window.twStarts.some((s) => !s.loop && s.seconds > 0.05),
+    null, { timeout: 5000 });
+  // Besides the one-sample unlock: the looping music and the play effect, each once.
+  const started = await g.page.evaluate(() => window.twStarts.filter((s) => s.seconds > 0.01));
+  equal(started.map((s) => s.loop).sort(), [false, true], 'sounds started at the unlock');
   await context.close();
 });
 
