@@ -118,20 +118,25 @@ void LineBoard::rotateNodeToPoint(tw::Node* node, tw::Vec2 point) {
 
 bool LineBoard::onTouchBegan(const tw::Touch& touch) {
     if (isLvlDone()) return true;
+    // Only a touch that takes an item starts a line; a second finger during a drag leaves the
+    // running line alone and may still press the back or sound button.
+    bool tookItem = false;
     for (int i = 0; i < rowCount; ++i) {
         if (leftItems[i]->boundingBox().containsPoint(location) &&
             leftItems[i]->opacity() == kFree && selectedSide == kSideNone) {
             clickedSound();
             selectedSide = kSideLeft;
             selectedIndex = i;
+            tookItem = true;
         } else if (rightItems[i]->boundingBox().containsPoint(location) &&
                    rightItems[i]->opacity() == kFree && selectedSide == kSideNone) {
             clickedSound();
             selectedSide = kSideRight;
             selectedIndex = i;
+            tookItem = true;
         }
     }
-    if (selectedSide != kSideNone) {
+    if (tookItem) {
         tw::Sprite* start =
             selectedSide == kSideLeft ? leftItems[selectedIndex] : rightItems[selectedIndex];
         // No length and no turn yet: the first move points the line at the finger.

@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <filesystem>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 

@@ -264,14 +264,28 @@ TEST(LineBoard, ASecondFingerCannotStartASecondDrag) {
     LineBoard* board = enterGame(h, &ABC::createScene);
     ASSERT_NE(board, nullptr);
     h.down(board, board->leftItems[0]->position(), 0);
+    h.move(board, {400, 600}, 0);
+    tw::Sprite* line = board->lines[0];
+    const float length = line->scaleY();
+    const float rotation = line->rotation();
+    ASSERT_GT(length, 100);
     auto m = h.mark();
     h.down(board, board->leftItems[1]->position(), 1);
     EXPECT_TRUE(h.effectsSince(m).empty());
     EXPECT_EQ(board->selectedIndex, 0);
-    // The second finger's release ends the running drag, judged by the marker.
-    h.up(board, board->leftItems[1]->position(), 1);
+    // The running line keeps its length and turn; it is not started again at the touched item.
+    EXPECT_EQ(line->scaleY(), length);
+    EXPECT_EQ(line->rotation(), rotation);
+    EXPECT_EQ(line->position(), board->leftItems[0]->position());
+    // A touch no item takes goes on to the frame's buttons, drag or not.
+    ASSERT_TRUE(SFX);
+    h.down(board, board->soundButton->position(), 2);
+    EXPECT_FALSE(SFX);
+    // Another finger's release ends the running drag, judged by the marker.
+    h.up(board, board->soundButton->position(), 2);
     EXPECT_EQ(board->selectedIndex, -1);
-    EXPECT_EQ(board->lines[0]->scaleX(), 0);
+    EXPECT_EQ(line->scaleX(), 0);
+    EXPECT_EQ(board->matchedCount, 0);
 }
 
 // Wrong partner, same column, empty board: nothing counted, nothing played after the tap.
