@@ -5,7 +5,6 @@
 #include <emscripten/html5.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,30 +31,6 @@ constexpr double kMaxStepSeconds = 0.1;
 // menu's pictures are still on their way.
 constexpr double kSplashHoldSeconds = 1.9;
 constexpr int kMouseTouchId = 0;
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string decodeQueryPart(const std::string& s) {
-    std::string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '+') {
-            out += ' ';
-        } else if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 &&
-                   hexValue(s[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2]));
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
 
 // The class name the event log gives a scene: its first Layer child's.
 std::string screenClass(const Scene* scene) {
@@ -336,33 +311,6 @@ std::string lastDump;
 void frameCallback(void* loop) { static_cast<WebLoop*>(loop)->frame(); }
 
 }  // namespace
-
-WebOptions parseWebQuery(const std::string& query) {
-    WebOptions out;
-    size_t at = !query.empty() && query[0] == '?' ? 1 : 0;
-    while (at < query.size()) {
-        size_t end = query.find('&', at);
-        if (end == std::string::npos) end = query.size();
-        const std::string part = query.substr(at, end - at);
-        at = end + 1;
-        if (part.empty()) continue;
-        const size_t eq = part.find('=');
-        const std::string name = decodeQueryPart(part.substr(0, eq));
-        const std::string value =
-            eq == std::string::npos ? "" : decodeQueryPart(part.substr(eq + 1));
-        if (name.empty()) continue;
-        if (name == "log") {
-            out.log = value.empty() || value == "1" || value == "true";
-        } else if (name == "seed") {
-            char* stop = nullptr;
-            const unsigned long long seed = std::strtoull(value.c_str(), &stop, 10);
-            if (stop != value.c_str() && *stop == '\0') out.seed = seed;
-        } else {
-            out.options[name] = value;
-        }
-    }
-    return out;
-}
 
 int runWeb(const AppFactory& makeApp) {
     char query[2048] = {0};

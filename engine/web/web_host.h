@@ -14,21 +14,10 @@
 // game's random source; any other ?name=value reaches the app in HostInfo::options.
 #pragma once
 
-#include <map>
-#include <string>
-
 #include "host.h"
+#include "web_query.h"
 
 namespace tw {
-
-struct WebOptions {
-    bool log = false;
-    uint64_t seed = 0;
-    std::map<std::string, std::string> options;
-};
-
-// Reads a query string ("?log=1&seed=3&store-url=https%3A%2F%2F..."), decoding %XX and '+'.
-WebOptions parseWebQuery(const std::string& query);
 
 // Starts the game and hands the frame loop to the browser; returns at once (the page keeps
 // running the program).
