@@ -55,9 +55,19 @@ export async function launch() {
 }
 
 // The phone the game is made for: 390 x 844 CSS pixels at device scale 3, touch screen.
+export const PHONE = {
+  viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+};
+
 export async function phoneContext(browser) {
-  return browser.newContext({
-    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  return browser.newContext(PHONE);
+}
+
+// A phone browser with a profile of its own on disk (not incognito, as contexts are): what a
+// browser judges installable only shows there.
+export async function phoneProfile(dir) {
+  return chromium.launchPersistentContext(dir, {
+    executablePath: chromiumPath(), headless: true, args: CHROMIUM_ARGS, ...PHONE,
   });
 }
 

@@ -532,6 +532,27 @@ test('more games opens the store page in a new tab; ?store-url= changes it', asy
   await context.close();
 });
 
+test('installable: Chromium finds nothing against adding it to the home screen', async () => {
+  const dir = fs.mkdtempSync(path.join(shots, 'profile-'));
+  const context = await L.phoneProfile(dir);
+  try {
+    const page = await context.newPage();
+    const g = new L.Game(page);
+    await page.goto(server.base + '?log=1');
+    await g.waitFor(/^offline ready$/, { timeout: 30000 });
+    const cdp = await context.newCDPSession(page);
+    equal((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, [],
+      'installability errors');
+    const manifest = await cdp.send('Page.getAppManifest');
+    equal(manifest.errors, [], 'manifest errors');
+    const parsed = JSON.parse(manifest.data);
+    equal([parsed.orientation, parsed.display], ['portrait', 'fullscreen'], 'orientation, display');
+  } finally {
+    await context.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
 test('offline after one visit', async () => {
   const context = await L.phoneContext(browser);
   const g = await openGame(context);
