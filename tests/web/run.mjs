@@ -506,6 +506,16 @@ test('mouse in a wide window: a centred 9:16 frame and clicks as touches', async
   const p = await g.toPage(play.x, play.y);
   await g.page.mouse.click(p.x, p.y);
   await g.waitFor(/ scene LevelScene$/);
+  // A resized window gives a new frame, and the game lays out over the new canvas.
+  await g.page.setViewportSize({ width: 1000, height: 640 });
+  await g.page.waitForTimeout(300);
+  const resized = await g.page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    return [r.left, r.width, r.height, c.width, c.height];
+  });
+  equal(resized, [320, 360, 640, 360, 640], 'frame box and pixels after a resize');
+  equal((await g.dump()).root.box, [0, 0, 360, 640], 'the scene over the resized canvas');
   await context.close();
 });
 
