@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 #include "game_harness.h"
 #include "game_state.h"
@@ -173,6 +174,36 @@ TEST(LevelComplete, BackKeyGoesToThePickerAtOnce) {
     EXPECT_EQ(c.h->scenesSince(c.mark), std::vector<std::string>{"LevelScene"});
     EXPECT_FALSE(c.h->director().isInTransition());
     EXPECT_EQ(c.h->effectsSince(c.mark).size(), 1u);
+}
+
+// Which draw decides which text: the first draw's lowest bit, then (only when it is 1) the
+// second's. The frequencies alone would not notice the two bits or the texts being swapped.
+TEST(LevelComplete, PraiseTextFollowsTheLowestBitOfEachDraw) {
+    struct Case {
+        std::vector<uint32_t> draws;
+        const char* text;
+        float size;
+        size_t drawsUsed;
+    };
+    const Case cases[] = {
+        {{0u, 1u}, kPraiseWellDone, 70, 1},
+        {{0xFFFFFFFEu, 1u}, kPraiseWellDone, 70, 1},
+        {{1u, 0u}, kPraiseCongratulations, 65, 2},
+        {{0xFFFFFFFFu, 0x80000000u}, kPraiseCongratulations, 65, 2},
+        {{1u, 1u}, kPraiseKeepPlaying, 65, 2},
+        {{3u, 0xFFFFFFFFu}, kPraiseKeepPlaying, 65, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        GameHarness h;
+        size_t used = 0;
+        tw::engine().random().inject([&] { return k.draws[used++ % k.draws.size()]; });
+        auto layer = LevelComplete::create();
+        tw::engine().random().inject(nullptr);
+        EXPECT_EQ(layer->praiseLabel->string(), k.text);
+        EXPECT_FLOAT_EQ(layer->praiseLabel->fontSize(), k.size);
+        EXPECT_EQ(used, k.drawsUsed);
+    }
 }
 
 TEST(LevelComplete, PraiseTextsComeHalfAQuarterAndAQuarterOfTheTime) {
