@@ -38,15 +38,18 @@ export async function serve(dir) {
   const port = await freePort();
   const proc = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', '--directory', dir,
     String(port)], { stdio: ['ignore', 'ignore', 'ignore'] });
+  // The server goes with this process however it ends (a failed test, an uncaught error).
+  const stop = () => { if (proc.exitCode === null) proc.kill('SIGTERM'); };
+  process.on('exit', stop);
   const base = `http://127.0.0.1:${port}/`;
   for (let i = 0; i < 100; i++) {
     try {
       const r = await fetch(base + 'manifest.webmanifest');
-      if (r.ok) return { base, stop: () => proc.kill('SIGTERM') };
+      if (r.ok) return { base, stop };
     } catch { /* not up yet */ }
     await new Promise((r) => setTimeout(r, 50));
   }
-  proc.kill('SIGTERM');
+  stop();
   throw new Error('the test server did not start');
 }
 
