@@ -4,7 +4,7 @@ RELEASE_DIR := build/release
 TEST_DIR := build/asan
 ASSET_DIR := build/assets
 
-.PHONY: play test build setup assets bench shots clean
+.PHONY: play test build setup assets bench shots clean web serve
 
 play: build
 	./build/tarnwick $(ARGS)
@@ -38,6 +38,13 @@ bench: build
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTW_TESTS=OFF -DTW_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	for b in build/bench/bench/*_bench; do $$b; done
+
+# The browser build: one folder of static files in build/web/, served on 127.0.0.1 by `make serve`.
+web:
+	bash tools/web/build.sh build/web
+
+serve: web
+	bash tools/web/serve.sh build/web $(PORT)
 
 clean:
 	rm -rf build

@@ -1,0 +1,311 @@
+// The browser side of the web host: Web Audio, localStorage, new tabs, the exit prompt, the
+// console and the asset sets the page fetches in the background. The C++ side (web_host.cpp and
+// friends) calls these as plain C functions; everything here runs on the page's main thread.
+
+mergeInto(LibraryManager.library, {
+  $TW: {
+    ctx: null,
+    musicGain: null,
+    effectsGain: null,
+    musicVolume: 1,
+    effectsVolume: 1,
+    buffers: {},
+    unlocked: false,
+    paused: false,
+    music: null,        // {url, loop, token}: the music the game asked for
+    musicSource: null,  // the source playing it
+    musicToken: 0,
+    logOn: false,
+    pending: [],        // effects asked for just before the unlock
+    // Effects that arrive this late (decoding, or waiting for the unlock) are left out: a sound
+    // long after the tap would belong to nothing the child did.
+    lateMs: 400,
+
+    say: function(text) {
+      if (TW.logOn) console.log(text);
+    },
+
+    // "/assets/tap button.mp3" -> "assets/tap%20button.mp3", relative to the page.
+    urlOf: function(path) {
+      var parts = path.replace(/^\/+/, '').split('/');
+      return parts.map(encodeURIComponent).join('/');
+    },
+
+    context: function() {
+      if (TW.ctx) return TW.ctx;
+      var Ctor = window.AudioContext || window.webkitAudioContext;
+      if (!Ctor) return null;
+      try {
+        TW.ctx = new Ctor();
+      } catch (e) {
+        return null;
+      }
+      TW.musicGain = TW.ctx.createGain();
+      TW.musicGain.gain.value = TW.musicVolume;
+      TW.musicGain.connect(TW.ctx.destination);
+      TW.effectsGain = TW.ctx.createGain();
+      TW.effectsGain.gain.value = TW.effectsVolume;
+      TW.effectsGain.connect(TW.ctx.destination);
+      return TW.ctx;
+    },
+
+    // One decode per file; a file that fails to load stays silent instead of retrying forever.
+    load: function(url) {
+      var ctx = TW.context();
+      if (!ctx) return Promise.reject(new Error('no Web Audio'));
+      if (!TW.buffers[url]) {
+        TW.buffers[url] = fetch(url)
+          .then(function(r) {
+            if (!r.ok) throw new Error('HTTP ' + r.status);
+            return r.arrayBuffer();
+          })
+          .then(function(bytes) {
+            return new Promise(function(resolve, reject) {
+              ctx.decodeAudioData(bytes, resolve, reject);
+            });
+          });
+        TW.buffers[url].catch(function(e) {
+          console.warn('tarnwick: cannot play ' + url + ': ' + e);
+        });
+      }
+      return TW.buffers[url];
+    },
+
+    playEffect: function(effect) {
+      var ctx = TW.ctx;
+      TW.load(effect.url).then(function(buffer) {
+        if (TW.paused || performance.now() - effect.at > TW.lateMs) return;
+        var src = ctx.createBufferSource();
+        src.buffer = buffer;
+        src.loop = effect.loop;
+        if (effect.pitch > 0 && isFinite(effect.pitch)) src.playbackRate.value = effect.pitch;
+        var node = src;
+        if (effect.gain !== 1 && isFinite(effect.gain)) {
+          var g = ctx.createGain();
+          g.gain.value = Math.max(0, effect.gain);
+          node.connect(g);
+          node = g;
+        }
+        if (effect.pan !== 0 && isFinite(effect.pan) && ctx.createStereoPanner) {
+          var p = ctx.createStereoPanner();
+          p.pan.value = Math.max(-1, Math.min(1, effect.pan));
+          node.connect(p);
+          node = p;
+        }
+        node.connect(TW.effectsGain);
+        src.start();
+      }, function() {});
+    },
+
+    startMusic: function() {
+      var want = TW.music;
+      if (!want || TW.musicSource || !TW.unlocked) return;
+      var token = want.token;
+      TW.load(want.url).then(function(buffer) {
+        if (!TW.music || TW.music.token !== token || TW.musicSource) return;
+        var src = TW.ctx.createBufferSource();
+        src.buffer = buffer;
+        src.loop = want.loop;
+        src.connect(TW.musicGain);
+        src.onended = function() {
+          if (TW.musicSource === src) TW.musicSource = null;
+        };
+        src.start();
+        TW.musicSource = src;
+      }, function() {});
+    },
+
+    stopMusicSource: function() {
+      if (!TW.musicSource) return;
+      try {
+        TW.musicSource.stop();
+      } catch (e) {
+      }
+      TW.musicSource.disconnect();
+      TW.musicSource = null;
+    },
+
+    // Browsers let a page make sound only from inside a user gesture; Chromium counts touchend
+    // and clicks, not touchstart. A one-sample silent buffer played there unlocks the context.
+    unlock: function() {
+      var ctx = TW.context();
+      if (!ctx || TW.unlocked) return;
+      var silent = ctx.createBuffer(1, 1, 22050);
+      var src = ctx.createBufferSource();
+      src.buffer = silent;
+      src.connect(ctx.destination);
+      src.start(0);
+      var done = function() {
+        if (TW.unlocked) return;
+        TW.unlocked = true;
+        ['touchend', 'mousedown', 'click', 'keydown'].forEach(function(type) {
+          document.removeEventListener(type, TW.unlock, true);
+        });
+        TW.say('audio unlocked');
+        TW.startMusic();
+        var pending = TW.pending;
+        TW.pending = [];
+        pending.forEach(TW.playEffect);
+      };
+      if (ctx.state === 'running') {
+        done();
+      } else {
+        ctx.resume().then(function() {
+          if (ctx.state === 'running') done();
+        }, function() {});
+      }
+    },
+  },
+
+  tw_web_init__deps: ['$TW'],
+  tw_web_init: function(logOn) {
+    TW.logOn = !!logOn;
+    ['touchend', 'mousedown', 'click', 'keydown'].forEach(function(type) {
+      document.addEventListener(type, TW.unlock, true);
+    });
+    if (Module['twStarted']) Module['twStarted']();
+  },
+
+  tw_web_log_line: function(text) {
+    console.log(UTF8ToString(text));
+  },
+
+  // A named moment on the page's performance timeline ("tarnwick first frame"), so load times
+  // can be read the same way in any browser.
+  tw_web_mark: function(name) {
+    if (window.performance && performance.mark) performance.mark('tarnwick ' + UTF8ToString(name));
+  },
+
+  // The page's query string ("?log=1&seed=4") into buf; returns its length.
+  tw_web_query: function(buf, cap) {
+    return stringToUTF8(window.location.search || '', buf, cap);
+  },
+
+  // --- sound ---
+  tw_web_play_music__deps: ['$TW'],
+  tw_web_play_music: function(path, loop) {
+    TW.stopMusicSource();
+    TW.music = {url: TW.urlOf(UTF8ToString(path)), loop: !!loop, token: ++TW.musicToken};
+    // Fetch and decode now so the music can start the moment the first tap unlocks sound.
+    TW.load(TW.music.url).catch(function() {});
+    TW.startMusic();
+  },
+
+  tw_web_stop_music__deps: ['$TW'],
+  tw_web_stop_music: function() {
+    TW.music = null;
+    TW.stopMusicSource();
+  },
+
+  tw_web_play_effect__deps: ['$TW'],
+  tw_web_play_effect: function(path, loop, pitch, pan, gain) {
+    var effect = {url: TW.urlOf(UTF8ToString(path)), loop: !!loop, pitch: pitch, pan: pan,
+                  gain: gain, at: performance.now()};
+    if (!TW.context()) return;
+    if (!TW.unlocked) {
+      // The tap that unlocks sound asked for its effect on touchstart, before the touchend that
+      // lets it play: it is kept for a moment and played at the unlock.
+      TW.pending.push(effect);
+      if (TW.pending.length > 4) TW.pending.shift();
+      TW.load(effect.url).catch(function() {});
+      return;
+    }
+    TW.playEffect(effect);
+  },
+
+  tw_web_set_volume__deps: ['$TW'],
+  tw_web_set_volume: function(music, v) {
+    if (music) {
+      TW.musicVolume = v;
+      if (TW.musicGain) TW.musicGain.gain.value = v;
+    } else {
+      TW.effectsVolume = v;
+      if (TW.effectsGain) TW.effectsGain.gain.value = v;
+    }
+  },
+
+  // A hidden page goes quiet, as an app in the background does.
+  tw_web_pause_audio__deps: ['$TW'],
+  tw_web_pause_audio: function(paused) {
+    TW.paused = !!paused;
+    if (!TW.ctx || !TW.unlocked) return;
+    if (paused) {
+      TW.ctx.suspend().catch(function() {});
+    } else {
+      TW.ctx.resume().catch(function() {});
+    }
+  },
+
+  // --- the store ---
+  // Length in bytes of the stored text, or -1 when there is none (or storage is refused).
+  tw_web_store_length: function(key) {
+    try {
+      var text = window.localStorage.getItem(UTF8ToString(key));
+      return text === null ? -1 : lengthBytesUTF8(text);
+    } catch (e) {
+      return -1;
+    }
+  },
+
+  tw_web_store_read: function(key, buf, cap) {
+    try {
+      var text = window.localStorage.getItem(UTF8ToString(key));
+      return text === null ? -1 : stringToUTF8(text, buf, cap);
+    } catch (e) {
+      return -1;
+    }
+  },
+
+  // One setItem of the whole text: localStorage replaces a value as a whole or not at all.
+  tw_web_store_write: function(key, text) {
+    try {
+      window.localStorage.setItem(UTF8ToString(key), UTF8ToString(text));
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  // Moves the unreadable text to "KEY.corrupt-N" (the first free N); writes that name to buf.
+  tw_web_store_keep_aside: function(key, buf, cap) {
+    var k = UTF8ToString(key);
+    try {
+      var ls = window.localStorage;
+      var text = ls.getItem(k);
+      if (text === null) return stringToUTF8('', buf, cap);
+      var n = 1;
+      while (ls.getItem(k + '.corrupt-' + n) !== null) n++;
+      var aside = k + '.corrupt-' + n;
+      ls.setItem(aside, text);
+      ls.removeItem(k);
+      return stringToUTF8(aside, buf, cap);
+    } catch (e) {
+      return stringToUTF8('', buf, cap);
+    }
+  },
+
+  // --- the platform ---
+  tw_web_open_url: function(url) {
+    var u = UTF8ToString(url);
+    if (!/^https?:\/\//i.test(u)) return 0;
+    var w = window.open(u, '_blank', 'noopener');
+    // With noopener the handle is always null; the tab opened unless a blocker said no, which
+    // the page cannot tell, so the address counts as handed over.
+    return w === undefined ? 0 : 1;
+  },
+
+  tw_web_show_exit_prompt: function() {
+    if (Module['twShowExitPrompt']) Module['twShowExitPrompt']();
+  },
+
+  // Whether the page has fetched the named set of asset files into the file system.
+  tw_web_asset_set_ready: function(name) {
+    var sets = Module['twAssetSets'] || {};
+    return sets[UTF8ToString(name)] === true ? 1 : 0;
+  },
+
+  // Shows the page's loading bar for a set the game is waiting for (0: hides it).
+  tw_web_waiting_for: function(name) {
+    if (Module['twWaitingFor']) Module['twWaitingFor'](name ? UTF8ToString(name) : null);
+  },
+});

@@ -1,0 +1,408 @@
+#include "web_host.h"
+
+#include <GLES2/gl2.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "director.h"
+#include "engine.h"
+#include "event_dispatcher.h"
+#include "render.h"
+#include "scene.h"
+#include "scene_dump.h"
+#include "web_js.h"
+#include "web_platform.h"
+#include "webgl_drawer.h"
+
+namespace tw {
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+constexpr const char* kAssetsDir = "/assets";
+// A stalled tab (a long garbage collection, a slow frame) must not make the game jump.
+constexpr double kMaxStepSeconds = 0.1;
+// The splash replaces itself at 2.0 s; the clock stops just short of that while the main
+// menu's pictures are still on their way.
+constexpr double kSplashHoldSeconds = 1.9;
+constexpr int kMouseTouchId = 0;
+
+// The class name the event log gives a scene: its first Layer child's.
+std::string screenClass(const Scene* scene) {
+    if (scene == nullptr) return "";
+    for (const auto& child : scene->children()) {
+        if (dynamic_cast<const Layer*>(child.get()) != nullptr) return child->className();
+    }
+    return "Scene";
+}
+
+class WebLoop {
+public:
+    explicit WebLoop(std::unique_ptr<Engine> engine) : engine_(std::move(engine)) {}
+
+    Engine& engine() { return *engine_; }
+    bool initDrawer() { return drawer_.init(); }
+    void setApp(std::unique_ptr<Application> app) { app_ = std::move(app); }
+
+    void installInput() {
+        emscripten_set_touchstart_callback(kCanvas, this, true, &WebLoop::onTouch);
+        emscripten_set_touchmove_callback(kCanvas, this, true, &WebLoop::onTouch);
+        emscripten_set_touchend_callback(kCanvas, this, true, &WebLoop::onTouch);
+        emscripten_set_touchcancel_callback(kCanvas, this, true, &WebLoop::onTouch);
+        emscripten_set_mousedown_callback(kCanvas, this, true, &WebLoop::onMouse);
+        emscripten_set_mousemove_callback(kCanvas, this, true, &WebLoop::onMouse);
+        emscripten_set_mouseup_callback(kCanvas, this, true, &WebLoop::onMouse);
+        emscripten_set_mouseleave_callback(kCanvas, this, true, &WebLoop::onMouse);
+        emscripten_set_visibilitychange_callback(this, true, &WebLoop::onVisibility);
+        emscripten_set_webglcontextlost_callback(kCanvas, this, true, &WebLoop::onContextLost);
+        emscripten_set_webglcontextrestored_callback(kCanvas, this, true,
+                                                     &WebLoop::onContextRestored);
+    }
+
+    void updateFrameSize() {
+        int w = 0, h = 0;
+        emscripten_get_canvas_element_size(kCanvas, &w, &h);
+        if (w <= 0 || h <= 0 || (w == width_ && h == height_)) return;
+        width_ = w;
+        height_ = h;
+        engine_->director().setFrameSize(Size(static_cast<float>(w), static_cast<float>(h)));
+    }
+
+    void frame() {
+        if (quit_) return;
+        const double now = emscripten_get_now();
+        double dt = last_ > 0.0 ? (now - last_) / 1000.0 : 0.0;
+        last_ = now;
+        if (dt > kMaxStepSeconds) dt = kMaxStepSeconds;
+        if (dt < 0.0) dt = 0.0;
+        updateFrameSize();
+
+        Director& director = engine_->director();
+        // Once a set is in it stays in; the page is asked only until then.
+        if (!menusReady_) menusReady_ = tw_web_asset_set_ready("menus") != 0;
+        if (!catalogueReady_) catalogueReady_ = tw_web_asset_set_ready("catalogue") != 0;
+        const bool hold =
+            screen_ == "SplaceScreen" && !menusReady_ && director.time() + dt >= kSplashHoldSeconds;
+        gateTouches_ = screen_ == "LevelScene" && !catalogueReady_;
+        const char* waiting = hold ? "menus" : gateTouches_ ? "catalogue" : nullptr;
+        if (waiting != waitingFor_) {
+            waitingFor_ = waiting;
+            tw_web_waiting_for(waiting);
+        }
+
+        if (!hold) director.step(dt);
+        list_.clear();
+        director.render(list_);
+        if (!contextLost_) drawer_.draw(list_, width_, height_);
+        if (!drawnOnce_) {
+            drawnOnce_ = true;
+            tw_web_mark("first frame");
+        }
+        // The screen on show after this frame; the next frame's waiting rules go by it.
+        std::string shown = screenClass(director.runningScene());
+        if (shown != screen_) {
+            screen_ = std::move(shown);
+            tw_web_mark(("scene " + screen_).c_str());
+        }
+    }
+
+    void back() {
+        if (!quit_) engine_->director().eventDispatcher().keyReleased(kKeyBack);
+    }
+
+    void quit() {
+        if (quit_) return;
+        cancelTouches();
+        goBackground();
+        quit_ = true;
+        emscripten_cancel_main_loop();
+    }
+
+    std::string dump() { return dumpSceneJson(engine_->director()); }
+
+private:
+    Vec2 toPixels(long cssX, long cssY) const {
+        double cw = 0.0, ch = 0.0;
+        emscripten_get_element_css_size(kCanvas, &cw, &ch);
+        const double sx = cw > 0.0 ? width_ / cw : 1.0;
+        const double sy = ch > 0.0 ? height_ / ch : 1.0;
+        return {static_cast<float>(cssX * sx), static_cast<float>(cssY * sy)};
+    }
+
+    int touchIdFor(long identifier, bool create) {
+        auto it = fingers_.find(identifier);
+        if (it != fingers_.end()) return it->second.id;
+        if (!create) return -1;
+        int id = kMouseTouchId + 1;
+        for (bool taken = true; taken;) {
+            taken = false;
+            for (const auto& f : fingers_) {
+                if (f.second.id == id) {
+                    taken = true;
+                    ++id;
+                    break;
+                }
+            }
+        }
+        fingers_[identifier] = Finger{id, {}};
+        return id;
+    }
+
+    static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* self) {
+        static_cast<WebLoop*>(self)->touch(type, *e);
+        return EM_TRUE;  // no scrolling, zooming or mouse events made up from the touch
+    }
+
+    void touch(int type, const EmscriptenTouchEvent& e) {
+        if (quit_) return;
+        EventDispatcher& input = engine_->director().eventDispatcher();
+        for (int i = 0; i < e.numTouches; ++i) {
+            const EmscriptenTouchPoint& t = e.touches[i];
+            if (!t.isChanged) continue;
+            const Vec2 point = toPixels(t.targetX, t.targetY);
+            if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+                // While the game waits for pictures a new touch is not taken; one already down
+                // still moves and ends normally.
+                if (gateTouches_) continue;
+                const int id = touchIdFor(t.identifier, true);
+                fingers_[t.identifier].point = point;
+                input.touchBegan(id, point);
+                continue;
+            }
+            const int id = touchIdFor(t.identifier, false);
+            if (id < 0) continue;
+            fingers_[t.identifier].point = point;
+            if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+                input.touchMoved(id, point);
+            } else {
+                fingers_.erase(t.identifier);
+                if (type == EMSCRIPTEN_EVENT_TOUCHEND) {
+                    input.touchEnded(id, point);
+                } else {
+                    input.touchCancelled(id, point);
+                }
+            }
+        }
+    }
+
+    static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
+        return static_cast<WebLoop*>(self)->mouse(type, *e) ? EM_TRUE : EM_FALSE;
+    }
+
+    bool mouse(int type, const EmscriptenMouseEvent& e) {
+        if (quit_) return false;
+        EventDispatcher& input = engine_->director().eventDispatcher();
+        const Vec2 point = toPixels(e.targetX, e.targetY);
+        switch (type) {
+            case EMSCRIPTEN_EVENT_MOUSEDOWN:
+                if (e.button != 0 || mouseDown_ || gateTouches_) return false;
+                mouseDown_ = true;
+                lastMouse_ = point;
+                input.touchBegan(kMouseTouchId, point);
+                return true;
+            case EMSCRIPTEN_EVENT_MOUSEMOVE:
+                if (!mouseDown_) return false;
+                lastMouse_ = point;
+                input.touchMoved(kMouseTouchId, point);
+                return true;
+            case EMSCRIPTEN_EVENT_MOUSEUP:
+                if (e.button != 0 || !mouseDown_) return false;
+                mouseDown_ = false;
+                input.touchEnded(kMouseTouchId, point);
+                return true;
+            case EMSCRIPTEN_EVENT_MOUSELEAVE:
+                // A button let go outside the canvas is never seen; the press is called off.
+                if (!mouseDown_) return false;
+                mouseDown_ = false;
+                input.touchCancelled(kMouseTouchId, lastMouse_);
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    // Phones take the GPU from pages in the background now and then. The game goes on; once the
+    // context is back, shaders, buffers and every texture are made again from the images.
+    static EM_BOOL onContextLost(int, const void*, void* self) {
+        static_cast<WebLoop*>(self)->contextLost_ = true;
+        return EM_TRUE;  // asks the browser to give the context back
+    }
+
+    static EM_BOOL onContextRestored(int, const void*, void* self) {
+        WebLoop* loop = static_cast<WebLoop*>(self);
+        loop->drawer_ = WebGLDrawer();
+        loop->contextLost_ = !loop->drawer_.init();
+        return EM_TRUE;
+    }
+
+    static EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+        WebLoop* loop = static_cast<WebLoop*>(self);
+        if (e->hidden) {
+            loop->goBackground();
+        } else {
+            loop->goForeground();
+        }
+        return EM_FALSE;
+    }
+
+    void cancelTouches() {
+        EventDispatcher& input = engine_->director().eventDispatcher();
+        if (mouseDown_) {
+            mouseDown_ = false;
+            input.touchCancelled(kMouseTouchId, lastMouse_);
+        }
+        for (auto& finger : fingers_) input.touchCancelled(finger.second.id, finger.second.point);
+        fingers_.clear();
+    }
+
+    void goBackground() {
+        if (background_ || quit_) return;
+        background_ = true;
+        cancelTouches();
+        tw_web_pause_audio(1);
+        engine_->enterBackground();
+    }
+
+    void goForeground() {
+        if (!background_ || quit_) return;
+        background_ = false;
+        // The time spent hidden is not game time.
+        last_ = 0.0;
+        tw_web_pause_audio(0);
+        engine_->enterForeground();
+    }
+
+    struct Finger {
+        int id = 0;
+        Vec2 point;
+    };
+
+    // The page keeps both until it is closed; were the loop ever destroyed, the application
+    // would outlive the engine, as on the other hosts (scenes and callbacks may point into it).
+    std::unique_ptr<Application> app_;
+    std::unique_ptr<Engine> engine_;
+    WebGLDrawer drawer_;
+    RenderList list_;
+    int width_ = 0;
+    int height_ = 0;
+    double last_ = 0.0;
+    bool quit_ = false;
+    bool background_ = false;
+    bool gateTouches_ = false;
+    bool contextLost_ = false;
+    const char* waitingFor_ = nullptr;  // the set the loading bar shows, or none
+    bool menusReady_ = false;
+    bool catalogueReady_ = false;
+    bool drawnOnce_ = false;
+    std::string screen_;
+    bool mouseDown_ = false;
+    Vec2 lastMouse_;
+    std::map<long, Finger> fingers_;
+};
+
+WebLoop* theLoop = nullptr;
+std::string lastDump;
+
+void frameCallback(void* loop) { static_cast<WebLoop*>(loop)->frame(); }
+
+}  // namespace
+
+int runWeb(const AppFactory& makeApp) {
+    char query[2048] = {0};
+    tw_web_query(query, static_cast<int>(sizeof query));
+    const WebOptions opt = parseWebQuery(query);
+
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.alpha = EM_FALSE;
+    attrs.depth = EM_FALSE;
+    attrs.stencil = EM_FALSE;
+    attrs.antialias = EM_FALSE;
+    attrs.premultipliedAlpha = EM_FALSE;
+    attrs.majorVersion = 1;
+    attrs.minorVersion = 0;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = emscripten_webgl_create_context(kCanvas, &attrs);
+    if (gl <= 0) {
+        std::fprintf(stderr, "tarnwick: this browser cannot draw with WebGL\n");
+        return 1;
+    }
+    emscripten_webgl_make_context_current(gl);
+
+    int w = 0, h = 0;
+    emscripten_get_canvas_element_size(kCanvas, &w, &h);
+
+    EngineSetup setup;
+    setup.assetsDir = kAssetsDir;
+    setup.storage = std::make_unique<LocalStorage>();
+    setup.audio = std::make_unique<WebAudioSink>();
+    setup.urlOpener = std::make_unique<NewTabUrlOpener>();
+    setup.seed = opt.seed;
+    setup.frameSize =
+        Size(static_cast<float>(w > 0 ? w : 768), static_cast<float>(h > 0 ? h : 1024));
+    auto engine = std::make_unique<Engine>(std::move(setup));
+    if (opt.log) {
+        // The engine logs from its constructor on (a corrupt store, for one): those lines first.
+        for (const LogRecord& r : engine->log().records()) {
+            tw_web_log_line(EventLog::formatLine(r).c_str());
+        }
+        engine->log().setLineSink([](const std::string& line) { tw_web_log_line(line.c_str()); });
+    }
+
+    theLoop = new WebLoop(std::move(engine));
+    WebLoop& loop = *theLoop;
+    if (!loop.initDrawer()) {
+        std::fprintf(stderr, "tarnwick: the WebGL shaders could not be made\n");
+        return 1;
+    }
+    loop.updateFrameSize();
+    loop.engine().bridge().registerStaticMethod(kActivityClassPath, "popup1", "()V",
+                                                [] { tw_web_show_exit_prompt(); });
+    tw_web_init(opt.log ? 1 : 0);
+
+    HostInfo info;
+    info.platform = "web";
+    info.assetsDir = kAssetsDir;
+    info.options = opt.options;
+    std::unique_ptr<Application> app = makeApp(info);
+    if (!app) {
+        std::fprintf(stderr, "tarnwick: the application could not be created\n");
+        return 1;
+    }
+    Application& appRef = *app;
+    loop.setApp(std::move(app));
+    if (!loop.engine().launch(appRef)) {
+        std::fprintf(stderr, "tarnwick: the application did not start\n");
+        return 1;
+    }
+    loop.installInput();
+    // The browser paces the loop with the display (requestAnimationFrame).
+    emscripten_set_main_loop_arg(&frameCallback, &loop, 0, 0);
+    return 0;
+}
+
+}  // namespace tw
+
+// Entry points the page calls.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void tw_web_back() {
+    if (tw::theLoop != nullptr) tw::theLoop->back();
+}
+
+// The exit prompt's Yes: the game stops for good; the page says goodbye.
+EMSCRIPTEN_KEEPALIVE void tw_web_quit() {
+    if (tw::theLoop != nullptr) tw::theLoop->quit();
+}
+
+// The running scene as JSON (window pixels of the canvas), for tests and debugging.
+EMSCRIPTEN_KEEPALIVE const char* tw_web_dump() {
+    if (tw::theLoop == nullptr) return "{}";
+    tw::lastDump = tw::theLoop->dump();
+    return tw::lastDump.c_str();
+}
+}

@@ -1,0 +1,47 @@
+#include "web_platform.h"
+
+#include <vector>
+
+#include "web_js.h"
+
+namespace tw {
+
+void WebAudioSink::playMusic(const std::string& path, bool loop) {
+    tw_web_play_music(path.c_str(), loop ? 1 : 0);
+}
+
+void WebAudioSink::stopMusic() { tw_web_stop_music(); }
+
+void WebAudioSink::playEffect(const std::string& path, bool loop, float pitch, float pan,
+                              float gain) {
+    tw_web_play_effect(path.c_str(), loop ? 1 : 0, pitch, pan, gain);
+}
+
+void WebAudioSink::setMusicVolume(float v) { tw_web_set_volume(1, v); }
+
+void WebAudioSink::setEffectsVolume(float v) { tw_web_set_volume(0, v); }
+
+LocalStorage::LocalStorage(std::string key) : key_(std::move(key)) {}
+
+std::optional<std::string> LocalStorage::read() {
+    const int length = tw_web_store_length(key_.c_str());
+    if (length < 0) return std::nullopt;
+    std::vector<char> buf(static_cast<size_t>(length) + 1, '\0');
+    const int got = tw_web_store_read(key_.c_str(), buf.data(), static_cast<int>(buf.size()));
+    if (got < 0) return std::nullopt;
+    return std::string(buf.data(), static_cast<size_t>(got));
+}
+
+bool LocalStorage::writeAtomically(const std::string& text) {
+    return tw_web_store_write(key_.c_str(), text.c_str()) != 0;
+}
+
+std::string LocalStorage::keepAside() {
+    char name[256] = {0};
+    tw_web_store_keep_aside(key_.c_str(), name, static_cast<int>(sizeof name));
+    return name;
+}
+
+bool NewTabUrlOpener::open(const std::string& url) { return tw_web_open_url(url.c_str()) != 0; }
+
+}  // namespace tw

@@ -1,0 +1,46 @@
+// The engine's platform seams in the browser: Web Audio for sound, localStorage for the store,
+// a new tab for web addresses.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "audio.h"
+#include "platform.h"
+#include "store.h"
+
+namespace tw {
+
+// Plays through the page's Web Audio context. Sound stays silent until the first touchend or
+// click unlocks it; the music the game asked for starts then.
+class WebAudioSink : public AudioSink {
+public:
+    void playMusic(const std::string& path, bool loop) override;
+    void stopMusic() override;
+    void playEffect(const std::string& path, bool loop, float pitch, float pan,
+                    float gain) override;
+    void setMusicVolume(float v) override;
+    void setEffectsVolume(float v) override;
+};
+
+// The store's JSON text under one localStorage key. A save is a single setItem of the whole
+// text, which the browser applies entirely or not at all.
+class LocalStorage : public StorageBackend {
+public:
+    explicit LocalStorage(std::string key = "tarnwick.store");
+    std::optional<std::string> read() override;
+    bool writeAtomically(const std::string& text) override;
+    std::string keepAside() override;
+    const std::string& key() const { return key_; }
+
+private:
+    std::string key_;
+};
+
+// Opens http and https addresses in a new tab.
+class NewTabUrlOpener : public UrlOpener {
+public:
+    bool open(const std::string& url) override;
+};
+
+}  // namespace tw
