@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "director.h"
@@ -341,7 +342,13 @@ int runWeb(const AppFactory& makeApp) {
     setup.storage = std::make_unique<LocalStorage>();
     setup.audio = std::make_unique<WebAudioSink>();
     setup.urlOpener = std::make_unique<NewTabUrlOpener>();
-    setup.seed = opt.seed;
+    // New boards at every visit; ?seed=N pins them for tests.
+    if (opt.seed != 0) {
+        setup.seed = opt.seed;
+    } else {
+        std::random_device entropy;
+        setup.seed = ((static_cast<uint64_t>(entropy()) << 32) ^ entropy()) | 1u;
+    }
     setup.frameSize =
         Size(static_cast<float>(w > 0 ? w : 768), static_cast<float>(h > 0 ? h : 1024));
     auto engine = std::make_unique<Engine>(std::move(setup));
