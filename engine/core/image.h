@@ -24,6 +24,12 @@ struct Image {
     static uint64_t nextId();
 };
 
+// Copies the image's pixels to out, giving each fully transparent texel next to a visible one the
+// mean colour of its visible neighbours (alpha unchanged). A GPU filters straight-alpha texels, so
+// without this the invisible (usually black) colour would bleed into every picture's edge as a
+// dark fringe that the software rasteriser, which filters premultiplied, does not show.
+void bleedIntoTransparent(const Image& image, std::vector<uint8_t>& out);
+
 class TextureCache {
 public:
     // Warnings go to log, or to the current engine's log when log is null.

@@ -31,33 +31,6 @@ void quadVertices(const DrawQuad& quad, SDL_Vertex out[4]) {
     }
 }
 
-void bleedIntoTransparent(const Image& image, std::vector<uint8_t>& out) {
-    const int w = image.width;
-    const int h = image.height;
-    out.assign(image.rgba.begin(), image.rgba.begin() + static_cast<size_t>(w) * h * 4);
-    const uint8_t* src = image.rgba.data();
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const size_t at = (static_cast<size_t>(y) * w + x) * 4;
-            if (src[at + 3] != 0) continue;
-            int sum[3] = {0, 0, 0};
-            int count = 0;
-            for (int dy = -1; dy <= 1; ++dy) {
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int nx = x + dx, ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-                    const size_t n = (static_cast<size_t>(ny) * w + nx) * 4;
-                    if (src[n + 3] == 0) continue;
-                    for (int c = 0; c < 3; ++c) sum[c] += src[n + c];
-                    ++count;
-                }
-            }
-            if (count == 0) continue;
-            for (int c = 0; c < 3; ++c) out[at + c] = static_cast<uint8_t>(sum[c] / count);
-        }
-    }
-}
-
 SdlDrawer::SdlDrawer(SDL_Renderer* renderer) : renderer_(renderer) {
     white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
     if (white_ != nullptr) {

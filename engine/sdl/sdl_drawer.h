@@ -31,13 +31,6 @@ void quadVertices(const DrawQuad& quad, SDL_Vertex out[4]);
 // Straight-alpha channel 0..1 to a byte, rounded, clamped.
 uint8_t colorByte(float channel);
 
-// Copies the image's pixels to out, giving each fully transparent texel next to a visible one
-// the mean colour of its visible neighbours (alpha unchanged). The GPU filters straight-alpha
-// texels, so without this the invisible (usually black) colour would bleed into the edges of
-// every picture as a dark fringe that the software rasteriser, which filters premultiplied,
-// does not show.
-void bleedIntoTransparent(const Image& image, std::vector<uint8_t>& out);
-
 class SdlDrawer {
 public:
     explicit SdlDrawer(SDL_Renderer* renderer);

@@ -15,11 +15,6 @@ namespace tw {
 
 struct Image;
 
-// Pixels of the image with every fully transparent texel given the average colour of its
-// visible neighbours, so bilinear filtering at a picture's edge blends toward the picture's own
-// colour instead of black.
-void bleedIntoTransparent(const Image& image, std::vector<uint8_t>& out);
-
 class WebGLDrawer {
 public:
     // Needs a current WebGL context; false when the shaders could not be made.
