@@ -123,16 +123,8 @@ void FillTheBlank::buildContent() {
     generateRand1(0, kAnswers - 1);
     generateRand2(0, kAnswers - 1);
 
-    auto frame = tw::Sprite::create("v2_pop.png");
-    frame->setScale(sx(), sy());
-    addChild(frame, 1);
+    tw::Sprite* frame = addPictureFrame("v2_pop.png", storedLevel, wordPicture);
     pictureFrame = frame;
-
-    const tw::Size frameSize = frame->contentSize();
-    auto picture = tw::Sprite::create(PictureWords::bigPicture(storedLevel));
-    picture->setPosition(frameSize.width * 0.5f, frameSize.height / 1.7f);
-    frame->addChild(picture);
-    wordPicture = picture;
 
     for (int r = 0; r < kAnswers; ++r) {
         answerSlots[randOrder2[r]] = designPoint(kFirstSlotX + kSlotStep * r, kRowY);
@@ -152,7 +144,7 @@ void FillTheBlank::buildContent() {
         addChild(label, 1, i);
         label->setColor(kWordColor);
         label->setHorizontalAlignment(tw::TextHAlignment::Center);
-        label->setDimensions(frameSize.width * 0.5f, 0);
+        label->setDimensions(frame->contentSize().width * 0.5f, 0);
         label->enableShadow(kShadow, kShadowOffset, 0);
         letterLabels[i] = label;
     }
@@ -182,12 +174,7 @@ void FillTheBlank::buildContent() {
         answerLabels[k] = label;
     }
 
-    auto stars = tw::ParticleSystem::create("white_star.plist");
-    stars->setPosition(wordCentre);
-    stars->setScale(sx(), sy());
-    addChild(stars, kStarsZ);
-    stars->stop();
-    starParticles = stars;
+    starParticles = addStoppedParticles("white_star.plist", wordCentre, kStarsZ);
 }
 
 bool FillTheBlank::onTouchBegan(const tw::Touch&) {

@@ -73,16 +73,8 @@ void FindTheName::buildContent() {
     generateRand1(0, kAnswers - 1);
     generateRand2(0, kAnswers - 1);
 
-    auto frame = tw::Sprite::create("v4_pop.png");
-    frame->setScale(sx(), sy());
-    addChild(frame, 1);
+    tw::Sprite* frame = addPictureFrame("v4_pop.png", storedLevel, wordPicture);
     pictureFrame = frame;
-
-    const tw::Size frameSize = frame->contentSize();
-    auto picture = tw::Sprite::create(PictureWords::bigPicture(storedLevel));
-    picture->setPosition(frameSize.width * 0.5f, frameSize.height / 1.7f);
-    frame->addChild(picture);
-    wordPicture = picture;
 
     for (int r = 0; r < kAnswers; ++r) {
         answerSlots[randOrder2[r]] = designPoint(kFirstSlotX + kSlotStep * r, kRowY);
@@ -117,12 +109,7 @@ void FindTheName::buildContent() {
         answerLabels[k] = label;
     }
 
-    auto stars = tw::ParticleSystem::create("white_star.plist");
-    stars->setPosition(nameCentre);
-    stars->setScale(sx(), sy());
-    addChild(stars, kStarsZ);
-    stars->stop();
-    starParticles = stars;
+    starParticles = addStoppedParticles("white_star.plist", nameCentre, kStarsZ);
 }
 
 bool FindTheName::onTouchBegan(const tw::Touch&) {

@@ -69,14 +69,7 @@ void LineBoard::buildContent() {
         rightItems[k] = makeItem(rightItemFile(), rightSlots[randOrder1[k]], k);
     createRightImages();
 
-    for (auto& star : starParticles) {
-        auto stars = tw::ParticleSystem::create("white_star.plist");
-        stars->setPosition(away);
-        stars->setScale(sx(), sy());
-        addChild(stars, kStarZ);
-        stars->stop();
-        star = stars;
-    }
+    for (auto& star : starParticles) star = addStoppedParticles("white_star.plist", away, kStarZ);
 
     for (int k = 0; k < rowCount; ++k) {
         char file[32];

@@ -7,6 +7,7 @@
 #include "layout.h"
 #include "level_complete.h"
 #include "level_scene.h"
+#include "picture_words.h"
 
 namespace {
 
@@ -100,12 +101,8 @@ bool MinigameFrame::init() {
 
     buildContent();
 
-    auto done = tw::ParticleSystem::create("full_screen.plist");
-    done->setPosition(win_.width / 2, win_.height / 2);
-    done->setScale(sx_, sy_);
-    addChild(done, kDoneParticlesZ);
-    done->stop();
-    doneParticles = done;
+    doneParticles = addStoppedParticles("full_screen.plist", {win_.width / 2, win_.height / 2},
+                                        kDoneParticlesZ);
 
     tw::TouchListener listener;
     listener.onTouchBegan = [this](const tw::Touch& t) {
@@ -180,6 +177,29 @@ bool MinigameFrame::onTouchBegan(const tw::Touch&) { return frameTouchBegan(); }
 void MinigameFrame::onTouchMoved(const tw::Touch&) {}
 
 void MinigameFrame::onTouchEnded(const tw::Touch&) {}
+
+tw::ParticleSystem* MinigameFrame::addStoppedParticles(const char* file, tw::Vec2 position,
+                                                      int z) {
+    auto particles = tw::ParticleSystem::create(file);
+    particles->setPosition(position);
+    particles->setScale(sx_, sy_);
+    addChild(particles, z);
+    particles->stop();
+    return particles;
+}
+
+tw::Sprite* MinigameFrame::addPictureFrame(const char* frameFile, int pictureNumber,
+                                           tw::Sprite*& picture) {
+    auto frame = tw::Sprite::create(frameFile);
+    frame->setScale(sx_, sy_);
+    addChild(frame, 1);
+    const tw::Size frameSize = frame->contentSize();
+    auto big = tw::Sprite::create(PictureWords::bigPicture(pictureNumber));
+    big->setPosition(frameSize.width * 0.5f, frameSize.height / 1.7f);
+    frame->addChild(big);
+    picture = big;
+    return frame;
+}
 
 bool MinigameFrame::frameTouchBegan() {
     tw::Engine& eng = tw::engine();

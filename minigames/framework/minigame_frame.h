@@ -139,6 +139,13 @@ protected:
 
     // The frame's part of touch began: back and sound buttons. True when one took the touch.
     bool frameTouchBegan();
+    // A particle system from `file` at `position`, scaled (sx, sy), added with local z-order `z`
+    // and stopped until a burst is wanted.
+    tw::ParticleSystem* addStoppedParticles(const char* file, tw::Vec2 position, int z);
+    // The picture frame of the one-picture games: `frameFile` scaled (sx, sy), added with z-order
+    // 1, holding the big picture of `pictureNumber` at half its width and 1/1.7 of its height.
+    // The frame is returned; `picture` receives the picture.
+    tw::Sprite* addPictureFrame(const char* frameFile, int pictureNumber, tw::Sprite*& picture);
     // Fills entries first..last of `order` (an array of `capacity` ints) as generateRand1 does;
     // a range past the array is cut to it.
     void fillRandomOrder(int* order, int capacity, int first, int last);

@@ -98,12 +98,7 @@ void MemoryView::buildContent() {
     dealCards(2, n);
 
     for (auto& stars : starParticles) {
-        auto system = tw::ParticleSystem::create("white_star.plist");
-        system->setPosition(designPoint(10000, 10000));
-        system->setScale(sx(), sy());
-        addChild(system, kStarsZ);
-        system->stop();
-        stars = system;
+        stars = addStoppedParticles("white_star.plist", designPoint(10000, 10000), kStarsZ);
     }
 }
 
