@@ -11,25 +11,13 @@
 #include "level_scene.h"
 #include "main_screen.h"
 #include "minigame_factory.h"
-#include "png_writer.h"
-#include "software_rasterizer.h"
+#include "harness_shot.h"
 #include "test_scenes.h"
 
 namespace {
 
 bool shot(GameHarness& h, const std::string& dir, const char* name) {
-    tw::RenderList list;
-    h.director().render(list);
-    const tw::Size frame = h.director().frameSize();
-    tw::Framebuffer fb(static_cast<int>(frame.width), static_cast<int>(frame.height));
-    tw::rasterize(list, fb);
-    const std::string path = dir + "/" + name;
-    if (!tw::writePng(path, fb)) {
-        std::fprintf(stderr, "tw_menu_shots: cannot write %s\n", path.c_str());
-        return false;
-    }
-    std::printf("%s\n", path.c_str());
-    return true;
+    return writeHarnessShot(h, dir + "/" + name, "tw_menu_shots");
 }
 
 }  // namespace

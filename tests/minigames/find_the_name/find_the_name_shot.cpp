@@ -6,8 +6,7 @@
 
 #include "find_the_name.h"
 #include "game_harness.h"
-#include "png_writer.h"
-#include "software_rasterizer.h"
+#include "harness_shot.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -25,15 +24,5 @@ int main(int argc, char** argv) {
     h.tapNode(game->answerButtons[1]);
     h.runSeconds(0.5);
 
-    tw::RenderList list;
-    h.director().render(list);
-    const tw::Size frame = h.director().frameSize();
-    tw::Framebuffer fb(static_cast<int>(frame.width), static_cast<int>(frame.height));
-    tw::rasterize(list, fb);
-    if (!tw::writePng(argv[1], fb)) {
-        std::fprintf(stderr, "tw_find_the_name_shot: cannot write %s\n", argv[1]);
-        return 1;
-    }
-    std::printf("%s\n", argv[1]);
-    return 0;
+    return writeHarnessShot(h, argv[1], "tw_find_the_name_shot") ? 0 : 1;
 }

@@ -9,23 +9,12 @@
 #include "board_driver.h"
 #include "level_scene.h"
 #include "main_screen.h"
-#include "png_writer.h"
-#include "software_rasterizer.h"
+#include "harness_shot.h"
 
 namespace {
 
 bool shot(GameHarness& h, const std::string& path) {
-    tw::RenderList list;
-    h.director().render(list);
-    const tw::Size frame = h.director().frameSize();
-    tw::Framebuffer fb(static_cast<int>(frame.width), static_cast<int>(frame.height));
-    tw::rasterize(list, fb);
-    if (!tw::writePng(path, fb)) {
-        std::fprintf(stderr, "tw_line_game_shots: cannot write %s\n", path.c_str());
-        return false;
-    }
-    std::printf("%s\n", path.c_str());
-    return true;
+    return writeHarnessShot(h, path, "tw_line_game_shots");
 }
 
 struct Shot {

@@ -6,8 +6,7 @@
 
 #include "game_harness.h"
 #include "match_the_pair.h"
-#include "png_writer.h"
-#include "software_rasterizer.h"
+#include "harness_shot.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -29,15 +28,5 @@ int main(int argc, char** argv) {
     h.tapNode(game->back(1, game->randOrder[1]));
     h.runSeconds(0.8);
 
-    tw::RenderList list;
-    h.director().render(list);
-    const tw::Size frame = h.director().frameSize();
-    tw::Framebuffer fb(static_cast<int>(frame.width), static_cast<int>(frame.height));
-    tw::rasterize(list, fb);
-    if (!tw::writePng(argv[1], fb)) {
-        std::fprintf(stderr, "tw_match_the_pair_shot: cannot write %s\n", argv[1]);
-        return 1;
-    }
-    std::printf("%s\n", argv[1]);
-    return 0;
+    return writeHarnessShot(h, argv[1], "tw_match_the_pair_shot") ? 0 : 1;
 }
