@@ -22,18 +22,6 @@ HarnessOptions fillOptions(long long level, uint64_t seed = 1) {
     return options;
 }
 
-// Hands out the listed draws first and then 0, 1, 2, ... (so the random orders come out in
-// their natural order at the first try).
-std::function<uint32_t()> scriptedDraws(std::vector<uint32_t> first) {
-    auto queue = std::make_shared<std::vector<uint32_t>>(std::move(first));
-    auto next = std::make_shared<size_t>(0);
-    auto counter = std::make_shared<uint32_t>(0);
-    return [queue, next, counter] {
-        if (*next < queue->size()) return (*queue)[(*next)++];
-        return (*counter)++;
-    };
-}
-
 // Launches the game and shows a Fill the Blank level; draws, when given, replace the random
 // source from the set-up on.
 FillTheBlank* enterFill(GameHarness& h, std::function<uint32_t()> draws = nullptr) {

@@ -22,17 +22,6 @@ HarnessOptions findOptions(long long level, uint64_t seed = 1) {
     return options;
 }
 
-// The listed draws first, then 0, 1, 2, ...
-std::function<uint32_t()> scriptedDraws(std::vector<uint32_t> first) {
-    auto queue = std::make_shared<std::vector<uint32_t>>(std::move(first));
-    auto next = std::make_shared<size_t>(0);
-    auto counter = std::make_shared<uint32_t>(0);
-    return [queue, next, counter] {
-        if (*next < queue->size()) return (*queue)[(*next)++];
-        return (*counter)++;
-    };
-}
-
 FindTheName* enterFind(GameHarness& h, std::function<uint32_t()> draws = nullptr) {
     if (!h.app()) h.launch();
     if (draws) h.engine().random().inject(std::move(draws));

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "game_state.h"
 
@@ -37,6 +38,16 @@ HarnessOptions gameOptions(int gameIndex, long long level, uint64_t seed) {
     options.ensureAssets = kGameSounds;
     options.seed = seed;
     return options;
+}
+
+std::function<uint32_t()> scriptedDraws(std::vector<uint32_t> first) {
+    auto queue = std::make_shared<std::vector<uint32_t>>(std::move(first));
+    auto next = std::make_shared<size_t>(0);
+    auto counter = std::make_shared<uint32_t>(0);
+    return [queue, next, counter] {
+        if (*next < queue->size()) return (*queue)[(*next)++];
+        return (*counter)++;
+    };
 }
 
 int countPraise(const std::vector<std::string>& effects) {

@@ -2,6 +2,8 @@
 // finger over the board frame by frame and lets go, all through the engine's touch entry points.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,9 @@ std::string storeWithLevel(int gameIndex, long long level);
 extern const std::vector<std::string> kGameSounds;
 // Options for a game test: that store, the game sounds present, the given seed.
 HarnessOptions gameOptions(int gameIndex, long long level, uint64_t seed = 1);
+// A random source for Engine::random().inject that hands out the listed draws first and then 0,
+// 1, 2, ... (so random orders come out in their natural order at the first try).
+std::function<uint32_t()> scriptedDraws(std::vector<uint32_t> first);
 // The praise sounds among some effects.
 int countPraise(const std::vector<std::string>& effects);
 
