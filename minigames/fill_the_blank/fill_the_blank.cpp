@@ -15,8 +15,6 @@ const MinigameInfo kFillInfo = [] {
     info.wrapValue = 324;
     info.levelStep = 1;
     info.handOverThreshold = 7;
-    // Like the other six games, nothing under the level-complete layer may react to a tap.
-    info.ignoresTouchesDuringHandOver = true;
     info.createScene = &FillTheBlank::createScene;
     return info;
 }();

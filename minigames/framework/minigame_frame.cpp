@@ -104,20 +104,21 @@ bool MinigameFrame::init() {
     doneParticles = addStoppedParticles("full_screen.plist", {win_.width / 2, win_.height / 2},
                                         kDoneParticlesZ);
 
+    // While the level-complete layer is due or shown, nothing of the game under it reacts.
     tw::TouchListener listener;
     listener.onTouchBegan = [this](const tw::Touch& t) {
         storeLocation(t);
-        if (ignoresTouches()) return true;
+        if (isPushScene) return true;
         onTouchBegan(t);
         return true;  // the layer always claims the touch
     };
     listener.onTouchMoved = [this](const tw::Touch& t) {
         storeLocation(t);
-        if (!ignoresTouches()) onTouchMoved(t);
+        if (!isPushScene) onTouchMoved(t);
     };
     listener.onTouchEnded = [this](const tw::Touch& t) {
         storeLocation(t);
-        if (!ignoresTouches()) onTouchEnded(t);
+        if (!isPushScene) onTouchEnded(t);
     };
     eng.director().eventDispatcher().addTouchListener(this, std::move(listener));
     eng.director().eventDispatcher().setEnabled(true);
@@ -131,10 +132,6 @@ bool MinigameFrame::init() {
 
 void MinigameFrame::storeLocation(const tw::Touch& touch) {
     location = convertToNodeSpace(touch.location);
-}
-
-bool MinigameFrame::ignoresTouches() const {
-    return isPushScene && info_.ignoresTouchesDuringHandOver;
 }
 
 bool MinigameFrame::storedLevelFits(int level) const {

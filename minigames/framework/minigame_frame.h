@@ -42,9 +42,6 @@ struct MinigameInfo {
     int levelStep = 1;
     // levelUp value at which the level-complete layer is shown instead of the next level.
     int handOverThreshold = 5;
-    // Whether the touch handlers ignore input while the hand-over is pending (all games but
-    // possibly Fill the Blank).
-    bool ignoresTouchesDuringHandOver = true;
     // The game's own scene factory, used to start its next level.
     tw::RefPtr<tw::Scene> (*createScene)() = nullptr;
 };
@@ -163,7 +160,6 @@ private:
     void storeLevelZero();
     void showLevelComplete();
     void storeLocation(const tw::Touch& touch);
-    bool ignoresTouches() const;
 
     MinigameInfo info_;
     float sx_ = 1.0f;
