@@ -43,7 +43,7 @@ Engine::Engine(EngineSetup setup)
     if (!setup.audio) setup.audio = std::make_unique<SilentAudioSink>();
     audio_ = std::make_unique<AudioEngine>(std::move(setup.audio), *textures_, log_);
     urlOpener_ =
-        setup.urlOpener ? std::move(setup.urlOpener) : std::make_unique<RecordingUrlOpener>();
+        setup.urlOpener ? std::move(setup.urlOpener) : std::make_unique<NullUrlOpener>();
     bridge_ = std::make_unique<ActivityBridge>(log_);
     director_ = std::make_unique<Director>(*this);
     director_->setFrameSize(setup.frameSize);

@@ -22,8 +22,9 @@ public:
     virtual bool open(const std::string& url) = 0;
 };
 
-// Records addresses only (headless).
-class RecordingUrlOpener : public UrlOpener {
+// The default when a host gives none: opens nothing. Engine::openURL has already logged the
+// address ("url ADDRESS"), which is all a test needs.
+class NullUrlOpener : public UrlOpener {
 public:
     bool open(const std::string&) override { return true; }
 };
