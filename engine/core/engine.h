@@ -28,7 +28,7 @@ namespace tw {
 
 struct EngineSetup {
     std::string assetsDir = "assets";
-    // Empty fields get defaults: in-memory-free FileStorage in a temporary folder, a silent
+    // Empty fields get defaults: a FileStorage in a fresh temporary folder, a silent
     // audio sink, a URL opener that opens nothing.
     std::unique_ptr<StorageBackend> storage;
     std::unique_ptr<AudioSink> audio;
