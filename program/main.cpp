@@ -1,20 +1,18 @@
 // The tarnwick program: picks the host (headless with --headless, else the desktop window) and
-// the application (the game, or the demo with --demo or while the game is not built in).
+// the application (the game, or the demo with --demo).
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "all_minigames.h"
 #include "demo_app.h"
+#include "game_app_factory.h"
 #include "headless_host.h"
+#include "main_screen.h"
+#include "splace_screen.h"
 
 #if TW_HAVE_DESKTOP
 #include "desktop_host.h"
-#endif
-#if TW_HAVE_GAME
-#include "game_app_factory.h"
-#endif
-#if TW_HAVE_MINIGAMES
-#include "all_minigames.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -34,18 +32,13 @@ int main(int argc, char** argv) {
     const int count = static_cast<int>(args.size()) - 1;
 
     tw::AppFactory factory = demo::createDemoApp;
-#if TW_HAVE_GAME
     if (!wantDemo) {
         factory = [](const tw::HostInfo& host) {
-#if TW_HAVE_MINIGAMES
+            SplaceScreen::setNextScene(&MainScreen::createScene);
             registerAllMinigames();
-#endif
             return createGameApp(host);
         };
     }
-#else
-    (void)wantDemo;
-#endif
 
     if (headless) return tw::runHeadless(count, args.data(), factory);
 #if TW_HAVE_DESKTOP
