@@ -42,8 +42,7 @@ Engine::Engine(EngineSetup setup)
     store_ = std::make_unique<KeyValueStore>(std::move(setup.storage), log_);
     if (!setup.audio) setup.audio = std::make_unique<SilentAudioSink>();
     audio_ = std::make_unique<AudioEngine>(std::move(setup.audio), *textures_, log_);
-    urlOpener_ =
-        setup.urlOpener ? std::move(setup.urlOpener) : std::make_unique<NullUrlOpener>();
+    urlOpener_ = setup.urlOpener ? std::move(setup.urlOpener) : std::make_unique<NullUrlOpener>();
     bridge_ = std::make_unique<ActivityBridge>(log_);
     director_ = std::make_unique<Director>(*this);
     director_->setFrameSize(setup.frameSize);
@@ -85,11 +84,15 @@ void Engine::makeCurrent() { gCurrent = this; }
 
 Engine& engine() {
     if (gCurrent) return *gCurrent;
-    // Reached only by code running without any engine: it gets a quiet default one instead of
-    // a crash. It is never destroyed, like the process-wide objects of any host.
+    // Reached only by code running without any engine: it gets a default one instead of a
+    // crash, and one warning on standard error, so a host that forgot to make its engine shows.
+    // It is never destroyed, like the process-wide objects of any host.
     static Engine* fallback = [] {
         auto* e = new Engine(EngineSetup{});
         gCurrent = nullptr;
+        e->log().setEcho(true);
+        e->log().warn(Warning::NoEngine, "tw::engine() hands out a default engine");
+        e->log().setEcho(false);
         return e;
     }();
     return *fallback;

@@ -25,6 +25,7 @@ enum class Warning {
     StoreWriteFailed,
     RefusedUrl,
     BridgeMethodNotFound,
+    NoEngine,
 };
 
 const char* warningMessage(Warning w);
