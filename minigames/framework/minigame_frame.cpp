@@ -175,8 +175,7 @@ void MinigameFrame::onTouchMoved(const tw::Touch&) {}
 
 void MinigameFrame::onTouchEnded(const tw::Touch&) {}
 
-tw::ParticleSystem* MinigameFrame::addStoppedParticles(const char* file, tw::Vec2 position,
-                                                      int z) {
+tw::ParticleSystem* MinigameFrame::addStoppedParticles(const char* file, tw::Vec2 position, int z) {
     auto particles = tw::ParticleSystem::create(file);
     particles->setPosition(position);
     particles->setScale(sx_, sy_);

@@ -7,11 +7,11 @@
 
 #include "game_harness.h"
 #include "game_state.h"
+#include "harness_shot.h"
 #include "level_complete.h"
 #include "level_scene.h"
 #include "main_screen.h"
 #include "minigame_factory.h"
-#include "harness_shot.h"
 #include "test_scenes.h"
 
 namespace {
