@@ -123,7 +123,7 @@ bool LevelComplete::onTouchBegan(const tw::Touch& touch) {
         levelUp = 0;
         pressButton(choiceButtons[1]);
         tw::RefPtr<tw::Scene> game = createMinigameScene(whichLevel);
-        // A game that is not built in yet: to the picker rather than a dead end.
+        // No game registered under the index: to the picker rather than a dead end.
         if (!game) game = LevelScene::createScene();
         director.replaceSceneWithFade(kSceneFadeSeconds, game);
     }

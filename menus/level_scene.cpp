@@ -101,7 +101,8 @@ bool LevelScene::init() {
 void LevelScene::playLvl() {
     if (whichLevel < 0 || whichLevel >= kGameCount) return;
     tw::RefPtr<tw::Scene> game = createMinigameScene(whichLevel);
-    // A game that is not built in yet: back to a fresh picker rather than a dead end.
+    // No game registered under the index (a program or test that registered none): back to a
+    // fresh picker rather than a dead end.
     if (!game) game = LevelScene::createScene();
     tw::engine().director().replaceSceneWithFade(kSceneFadeSeconds, game);
 }

@@ -17,8 +17,8 @@ public:
     void onTouchMoved(const tw::Touch& touch);
     void onTouchEnded(const tw::Touch& touch);
 
-    // Fades (1.0 s) to the minigame of whichLevel; goes nowhere for an index outside 0..6. An
-    // index whose minigame is not built in comes back to a fresh picker.
+    // Fades (1.0 s) to the minigame of whichLevel; goes nowhere for an index outside the game
+    // list. An index with no registered minigame comes back to a fresh picker.
     void playLvl();
 
     tw::Sprite* bgSprite = nullptr;
