@@ -1,10 +1,11 @@
-# The front door: `make play` sets up and plays, `make test` sets up and runs every test.
+# The front door: `make play` sets up and plays, `make test` sets up and runs every test,
+# `make check` runs the fast ones (all but the slow and browser labels) for the edit-test loop.
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/asan
 ASSET_DIR := build/assets
 
-.PHONY: play test build setup assets bench shots clean web serve
+.PHONY: play test check build setup assets bench shots clean web serve
 
 play: build
 	./build/tarnwick $(ARGS)
@@ -23,6 +24,11 @@ test: build web
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON -DTW_BENCH=OFF
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	ctest --test-dir $(TEST_DIR) -j $(JOBS) --output-on-failure
+
+check: setup assets
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON -DTW_BENCH=OFF
+	cmake --build $(TEST_DIR) -j $(JOBS)
+	ctest --test-dir $(TEST_DIR) -j $(JOBS) -LE '^(slow|browser)$$' --output-on-failure
 
 # The README's pictures of the launch, the menus and the line games, drawn by the real game from
 # build/assets.

@@ -7,6 +7,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libsdl2-dev libsdl2-mixer-dev
     python3
+    clang-format-14
 )
 missing=()
 for p in "${packages[@]}"; do
