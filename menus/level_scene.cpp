@@ -18,6 +18,7 @@ constexpr uint8_t kEnabled = 255;
 // The last game index on the first page.
 constexpr int kLastOnFirstPage = 3;
 constexpr int kIconsPerPage = 4;
+static_assert(kGameCount <= 2 * kIconsPerPage, "the picker shows two pages of four games");
 }  // namespace
 
 tw::RefPtr<tw::Scene> LevelScene::createScene() {

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "game_state.h"
 #include "tarnwick_engine.h"
 
 class LevelScene : public tw::Layer {
@@ -26,7 +27,8 @@ public:
     tw::Sprite* backButton = nullptr;
     tw::Sprite* nextButton = nullptr;
     tw::Sprite* prevButton = nullptr;
-    std::array<tw::Sprite*, 7> gameIcons{};
+    // One icon per game of the game list, by game index.
+    std::array<tw::Sprite*, kGameCount> gameIcons{};
     std::array<tw::Sprite*, 2> pageDots{};
     tw::Sprite* pageMarker = nullptr;
     tw::ParticleSystem* pickerParticles = nullptr;
