@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "event_dispatcher.h"
+#include "node.h"
+
 bool MUSIC = false;
 bool SFX = false;
 float Scale_XY = 1.0f;
@@ -11,6 +14,10 @@ int whichLevel = 0;
 int levelUp = 0;
 bool isPushScene = false;
 tw::Vec2 location;
+
+void storeLocation(const tw::Node& layer, const tw::Touch& touch) {
+    location = layer.convertToNodeSpace(touch.location);
+}
 
 void resetGameState() {
     MUSIC = false;

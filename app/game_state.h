@@ -8,6 +8,11 @@
 
 #include "geometry.h"
 
+namespace tw {
+class Node;
+struct Touch;
+}  // namespace tw
+
 // Background music wanted (from "MusicOnOff" at launch).
 extern bool MUSIC;
 // Sound effects wanted (from "SFXOnOff"); chooses the sound buttons' pictures. Muting is done
@@ -25,6 +30,9 @@ extern int levelUp;
 extern bool isPushScene;
 // The last touch point, in the coordinates of the layer that received it.
 extern tw::Vec2 location;
+// What every touch handler of every screen does first: stores the touch point, converted into
+// `layer`'s coordinates, in `location`.
+void storeLocation(const tw::Node& layer, const tw::Touch& touch);
 
 // Puts every global back to its process-start value (a fresh process in tests).
 void resetGameState();

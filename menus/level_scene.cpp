@@ -113,10 +113,6 @@ void LevelScene::onKeyReleased(int keyCode) {
     tw::engine().director().replaceScene(MainScreen::createScene());
 }
 
-void LevelScene::storeLocation(const tw::Touch& touch) {
-    location = convertToNodeSpace(touch.location);
-}
-
 void LevelScene::runPulse(tw::Sprite* button, bool pageButton) {
     const float sx = layoutSx(), sy = layoutSy();
     std::vector<tw::ActionPtr> steps;
@@ -140,7 +136,7 @@ void LevelScene::slidePages(bool toSecondPage) {
 }
 
 bool LevelScene::onTouchBegan(const tw::Touch& touch) {
-    storeLocation(touch);
+    storeLocation(*this, touch);
     const auto idleHit = [](tw::Sprite* node) {
         return node->boundingBox().containsPoint(location) && node->numberOfRunningActions() == 0;
     };
@@ -175,5 +171,5 @@ bool LevelScene::onTouchBegan(const tw::Touch& touch) {
     return true;
 }
 
-void LevelScene::onTouchMoved(const tw::Touch& touch) { storeLocation(touch); }
-void LevelScene::onTouchEnded(const tw::Touch& touch) { storeLocation(touch); }
+void LevelScene::onTouchMoved(const tw::Touch& touch) { storeLocation(*this, touch); }
+void LevelScene::onTouchEnded(const tw::Touch& touch) { storeLocation(*this, touch); }

@@ -34,7 +34,6 @@ public:
     tw::ParticleSystem* pickerParticles = nullptr;
 
 private:
-    void storeLocation(const tw::Touch& touch);
     void runPulse(tw::Sprite* button, bool pageButton);
     void slidePages(bool toSecondPage);
 };

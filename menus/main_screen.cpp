@@ -173,10 +173,6 @@ void MainScreen::onKeyReleased(int keyCode) {
     if (keyCode == tw::kKeyBack) ServiceBridge::exitGame();
 }
 
-void MainScreen::storeLocation(const tw::Touch& touch) {
-    location = convertToNodeSpace(touch.location);
-}
-
 bool MainScreen::isReady(const tw::Sprite* button) { return button->opacity() == kReady; }
 
 void MainScreen::runPress(tw::Sprite* button) {
@@ -207,7 +203,7 @@ void MainScreen::toggleSound() {
 }
 
 bool MainScreen::onTouchBegan(const tw::Touch& touch) {
-    storeLocation(touch);
+    storeLocation(*this, touch);
     const auto hit = [](tw::Sprite* button) {
         return button->boundingBox().containsPoint(location) && isReady(button);
     };
@@ -231,5 +227,5 @@ bool MainScreen::onTouchBegan(const tw::Touch& touch) {
     return true;
 }
 
-void MainScreen::onTouchMoved(const tw::Touch& touch) { storeLocation(touch); }
-void MainScreen::onTouchEnded(const tw::Touch& touch) { storeLocation(touch); }
+void MainScreen::onTouchMoved(const tw::Touch& touch) { storeLocation(*this, touch); }
+void MainScreen::onTouchEnded(const tw::Touch& touch) { storeLocation(*this, touch); }

@@ -33,7 +33,6 @@ public:
     tw::ParticleSystem* menuParticles = nullptr;
 
 private:
-    void storeLocation(const tw::Touch& touch);
     // (sx, sy * Scale_XY): each picture squashed for the phone layout.
     float menuScaleX() const;
     float menuScaleY() const;

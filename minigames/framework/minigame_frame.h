@@ -160,7 +160,6 @@ private:
     int readStoredLevel();
     void storeLevelZero();
     void showLevelComplete();
-    void storeLocation(const tw::Touch& touch);
 
     MinigameInfo info_;
     float sx_ = 1.0f;
