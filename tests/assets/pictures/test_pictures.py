@@ -29,13 +29,16 @@ class PngError(Exception):
 
 
 def decode_png(path):
-    """Returns (width, height, rows) of an 8-bit RGBA or RGB PNG; rows are bytes of RGBA."""
+    """Returns (width, height, rows) of an 8-bit RGB(A) PNG or a palette PNG of 1 to 8 bits a pixel
+    (what pngquant writes, its alpha in tRNS); rows are bytes of RGBA."""
     with open(path, "rb") as f:
         data = f.read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise PngError("not a PNG file")
     pos = 8
     ihdr = None
+    palette = None
+    trns = b""
     idat = []
     while pos + 8 <= len(data):
         length, kind = struct.unpack(">I4s", data[pos:pos + 8])
@@ -47,6 +50,10 @@ def decode_png(path):
             raise PngError("bad CRC in %s chunk" % kind.decode("latin-1"))
         if kind == b"IHDR":
             ihdr = body
+        elif kind == b"PLTE":
+            palette = body
+        elif kind == b"tRNS":
+            trns = body
         elif kind == b"IDAT":
             idat.append(body)
         elif kind == b"IEND":
@@ -55,11 +62,15 @@ def decode_png(path):
     if ihdr is None or not idat:
         raise PngError("no image data")
     width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", ihdr)
-    if depth != 8 or colour not in (2, 6) or interlace:
-        raise PngError("expected 8-bit RGB(A) without interlace, got depth %d colour %d" % (depth, colour))
-    channels = 4 if colour == 6 else 3
+    if interlace or not ((colour in (2, 6) and depth == 8) or (colour == 3 and depth in (1, 2, 4, 8))):
+        raise PngError("expected 8-bit RGB(A) or a palette without interlace, got depth %d colour %d"
+                       % (depth, colour))
+    if colour == 3 and (palette is None or len(palette) % 3):
+        raise PngError("palette picture without a palette")
+    channels = {2: 3, 3: 1, 6: 4}[colour]
+    step = max(1, channels * depth // 8)
     raw = zlib.decompress(b"".join(idat))
-    stride = width * channels
+    stride = (width * channels * depth + 7) // 8
     if len(raw) != height * (stride + 1):
         raise PngError("image data has the wrong length")
     rows = []
@@ -68,20 +79,20 @@ def decode_png(path):
         kind = raw[y * (stride + 1)]
         line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         if kind == 1:
-            for x in range(channels, stride):
-                line[x] = (line[x] + line[x - channels]) & 255
+            for x in range(step, stride):
+                line[x] = (line[x] + line[x - step]) & 255
         elif kind == 2:
             for x in range(stride):
                 line[x] = (line[x] + prev[x]) & 255
         elif kind == 3:
             for x in range(stride):
-                left = line[x - channels] if x >= channels else 0
+                left = line[x - step] if x >= step else 0
                 line[x] = (line[x] + ((left + prev[x]) >> 1)) & 255
         elif kind == 4:
             for x in range(stride):
-                a = line[x - channels] if x >= channels else 0
+                a = line[x - step] if x >= step else 0
                 b = prev[x]
-                c = prev[x - channels] if x >= channels else 0
+                c = prev[x - step] if x >= step else 0
                 p = a + b - c
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
                 line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
@@ -91,6 +102,20 @@ def decode_png(path):
         prev = line
     if channels == 3:
         rows = [b"".join(r[i:i + 3] + b"\xff" for i in range(0, len(r), 3)) for r in rows]
+    elif colour == 3:
+        count = len(palette) // 3
+        rgba = [palette[3 * i:3 * i + 3] + bytes([trns[i] if i < len(trns) else 255]) for i in range(count)]
+        mask = (1 << depth) - 1
+        expanded = []
+        for r in rows:
+            if depth == 8:
+                indexes = r
+            else:
+                indexes = [(r[(x * depth) >> 3] >> (8 - depth - ((x * depth) & 7))) & mask for x in range(width)]
+            if max(indexes) >= count:
+                raise PngError("palette index out of range")
+            expanded.append(b"".join(rgba[i] for i in indexes))
+        rows = expanded
     return width, height, rows
 
 
@@ -154,6 +179,34 @@ class DecoderTest(unittest.TestCase):
                 self.assertEqual(b"".join(rows), pixels)
                 self.assertEqual(alpha_at(rows, 1, 0), 255)
                 self.assertEqual(alpha_at(rows, 1, 1), 7)
+
+    def test_decodes_palette_pictures_of_every_depth(self):
+        # pngquant writes a palette, with fewer bits a pixel when few colours are left.
+        def chunk(kind, body):
+            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+        palette = bytes([255, 0, 0, 0, 255, 0])
+        trns = bytes([0])  # entry 0 clear, entry 1 (not listed) opaque
+        indexes = [[0, 1, 1], [1, 0, 1]]
+        for depth in (1, 2, 4, 8):
+            with self.subTest(depth=depth):
+                raw = b""
+                for row in indexes:
+                    bits = "".join(format(i, "0%db" % depth) for i in row)
+                    bits += "0" * (-len(bits) % 8)
+                    raw += b"\x00" + bytes(int(bits[i:i + 8], 2) for i in range(0, len(bits), 8))
+                path = os.path.join(self.tmp, "pal%d.png" % depth)
+                with open(path, "wb") as f:
+                    f.write(b"\x89PNG\r\n\x1a\n")
+                    f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", 3, 2, depth, 3, 0, 0, 0)))
+                    f.write(chunk(b"PLTE", palette))
+                    f.write(chunk(b"tRNS", trns))
+                    f.write(chunk(b"IDAT", zlib.compress(raw)))
+                    f.write(chunk(b"IEND", b""))
+                w, h, rows = decode_png(path)
+                self.assertEqual((w, h), (3, 2))
+                self.assertEqual(rows[0], bytes([255, 0, 0, 0, 0, 255, 0, 255, 0, 255, 0, 255]))
+                self.assertEqual(rows[1], bytes([0, 255, 0, 255, 255, 0, 0, 0, 0, 255, 0, 255]))
 
     def test_rejects_broken_files(self):
         good = self.write_png("g.png", 2, 2, bytes(16), 0)

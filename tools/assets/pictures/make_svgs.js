@@ -26,7 +26,7 @@ const PAD = 0.05;
 const CATALOGUE_SIZE = 325;
 const LETTERS = 'abcdefghijklmnopqrstuvwxyz';
 // Bump when the way an SVG becomes a PNG changes (render options, post-processing).
-const RECIPE = 'rsvg-w-h/optipng-o2-nc-nb/v1';
+const RECIPE = 'rsvg-w-h/optipng-o2-nc-nb/pngquant-80-95/v2';
 
 const SETS = {
     'fluent-emoji-flat': 'fluent-emoji-flat',
