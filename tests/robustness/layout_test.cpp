@@ -5,18 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "abc.h"
+#include "fill_the_blank.h"
 #include "find_the_name.h"
 #include "game_harness.h"
 #include "game_state.h"
 #include "line_board.h"
 #include "minigame_factory.h"
 #include "minigame_frame.h"
+#include "software_rasterizer.h"
 #include "tarnwick_engine.h"
 
 namespace {
@@ -164,6 +171,157 @@ TEST_F(PhoneLayout, EveryNameFitsItsButton) {
         EXPECT_EQ(words, board->rowCount) << "level " << level;
     }
     EXPECT_EQ(spills, std::vector<std::string>{});
+}
+
+// --- Letters and names a child must read stand out from what is behind them ---
+
+// The frame as drawn now.
+tw::Framebuffer drawnFrame(GameHarness& h) {
+    tw::RenderList list;
+    h.director().render(list);
+    const tw::Size size = h.director().frameSize();
+    tw::Framebuffer fb(static_cast<int>(size.width), static_cast<int>(size.height));
+    tw::rasterize(list, fb);
+    return fb;
+}
+
+double luminance(tw::Color4B c) {
+    auto channel = [](uint8_t v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+
+// The contrast ratio of the letters' own colour, as drawn, to what the screen shows at the same
+// pixels without them: the median over the inside of the strokes (image pixels that are opaque
+// with an opaque neighbourhood, which leaves out the soft edge, a rim and a drop shadow's
+// fringe). 0 when nothing of the node is drawn.
+double contrastToBehind(GameHarness& h, tw::Node* node, const tw::Image& image) {
+    const tw::Framebuffer with = drawnFrame(h);
+    const bool visible = node->isVisible();
+    node->setVisible(false);
+    const tw::Framebuffer without = drawnFrame(h);
+    node->setVisible(visible);
+    auto alphaAt = [&](int col, int row) {
+        if (col < 0 || row < 0 || col >= image.width || row >= image.height) return 0;
+        return static_cast<int>(image.rgba[(static_cast<size_t>(row) * image.width + col) * 4 + 3]);
+    };
+    auto rgbAt = [&](int col, int row) {
+        const uint8_t* p = &image.rgba[(static_cast<size_t>(row) * image.width + col) * 4];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    // The inside of a stroke has the most common opaque colour of the image: the letters' fill,
+    // not their darker rim or shadow.
+    std::map<std::array<int, 3>, int> colours;
+    const int reach = std::max(1, image.width / 60);
+    std::vector<std::pair<int, int>> inside;
+    for (int row = 0; row < image.height; ++row) {
+        for (int col = 0; col < image.width; ++col) {
+            bool solid = true;
+            for (int dy = -reach; dy <= reach && solid; ++dy)
+                for (int dx = -reach; dx <= reach && solid; ++dx)
+                    solid = alphaAt(col + dx, row + dy) >= 250;
+            if (solid) {
+                inside.emplace_back(col, row);
+                ++colours[rgbAt(col, row)];
+            }
+        }
+    }
+    if (inside.empty()) return 0;
+    const auto fill = std::max_element(colours.begin(), colours.end(), [](auto& a, auto& b) {
+                          return a.second < b.second;
+                      })->first;
+    const float kx = node->contentSize().width / static_cast<float>(image.width);
+    const float ky = node->contentSize().height / static_cast<float>(image.height);
+    const float ht = node->contentSize().height;
+    std::vector<double> ratios;
+    for (auto [col, row] : inside) {
+        const auto c = rgbAt(col, row);
+        if (std::abs(c[0] - fill[0]) + std::abs(c[1] - fill[1]) + std::abs(c[2] - fill[2]) > 24)
+            continue;
+        const tw::Vec2 px = h.toPixels(node, {(col + 0.5f) * kx, ht - (row + 0.5f) * ky});
+        const int x = static_cast<int>(px.x), y = static_cast<int>(px.y);
+        if (x < 0 || y < 0 || x >= with.width || y >= with.height) continue;
+        const double a = luminance(with.pixel(x, y)), b = luminance(without.pixel(x, y));
+        ratios.push_back((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
+    }
+    if (ratios.empty()) return 0;
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+    return ratios[ratios.size() / 2];
+}
+
+// The least contrast that lets a beginning reader pick out a letter (the usual rule for text).
+constexpr double kReadableContrast = 4.5;
+
+std::string tooFaint(GameHarness& h, tw::Node* node, const tw::Image* image,
+                     const std::string& what) {
+    if (!node || !image) return {};
+    const double ratio = contrastToBehind(h, node, *image);
+    if (ratio <= 0 || ratio >= kReadableContrast) return {};
+    char figure[16];
+    std::snprintf(figure, sizeof figure, "%.2f", ratio);
+    return what + " " + figure + ":1";
+}
+
+TEST_F(PhoneLayout, LettersAndNamesStandOutFromWhatIsBehindThem) {
+    std::vector<std::string> faint;
+    // Fill the Blank: the word's letters and the four letter buttons, over a few words.
+    for (int level : {0, 76, 207, 323}) {
+        auto* game = dynamic_cast<FillTheBlank*>(enter(kGameFillTheBlank, level));
+        ASSERT_NE(game, nullptr);
+        for (int i = 0; i < 16 && game->letterLabels[i]; ++i) {
+            tw::Label* l = game->letterLabels[i];
+            auto s = tooFaint(*harness_, l, l->image(),
+                              "Fill the Blank level " + std::to_string(level) + " letter \"" +
+                                  l->string() + "\"");
+            if (!s.empty()) faint.push_back(s);
+        }
+        for (tw::Label* l : game->answerLabels) {
+            auto s =
+                tooFaint(*harness_, l, l->image(), "Fill the Blank button \"" + l->string() + "\"");
+            if (!s.empty()) faint.push_back(s);
+        }
+    }
+    // ABC: every letter picture on its tile (levels whose letters cover a to z).
+    std::set<std::string> seen;
+    for (int level = 0; level < 65 && seen.size() < 25; ++level) {
+        auto* game = dynamic_cast<ABC*>(enter(kGameABC, level));
+        if (!game) continue;
+        for (int k = 0; k < game->rowCount; ++k) {
+            if (!game->leftImages[k] || !seen.insert(game->letters[k]).second) continue;
+            auto* image = dynamic_cast<tw::Sprite*>(game->leftImages[k]);
+            if (!image) continue;
+            auto s = tooFaint(*harness_, image, image->image(), "ABC letter " + game->letters[k]);
+            if (!s.empty()) faint.push_back(s);
+        }
+    }
+    // Find the Name and Match the Spelling: the names on their buttons.
+    for (int level : {0, 131, 234, 236}) {
+        auto* game = dynamic_cast<FindTheName*>(enter(kGameFindTheName, level));
+        ASSERT_NE(game, nullptr);
+        for (tw::Label* l : game->answerLabels) {
+            if (!l) continue;
+            auto s = tooFaint(*harness_, l, l->image(), "Find the Name \"" + l->string() + "\"");
+            if (!s.empty()) faint.push_back(s);
+        }
+    }
+    for (int level : {0, 26, 47}) {
+        auto* board = dynamic_cast<LineBoard*>(enter(kGameMatchTheSpelling, level));
+        ASSERT_NE(board, nullptr);
+        for (int k = 0; k < board->rowCount; ++k) {
+            for (tw::Sprite* item : {board->leftItems[k], board->rightItems[k]}) {
+                for (const auto& child : item->children()) {
+                    if (auto* l = dynamic_cast<tw::Label*>(child.get())) {
+                        auto s = tooFaint(*harness_, l, l->image(),
+                                          "Match the Spelling \"" + l->string() + "\"");
+                        if (!s.empty()) faint.push_back(s);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(faint, std::vector<std::string>{});
 }
 
 }  // namespace
