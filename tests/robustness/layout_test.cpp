@@ -193,16 +193,12 @@ double luminance(tw::Color4B c) {
     return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
 }
 
-// The contrast ratio of the letters' own colour, as drawn, to what the screen shows at the same
-// pixels without them: the median over the inside of the strokes (image pixels that are opaque
-// with an opaque neighbourhood, which leaves out the soft edge, a rim and a drop shadow's
-// fringe). 0 when nothing of the node is drawn.
-double contrastToBehind(GameHarness& h, tw::Node* node, const tw::Image& image) {
-    const tw::Framebuffer with = drawnFrame(h);
-    const bool visible = node->isVisible();
-    node->setVisible(false);
-    const tw::Framebuffer without = drawnFrame(h);
-    node->setVisible(visible);
+// The contrast ratio of the letters' own colour, as drawn (`with`), to what the screen shows at
+// the same pixels without them (`without`): the median over the inside of the strokes (image
+// pixels that are opaque with an opaque neighbourhood, which leaves out the soft edge, a rim and
+// a drop shadow's fringe). 0 when nothing of the node is drawn.
+double contrastToBehind(GameHarness& h, const tw::Node& node, const tw::Image& image,
+                        const tw::Framebuffer& with, const tw::Framebuffer& without) {
     auto alphaAt = [&](int col, int row) {
         if (col < 0 || row < 0 || col >= image.width || row >= image.height) return 0;
         return static_cast<int>(image.rgba[(static_cast<size_t>(row) * image.width + col) * 4 + 3]);
@@ -214,7 +210,7 @@ double contrastToBehind(GameHarness& h, tw::Node* node, const tw::Image& image) 
     // The inside of a stroke has the most common opaque colour of the image: the letters' fill,
     // not their darker rim or shadow.
     std::map<std::array<int, 3>, int> colours;
-    const int reach = std::max(1, image.width / 60);
+    const int reach = 1;
     std::vector<std::pair<int, int>> inside;
     for (int row = 0; row < image.height; ++row) {
         for (int col = 0; col < image.width; ++col) {
@@ -232,15 +228,15 @@ double contrastToBehind(GameHarness& h, tw::Node* node, const tw::Image& image) 
     const auto fill = std::max_element(colours.begin(), colours.end(), [](auto& a, auto& b) {
                           return a.second < b.second;
                       })->first;
-    const float kx = node->contentSize().width / static_cast<float>(image.width);
-    const float ky = node->contentSize().height / static_cast<float>(image.height);
-    const float ht = node->contentSize().height;
+    const float kx = node.contentSize().width / static_cast<float>(image.width);
+    const float ky = node.contentSize().height / static_cast<float>(image.height);
+    const float ht = node.contentSize().height;
     std::vector<double> ratios;
     for (auto [col, row] : inside) {
         const auto c = rgbAt(col, row);
         if (std::abs(c[0] - fill[0]) + std::abs(c[1] - fill[1]) + std::abs(c[2] - fill[2]) > 24)
             continue;
-        const tw::Vec2 px = h.toPixels(node, {(col + 0.5f) * kx, ht - (row + 0.5f) * ky});
+        const tw::Vec2 px = h.toPixels(&node, {(col + 0.5f) * kx, ht - (row + 0.5f) * ky});
         const int x = static_cast<int>(px.x), y = static_cast<int>(px.y);
         if (x < 0 || y < 0 || x >= with.width || y >= with.height) continue;
         const double a = luminance(with.pixel(x, y)), b = luminance(without.pixel(x, y));
@@ -254,73 +250,104 @@ double contrastToBehind(GameHarness& h, tw::Node* node, const tw::Image& image) 
 // The least contrast that lets a beginning reader pick out a letter (the usual rule for text).
 constexpr double kReadableContrast = 4.5;
 
-std::string tooFaint(GameHarness& h, tw::Node* node, const tw::Image* image,
-                     const std::string& what) {
-    if (!node || !image) return {};
-    const double ratio = contrastToBehind(h, node, *image);
-    if (ratio <= 0 || ratio >= kReadableContrast) return {};
-    char figure[16];
-    std::snprintf(figure, sizeof figure, "%.2f", ratio);
-    return what + " " + figure + ":1";
+struct Reading {
+    tw::Node* node;
+    const tw::Image* image;
+    std::string what;
+};
+
+// Measures every reading of one screen: the letters do not overlap one another, so one frame
+// with all of them and one without any give each its background. Adds the faint ones to `faint`
+// and returns how many were measured.
+int measureReadings(GameHarness& h, const std::vector<Reading>& readings,
+                    std::vector<std::string>& faint) {
+    const tw::Framebuffer with = drawnFrame(h);
+    std::vector<bool> visible;
+    for (const Reading& r : readings) {
+        visible.push_back(r.node->isVisible());
+        r.node->setVisible(false);
+    }
+    const tw::Framebuffer without = drawnFrame(h);
+    int measured = 0;
+    for (size_t i = 0; i < readings.size(); ++i) {
+        readings[i].node->setVisible(visible[i]);
+        if (!readings[i].image) continue;
+        const double ratio =
+            contrastToBehind(h, *readings[i].node, *readings[i].image, with, without);
+        if (ratio <= 0) continue;
+        ++measured;
+        if (ratio >= kReadableContrast) continue;
+        char figure[16];
+        std::snprintf(figure, sizeof figure, "%.2f", ratio);
+        faint.push_back(readings[i].what + " " + figure + ":1");
+    }
+    return measured;
 }
 
 TEST_F(PhoneLayout, LettersAndNamesStandOutFromWhatIsBehindThem) {
     std::vector<std::string> faint;
+    int measured = 0, expected = 0;
     // Fill the Blank: the word's letters and the four letter buttons, over a few words.
     for (int level : {0, 76, 207, 323}) {
         auto* game = dynamic_cast<FillTheBlank*>(enter(kGameFillTheBlank, level));
         ASSERT_NE(game, nullptr);
-        for (int i = 0; i < 16 && game->letterLabels[i]; ++i) {
-            tw::Label* l = game->letterLabels[i];
-            auto s = tooFaint(*harness_, l, l->image(),
-                              "Fill the Blank level " + std::to_string(level) + " letter \"" +
-                                  l->string() + "\"");
-            if (!s.empty()) faint.push_back(s);
+        std::vector<Reading> readings;
+        const std::string at = "Fill the Blank level " + std::to_string(level);
+        for (tw::Label* l : game->letterLabels) {
+            // A space draws nothing and is not counted as measured.
+            if (l && l->string() != " ")
+                readings.push_back({l, l->image(), at + " letter \"" + l->string() + "\""});
         }
         for (tw::Label* l : game->answerLabels) {
-            auto s =
-                tooFaint(*harness_, l, l->image(), "Fill the Blank button \"" + l->string() + "\"");
-            if (!s.empty()) faint.push_back(s);
+            if (l) readings.push_back({l, l->image(), at + " button \"" + l->string() + "\""});
         }
+        expected += static_cast<int>(readings.size());
+        measured += measureReadings(*harness_, readings, faint);
     }
     // ABC: every letter picture on its tile (levels whose letters cover a to z).
     std::set<std::string> seen;
     for (int level = 0; level < 65 && seen.size() < 25; ++level) {
         auto* game = dynamic_cast<ABC*>(enter(kGameABC, level));
-        if (!game) continue;
+        ASSERT_NE(game, nullptr);
+        std::vector<Reading> readings;
         for (int k = 0; k < game->rowCount; ++k) {
-            if (!game->leftImages[k] || !seen.insert(game->letters[k]).second) continue;
             auto* image = dynamic_cast<tw::Sprite*>(game->leftImages[k]);
-            if (!image) continue;
-            auto s = tooFaint(*harness_, image, image->image(), "ABC letter " + game->letters[k]);
-            if (!s.empty()) faint.push_back(s);
+            if (image && seen.insert(game->letters[k]).second)
+                readings.push_back({image, image->image(), "ABC letter " + game->letters[k]});
         }
+        expected += static_cast<int>(readings.size());
+        measured += measureReadings(*harness_, readings, faint);
     }
+    EXPECT_GE(seen.size(), 20u) << "the letters ABC shows";
     // Find the Name and Match the Spelling: the names on their buttons.
     for (int level : {0, 131, 234, 236}) {
         auto* game = dynamic_cast<FindTheName*>(enter(kGameFindTheName, level));
         ASSERT_NE(game, nullptr);
+        std::vector<Reading> readings;
         for (tw::Label* l : game->answerLabels) {
-            if (!l) continue;
-            auto s = tooFaint(*harness_, l, l->image(), "Find the Name \"" + l->string() + "\"");
-            if (!s.empty()) faint.push_back(s);
+            if (l) readings.push_back({l, l->image(), "Find the Name \"" + l->string() + "\""});
         }
+        expected += static_cast<int>(readings.size());
+        measured += measureReadings(*harness_, readings, faint);
     }
     for (int level : {0, 26, 47}) {
         auto* board = dynamic_cast<LineBoard*>(enter(kGameMatchTheSpelling, level));
         ASSERT_NE(board, nullptr);
+        std::vector<Reading> readings;
         for (int k = 0; k < board->rowCount; ++k) {
             for (tw::Sprite* item : {board->leftItems[k], board->rightItems[k]}) {
                 for (const auto& child : item->children()) {
-                    if (auto* l = dynamic_cast<tw::Label*>(child.get())) {
-                        auto s = tooFaint(*harness_, l, l->image(),
-                                          "Match the Spelling \"" + l->string() + "\"");
-                        if (!s.empty()) faint.push_back(s);
-                    }
+                    if (auto* l = dynamic_cast<tw::Label*>(child.get()))
+                        readings.push_back(
+                            {l, l->image(), "Match the Spelling \"" + l->string() + "\""});
                 }
             }
         }
+        expected += static_cast<int>(readings.size());
+        measured += measureReadings(*harness_, readings, faint);
     }
+    // Without the font nothing is drawn and nothing could be judged.
+    EXPECT_EQ(measured, expected);
     EXPECT_EQ(faint, std::vector<std::string>{});
 }
 
