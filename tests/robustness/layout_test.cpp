@@ -319,7 +319,7 @@ TEST_F(PhoneLayout, LettersAndNamesStandOutFromWhatIsBehindThem) {
         measured += measureReadings(*harness_, readings, faint);
     }
     EXPECT_GE(seen.size(), 20u) << "the letters ABC shows";
-    // Find the Name and Match the Spelling: the names on their buttons.
+    // Find the Name: the names on their buttons.
     for (int level : {0, 131, 234, 236}) {
         auto* game = dynamic_cast<FindTheName*>(enter(kGameFindTheName, level));
         ASSERT_NE(game, nullptr);
@@ -330,21 +330,26 @@ TEST_F(PhoneLayout, LettersAndNamesStandOutFromWhatIsBehindThem) {
         expected += static_cast<int>(readings.size());
         measured += measureReadings(*harness_, readings, faint);
     }
-    for (int level : {0, 26, 47}) {
-        auto* board = dynamic_cast<LineBoard*>(enter(kGameMatchTheSpelling, level));
-        ASSERT_NE(board, nullptr);
-        std::vector<Reading> readings;
-        for (int k = 0; k < board->rowCount; ++k) {
-            for (tw::Sprite* item : {board->leftItems[k], board->rightItems[k]}) {
-                for (const auto& child : item->children()) {
-                    if (auto* l = dynamic_cast<tw::Label*>(child.get()))
-                        readings.push_back(
-                            {l, l->image(), "Match the Spelling \"" + l->string() + "\""});
+    // Match the Spelling's names and Maths' sums and answers: labels on the board's items.
+    const std::pair<int, const char*> boards[] = {{kGameMatchTheSpelling, "Match the Spelling"},
+                                                  {kGameMaths, "Maths"}};
+    for (auto [gameIndex, name] : boards) {
+        for (int level : {0, 26, 47}) {
+            auto* board = dynamic_cast<LineBoard*>(enter(gameIndex, level));
+            ASSERT_NE(board, nullptr) << name;
+            std::vector<Reading> readings;
+            for (int k = 0; k < board->rowCount; ++k) {
+                for (tw::Sprite* item : {board->leftItems[k], board->rightItems[k]}) {
+                    for (const auto& child : item->children()) {
+                        if (auto* l = dynamic_cast<tw::Label*>(child.get()))
+                            readings.push_back(
+                                {l, l->image(), std::string(name) + " \"" + l->string() + "\""});
+                    }
                 }
             }
+            expected += static_cast<int>(readings.size());
+            measured += measureReadings(*harness_, readings, faint);
         }
-        expected += static_cast<int>(readings.size());
-        measured += measureReadings(*harness_, readings, faint);
     }
     // Without the font nothing is drawn and nothing could be judged.
     EXPECT_EQ(measured, expected);
