@@ -30,17 +30,19 @@ SHAPE_ROWS = 5
 SHADOW_ALPHA = 32
 # Two shadows are compared as masks fitted into one square of FIT_BOX px (each scaled about its
 # bounding box, proportions kept, centred) and also as the game shows them, unscaled; the
-# intersection over union of either above MAX_LEVEL_OVERLAP is near-identical to a child. (Today's
-# closest pair within a level is 0.82; the four head-and-shoulders uniforms were 0.79 to 0.93, a
-# cookie and a lion's head 0.89.)
+# intersection over union of either above MAX_LEVEL_OVERLAP is near-identical to a child: the four
+# head-and-shoulders uniforms of one level were 0.79 to 0.93, a round cookie and a lion's head 0.89,
+# a round tomato and pumpkin 0.85. Pairs a child tells apart at a glance (elephant and bus, cheese
+# and sofa, shirt and coffee cup) measure 0.80 to 0.82, so the line cannot be lower.
 FIT_BOX = 64
 MAX_LEVEL_OVERLAP = 0.82
-# Share of its bounding box a shadow fills: at 0.95 and above it is a plain rectangle that tells
-# nothing (a closed book, a door, a fridge all look alike); the fullest shape kept is 0.92.
+# Share of its bounding box a shadow fills: at 0.94 and above it is a plain rectangle that tells
+# nothing (a closed book, a door, a fridge, a building all looked alike at 0.94 to 1.00); the
+# fullest shapes kept, an open book and a bus, fill 0.92 and 0.91.
 MAX_FILL = 0.93
 # Half-transparent pixels (alpha 16 to 229) with no clear pixel within 2 px, that is inside the
 # outline and not its soft edge: they show as see-through patches in the shadow. A see-through
-# glass or a paint stroke drawn at 70 % made 700 to 940; the most left in a picture is about 150.
+# glass or a paint stroke drawn at 70 % made 700 to 940; the most left in a picture is 121.
 SEE_THROUGH_MIN, SEE_THROUGH_MAX = 16, 230
 MAX_SEE_THROUGH = 200
 
