@@ -21,7 +21,7 @@ setup:
 assets:
 	bash tools/assets/build.sh $(ASSET_DIR)
 
-test: build web
+test: build web deb
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON -DTW_BENCH=OFF
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	ctest --test-dir $(TEST_DIR) -j $(JOBS) --output-on-failure

@@ -23,6 +23,19 @@ endfunction()
 
 section("${assets}" "## Where third-party material comes from" "\n## " sources)
 section("${assets}" "## Licence texts" "" texts)
+# The Apache licence is one of the texts every Debian system holds; its full text stays in the
+# repository's LICENSES.md, and here the notice points to the shared copy.
+string(FIND "${pictures}" "## Apache License 2.0" apache)
+if(apache EQUAL -1)
+    message(FATAL_ERROR "licence notices: no Apache section in LICENSES.md")
+endif()
+string(SUBSTRING "${pictures}" 0 ${apache} pictures)
+string(APPEND pictures "## Apache License 2.0
+
+The complete text of the Apache License, Version 2.0 is in
+/usr/share/common-licenses/Apache-2.0 on Debian systems, and at
+https://www.apache.org/licenses/LICENSE-2.0.
+")
 
 # The source table names the pictures' notices by their path in the repository; here they follow.
 set(notices "Tarnwick: licence notices of the game's assets
