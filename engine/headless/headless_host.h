@@ -14,7 +14,8 @@
 //               each line as it arrives. Without a script the app runs for 3 s.
 // --assets DIR  asset folder (default: "assets" beside the executable, else the installed
 //               share/tarnwick/assets, see asset_folder.h)
-// Any other "--NAME VALUE" reaches the app in HostInfo::options. Every option may also be
+// Any other "--NAME VALUE" reaches the app in HostInfo::options (the tarnwick program refuses
+// names nobody reads before a host sees them: program/command_line.h). Every option may also be
 // written "--NAME=VALUE".
 //
 // Exit codes: 0 done; 1 the app failed to launch or a shot/dump could not be written;

@@ -5,6 +5,8 @@
 //
 // Options the desktop host does not know are handed to the application as {"name", "value"}
 // (HostInfo::options); one without a value (followed by nothing or by another option) gets "".
+// The tarnwick program refuses names nobody reads before this parser sees them
+// (program/command_line.h).
 // Parsing is pure so it can be tested without a display.
 #pragma once
 
