@@ -27,6 +27,7 @@ void LineBoard::resetCounters() {
     selectedIndex = -1;
     selectedSide = kSideNone;
     matchedCount = 0;
+    dragTouchId = -1;
 }
 
 void LineBoard::addOnItem(tw::Sprite* item, tw::Node* image) {
@@ -130,6 +131,7 @@ bool LineBoard::onTouchBegan(const tw::Touch& touch) {
         }
     }
     if (tookItem) {
+        dragTouchId = touch.id;
         tw::Sprite* start =
             selectedSide == kSideLeft ? leftItems[selectedIndex] : rightItems[selectedIndex];
         // No length and no turn yet: the first move points the line at the finger.
@@ -140,8 +142,13 @@ bool LineBoard::onTouchBegan(const tw::Touch& touch) {
     return MinigameFrame::onTouchBegan(touch);
 }
 
-void LineBoard::onTouchMoved(const tw::Touch&) {
-    if (selectedSide == kSideNone || selectedIndex == -1 || isLvlDone()) return;
+bool LineBoard::isDragFinger(const tw::Touch& touch) const {
+    return selectedSide == kSideNone || touch.id == dragTouchId;
+}
+
+void LineBoard::onTouchMoved(const tw::Touch& touch) {
+    if (selectedSide == kSideNone || selectedIndex == -1 || !isDragFinger(touch) || isLvlDone())
+        return;
     fingerMarker->setPosition(location);
     rotateNodeToPoint(lines[selectedIndex], location);
 }
@@ -159,7 +166,9 @@ bool LineBoard::dropReaches(const tw::Sprite* target) const {
     return fingerMarker->boundingBox().intersectsRect(square);
 }
 
-void LineBoard::onTouchEnded(const tw::Touch&) {
+void LineBoard::onTouchEnded(const tw::Touch& touch) {
+    // A second finger let go: the drag goes on under the first.
+    if (!isDragFinger(touch)) return;
     if (selectedSide != kSideNone && selectedIndex != -1) {
         for (int i = 0; i < rowCount; ++i) {
             if (dropReaches(rightItems[i]) && pairTest(kSideLeft, selectedIndex, i) &&
@@ -177,6 +186,10 @@ void LineBoard::onTouchEnded(const tw::Touch&) {
     hideLine();
 }
 
+void LineBoard::onTouchCancelled(const tw::Touch& touch) {
+    if (isDragFinger(touch)) hideLine();
+}
+
 void LineBoard::hideLine() {
     const tw::Vec2 away = designPoint(kOffscreen, kOffscreen);
     if (selectedIndex >= 0 && selectedIndex < rowCount) {
@@ -186,6 +199,7 @@ void LineBoard::hideLine() {
     }
     selectedIndex = -1;
     selectedSide = kSideNone;
+    dragTouchId = -1;
 }
 
 void LineBoard::rightDrop(int side, int startIndex, int targetIndex) {
@@ -211,6 +225,7 @@ void LineBoard::rightDrop(int side, int startIndex, int targetIndex) {
 
     selectedIndex = -1;
     selectedSide = kSideNone;
+    dragTouchId = -1;
     ++matchedCount;
     fingerMarker->setPosition(designPoint(kOffscreen, kOffscreen));
 

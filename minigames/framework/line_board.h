@@ -44,6 +44,8 @@ public:
     bool onTouchBegan(const tw::Touch& touch) override;
     void onTouchMoved(const tw::Touch& touch) override;
     void onTouchEnded(const tw::Touch& touch) override;
+    // A drag the system took away ends like a release that joins nothing.
+    void onTouchCancelled(const tw::Touch& touch) override;
 
     // Turns and stretches a line sprite (anchored at the middle of its top edge) so that it
     // reaches from its position to `point` (layer coordinates). Keeps lineDx, lineDy, lineAngle.
@@ -63,6 +65,9 @@ public:
     tw::ParticleSystem* starParticles[2] = {};
     int selectedIndex = -1;
     int selectedSide = 0;  // 0 none, 1 left, 2 right
+    // The finger that started the running drag: only its moves steer the line and only its
+    // release or cancel ends the drag.
+    int dragTouchId = -1;
     int matchedCount = 0;
     // Picture number of the next picture image; games showing catalogue pictures count it up.
     int firstPicture = 0;
@@ -98,6 +103,8 @@ protected:
 private:
     void rightDrop(int side, int startIndex, int targetIndex);
     void hideLine();
+    // Whether `touch` belongs to the running drag (or there is none to disturb).
+    bool isDragFinger(const tw::Touch& touch) const;
     bool dropReaches(const tw::Sprite* target) const;
     LineBoardPolicy policy_;
 };

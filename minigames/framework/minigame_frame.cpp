@@ -120,6 +120,10 @@ bool MinigameFrame::init() {
         storeLocation(t);
         if (!isPushScene) onTouchEnded(t);
     };
+    listener.onTouchCancelled = [this](const tw::Touch& t) {
+        storeLocation(t);
+        if (!isPushScene) onTouchCancelled(t);
+    };
     eng.director().eventDispatcher().addTouchListener(this, std::move(listener));
     eng.director().eventDispatcher().setEnabled(true);
 
@@ -174,6 +178,8 @@ bool MinigameFrame::onTouchBegan(const tw::Touch&) { return frameTouchBegan(); }
 void MinigameFrame::onTouchMoved(const tw::Touch&) {}
 
 void MinigameFrame::onTouchEnded(const tw::Touch&) {}
+
+void MinigameFrame::onTouchCancelled(const tw::Touch&) {}
 
 tw::ParticleSystem* MinigameFrame::addStoppedParticles(const char* file, tw::Vec2 position, int z) {
     auto particles = tw::ParticleSystem::create(file);

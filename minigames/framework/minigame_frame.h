@@ -81,6 +81,9 @@ public:
     virtual bool onTouchBegan(const tw::Touch& touch);
     virtual void onTouchMoved(const tw::Touch& touch);
     virtual void onTouchEnded(const tw::Touch& touch);
+    // The system took the touch away (the mouse left the window, the app was hidden): a touch
+    // that ends without a release. Default: nothing, as a tap has done its work on touch began.
+    virtual void onTouchCancelled(const tw::Touch& touch);
 
     // Switches the engine's event dispatch on (scheduled 0.5 s after the set-up).
     void setTouchOn();

@@ -147,6 +147,21 @@ TEST(Picker, APageSlideReversedMidWayEndsOnTheFirstPage) {
     }
 }
 
+// A touch the system takes away (the mouse left the page) after a page button took it leaves
+// the slide to finish and the next tap working.
+TEST(Picker, ACancelledTouchLeavesTheNextTapWorking) {
+    Picker p;
+    const tw::Vec2 next = p.picker->nextButton->position();
+    p.h->down(p.picker, next);
+    p.h->runFrames(1);
+    p.h->cancel(p.picker, next);
+    p.h->runFrames(kPageBusyFrames);
+    p.expectPage(2);
+    p.h->tapNode(p.picker->prevButton);
+    p.h->runFrames(kSlideFrames);
+    p.expectPage(1);
+}
+
 TEST(Picker, IconTapStartsItsGameOneSecondLaterThroughAFade) {
     for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);

@@ -281,11 +281,86 @@ TEST(LineBoard, ASecondFingerCannotStartASecondDrag) {
     ASSERT_TRUE(SFX);
     h.down(board, board->soundButton->position(), 2);
     EXPECT_FALSE(SFX);
-    // Another finger's release ends the running drag, judged by the marker.
+    // Another finger's release leaves the running drag alone.
     h.up(board, board->soundButton->position(), 2);
-    EXPECT_EQ(board->selectedIndex, -1);
-    EXPECT_EQ(line->scaleX(), 0);
+    EXPECT_EQ(board->selectedIndex, 0);
+    EXPECT_EQ(line->scaleY(), length);
     EXPECT_EQ(board->matchedCount, 0);
+}
+
+// A drag follows only the finger that started it: a second finger moving over the board, or
+// lifted over the partner, neither steers the line nor ends or joins the drag; the first
+// finger's own release joins.
+TEST(LineBoard, ADragFollowsOnlyItsOwnFinger) {
+    GameHarness h(gameOptions(4, 0));
+    LineBoard* board = enterGame(h, &ABC::createScene);
+    ASSERT_NE(board, nullptr);
+    BoardDriver driver(h);
+    const int partner = driver.partnerOf(LineBoard::kSideLeft, 0);
+    const tw::Vec2 target = board->rightItems[partner]->position();
+    h.down(board, board->leftItems[0]->position(), 0);
+    h.runFrames(1);
+    h.move(board, {400, 600}, 0);
+    h.runFrames(1);
+    tw::Sprite* line = board->lines[0];
+    const float length = line->scaleY();
+    const float rotation = line->rotation();
+    const tw::Vec2 marker = board->fingerMarker->position();
+
+    h.down(board, {380, 100}, 3);
+    h.move(board, target, 3);
+    h.runFrames(1);
+    EXPECT_EQ(line->scaleY(), length);
+    EXPECT_EQ(line->rotation(), rotation);
+    EXPECT_EQ(board->fingerMarker->position(), marker);
+    h.up(board, target, 3);
+    EXPECT_EQ(board->matchedCount, 0);
+    EXPECT_EQ(board->selectedIndex, 0);
+    h.cancel(board, target, 3);
+    EXPECT_EQ(board->selectedIndex, 0);
+
+    h.move(board, target, 0);
+    h.runFrames(1);
+    h.up(board, target, 0);
+    EXPECT_EQ(board->matchedCount, 1);
+    EXPECT_EQ(board->leftItems[0]->opacity(), 200);
+}
+
+// The system may take a touch away (the mouse left the page, the page hid, the window went to
+// the background): the drag ends like a release that joins nothing, even over the partner, and
+// the next drag works as ever.
+TEST(LineBoard, ACancelledDragEndsLikeAReleaseThatJoinsNothing) {
+    for (const GameCase& game : kLineGames) {
+        SCOPED_TRACE(game.name);
+        GameHarness h(gameOptions(game.gameIndex, 0));
+        LineBoard* board = enterGame(h, game.createScene);
+        ASSERT_NE(board, nullptr);
+        BoardDriver driver(h);
+        const int partner = driver.partnerOf(LineBoard::kSideLeft, 0);
+        const tw::Vec2 target = board->rightItems[partner]->position();
+        auto m = h.mark();
+        h.down(board, board->leftItems[0]->position());
+        h.runFrames(1);
+        h.move(board, target);
+        h.runFrames(1);
+        h.cancel(board, target);
+        h.runFrames(1);
+        EXPECT_EQ(h.effectsSince(m), std::vector<std::string>{"tap button.mp3"});
+        EXPECT_EQ(board->matchedCount, 0);
+        EXPECT_EQ(board->selectedSide, 0);
+        EXPECT_EQ(board->selectedIndex, -1);
+        EXPECT_EQ(board->lines[0]->scaleX(), 0);
+        EXPECT_EQ(board->lines[0]->position(), tw::Vec2(10000, 10000));
+        EXPECT_EQ(board->fingerMarker->position(), tw::Vec2(10000, 10000));
+        EXPECT_EQ(board->rightItems[partner]->opacity(), 255);
+        // A later tap on the partner joins nothing.
+        h.tapAt(board, target);
+        EXPECT_EQ(board->matchedCount, 0);
+        // The next drag is not swallowed.
+        driver.joinWithPartner(LineBoard::kSideLeft, 0);
+        EXPECT_EQ(board->matchedCount, 1);
+        EXPECT_EQ(board->leftItems[0]->opacity(), 200);
+    }
 }
 
 // Wrong partner, same column, empty board: nothing counted, nothing played after the tap.

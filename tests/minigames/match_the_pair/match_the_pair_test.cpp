@@ -164,6 +164,25 @@ TEST(MemoryView, AFoundPair) {
     }
 }
 
+// A card acts on the touch's start; a touch the system then takes away (no release) changes
+// nothing, and the next tap finds the pair as ever.
+TEST(MemoryView, ACancelledTouchLeavesTheOpenCardWaiting) {
+    GameHarness h(pairOptions(0, 0));
+    MemoryView* game = enterPairs(h);
+    ASSERT_NE(game, nullptr);
+    const int k = twoPairs(game).first;
+    const tw::Vec2 card = game->back(1, k)->position();
+    h.down(game, card);
+    h.runFrames(1);
+    h.cancel(game, card);
+    h.runFrames(30);
+    EXPECT_EQ(game->face(1, k)->opacity(), 254);
+    EXPECT_EQ(game->flippedCount, 1);
+    tapCard(h, game, 2, k);
+    EXPECT_EQ(game->matchedCount, 1);
+    EXPECT_EQ(game->face(2, k)->opacity(), 253);
+}
+
 // Any card but the partner makes a wrong pair: the error sound, both cards free again at once
 // and face down 0.65 s later; a new card can be turned while they are still turning back.
 TEST(MemoryView, AWrongPair) {
