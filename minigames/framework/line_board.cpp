@@ -158,27 +158,36 @@ bool LineBoard::pairTest(int side, int startIndex, int targetIndex) const {
     return rightItems[startIndex]->tag() == leftItems[targetIndex]->tag();
 }
 
-bool LineBoard::dropReaches(const tw::Sprite* target) const {
-    // The square starts at the item's centre and reaches up and to the right; the release
-    // point itself is not used, only where the finger last moved.
-    const tw::Vec2 centre = target->position();
-    const tw::Rect square(centre.x, centre.y, sx() * kDropSquare, sy() * kDropSquare);
-    return fingerMarker->boundingBox().intersectsRect(square);
+int LineBoard::itemAt(tw::Vec2 point, int& side) const {
+    int found = -1;
+    side = kSideNone;
+    for (int i = 0; i < rowCount; ++i) {
+        for (int column : {kSideLeft, kSideRight}) {
+            const tw::Sprite* item = column == kSideLeft ? leftItems[i] : rightItems[i];
+            if (!item->boundingBox().containsPoint(point)) continue;
+            if (found != -1) {
+                side = kSideNone;
+                return -1;
+            }
+            found = i;
+            side = column;
+        }
+    }
+    return found;
 }
 
 void LineBoard::onTouchEnded(const tw::Touch& touch) {
     // A second finger let go: the drag goes on under the first.
     if (!isDragFinger(touch)) return;
+    // Where the finger lets go decides, on the partner's whole picture as the child sees it.
     if (selectedSide != kSideNone && selectedIndex != -1) {
-        for (int i = 0; i < rowCount; ++i) {
-            if (dropReaches(rightItems[i]) && pairTest(kSideLeft, selectedIndex, i) &&
-                rightItems[i]->opacity() == kFree && selectedSide == kSideLeft) {
-                rightDrop(kSideLeft, selectedIndex, i);
-                return;
-            }
-            if (dropReaches(leftItems[i]) && pairTest(kSideRight, selectedIndex, i) &&
-                leftItems[i]->opacity() == kFree && selectedSide == kSideRight) {
-                rightDrop(kSideRight, selectedIndex, i);
+        int side = kSideNone;
+        const int i = itemAt(location, side);
+        const int wantedSide = selectedSide == kSideLeft ? kSideRight : kSideLeft;
+        if (i != -1 && side == wantedSide) {
+            const tw::Sprite* target = side == kSideRight ? rightItems[i] : leftItems[i];
+            if (target->opacity() == kFree && pairTest(selectedSide, selectedIndex, i)) {
+                rightDrop(selectedSide, selectedIndex, i);
                 return;
             }
         }

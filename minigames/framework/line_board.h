@@ -1,6 +1,7 @@
 // The line-drawing match board of ABC, Match the Shape, Maths and Match the Spelling: two
 // columns of items, one row per pair, each column in its own random order. The child drags a
-// line from an item and lets go over the partner in the other column; a right drop keeps the
+// line from an item and lets go on the partner in the other column (the point of release lies
+// inside the partner's box as drawn, and inside no other item's); a right drop keeps the
 // line, dims both items to 200, bursts stars and plays "particle 2.mp3". A wrong drop or a
 // release without a move hides the line and counts nothing. The level is done once every pair
 // is joined.
@@ -36,8 +37,6 @@ public:
     static constexpr float kRightX = 648.0f;
     static constexpr float kFirstRowY = 930.0f;
     static constexpr float kRowStep = 192.0f;
-    // The side of the square, from the partner's centre up and right, that a drop must reach.
-    static constexpr float kDropSquare = 80.0f;
 
     LineBoard(const MinigameInfo& info, const LineBoardPolicy& policy);
 
@@ -105,6 +104,8 @@ private:
     void hideLine();
     // Whether `touch` belongs to the running drag (or there is none to disturb).
     bool isDragFinger(const tw::Touch& touch) const;
-    bool dropReaches(const tw::Sprite* target) const;
+    // The one item whose box as drawn holds `point` (its index and column); -1 when none does
+    // or when boxes overlap there.
+    int itemAt(tw::Vec2 point, int& side) const;
     LineBoardPolicy policy_;
 };
