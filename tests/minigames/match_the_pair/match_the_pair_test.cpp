@@ -227,6 +227,35 @@ TEST(MemoryView, AWrongPair) {
     }
 }
 
+// A card of a wrong pair tapped again while it turns back shows face up and waits, as its state
+// says; its partner then finds the pair. At any moment of the turn-back.
+TEST(MemoryView, ACardReopenedWhileItTurnsBackShowsFaceUp) {
+    for (int frames : {1, 6, 15, 30, 38, 41}) {
+        SCOPED_TRACE(frames);
+        GameHarness h(pairOptions(0, 0));
+        MemoryView* game = enterPairs(h);
+        ASSERT_NE(game, nullptr);
+        const auto [j, k] = twoPairs(game);
+        tapCard(h, game, 1, j);
+        h.runSeconds(0.5);
+        tapCard(h, game, 2, k);  // wrong: both turn back
+        h.runFrames(frames);
+        auto m = h.mark();
+        tapCard(h, game, 2, k);
+        EXPECT_EQ(h.effectsSince(m), std::vector<std::string>{"flip_card.mp3"});
+        h.runSeconds(1.0);
+        EXPECT_EQ(game->face(2, k)->opacity(), 254);
+        EXPECT_EQ(game->openSecond, k);
+        EXPECT_EQ(game->face(2, k)->scaleX(), 1);
+        EXPECT_EQ(game->back(2, k)->scaleX(), 0);
+        tapCard(h, game, 1, k);
+        EXPECT_EQ(game->matchedCount, 1);
+        h.runSeconds(1.0);
+        EXPECT_EQ(game->face(1, k)->scaleX(), 1);
+        EXPECT_EQ(game->face(2, k)->scaleX(), 1);
+    }
+}
+
 // Taps on the waiting card or on a found card change nothing and make no sound.
 TEST(MemoryView, TappingTheWaitingOrAFoundCardDoesNothing) {
     GameHarness h(pairOptions(0, 0));
