@@ -220,13 +220,11 @@ bool MinigameFrame::frameTouchBegan() {
         if (SFX) {
             soundButton->setTexture("p_sound_off.png");
             SFX = false;
-            eng.audio().setEffectsVolume(0.0f);
-            eng.audio().setBackgroundMusicVolume(0.0f);
+            applySoundVolumes();
         } else {
             soundButton->setTexture("p_sound_on.png");
             SFX = true;
-            eng.audio().setEffectsVolume(1.0f);
-            eng.audio().setBackgroundMusicVolume(0.3f);
+            applySoundVolumes();
             clickedSound();
         }
         eng.store().setBool(kKeySFXOnOff, SFX);
