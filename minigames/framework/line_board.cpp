@@ -28,6 +28,8 @@ void LineBoard::resetCounters() {
     selectedSide = kSideNone;
     matchedCount = 0;
     dragTouchId = -1;
+    dragLine = -1;
+    for (bool& joined : lineJoined) joined = false;
 }
 
 void LineBoard::addOnItem(tw::Sprite* item, tw::Node* image) {
@@ -135,8 +137,10 @@ bool LineBoard::onTouchBegan(const tw::Touch& touch) {
         tw::Sprite* start =
             selectedSide == kSideLeft ? leftItems[selectedIndex] : rightItems[selectedIndex];
         // No length and no turn yet: the first move points the line at the finger.
-        lines[selectedIndex]->setPosition(start->position());
-        lines[selectedIndex]->setScale(sx(), sy());
+        dragLine = selectedIndex;
+        for (int k = 0; lineJoined[dragLine] && k < rowCount; ++k) dragLine = k;
+        lines[dragLine]->setPosition(start->position());
+        lines[dragLine]->setScale(sx(), sy());
         return true;
     }
     return MinigameFrame::onTouchBegan(touch);
@@ -150,7 +154,7 @@ void LineBoard::onTouchMoved(const tw::Touch& touch) {
     if (selectedSide == kSideNone || selectedIndex == -1 || !isDragFinger(touch) || isLvlDone())
         return;
     fingerMarker->setPosition(location);
-    rotateNodeToPoint(lines[selectedIndex], location);
+    rotateNodeToPoint(lines[dragLine], location);
 }
 
 bool LineBoard::pairTest(int side, int startIndex, int targetIndex) const {
@@ -201,14 +205,15 @@ void LineBoard::onTouchCancelled(const tw::Touch& touch) {
 
 void LineBoard::hideLine() {
     const tw::Vec2 away = designPoint(kOffscreen, kOffscreen);
-    if (selectedIndex >= 0 && selectedIndex < rowCount) {
-        lines[selectedIndex]->setScale(0);
-        lines[selectedIndex]->setPosition(away);
+    if (dragLine >= 0 && dragLine < rowCount) {
+        lines[dragLine]->setScale(0);
+        lines[dragLine]->setPosition(away);
         fingerMarker->setPosition(away);
     }
     selectedIndex = -1;
     selectedSide = kSideNone;
     dragTouchId = -1;
+    dragLine = -1;
 }
 
 void LineBoard::rightDrop(int side, int startIndex, int targetIndex) {
@@ -227,7 +232,8 @@ void LineBoard::rightDrop(int side, int startIndex, int targetIndex) {
     start->setOpacity(kJoined);
     target->setOpacity(kJoined);
 
-    tw::Sprite* line = lines[selectedIndex];
+    tw::Sprite* line = lines[dragLine];
+    lineJoined[dragLine] = true;
     line->setPosition(start->position());
     line->setScale(sx(), sy());
     rotateNodeToPoint(line, target->position());
@@ -235,6 +241,7 @@ void LineBoard::rightDrop(int side, int startIndex, int targetIndex) {
     selectedIndex = -1;
     selectedSide = kSideNone;
     dragTouchId = -1;
+    dragLine = -1;
     ++matchedCount;
     fingerMarker->setPosition(designPoint(kOffscreen, kOffscreen));
 

@@ -67,6 +67,10 @@ public:
     // The finger that started the running drag: only its moves steer the line and only its
     // release or cancel ends the drag.
     int dragTouchId = -1;
+    // The line the running drag draws: the start item's pair line, unless a join across pairs
+    // (ABC's letter that begins two words) already keeps it; then the first line still free.
+    int dragLine = -1;
+    bool lineJoined[kMaxRows] = {};
     int matchedCount = 0;
     // Picture number of the next picture image; games showing catalogue pictures count it up.
     int firstPicture = 0;
