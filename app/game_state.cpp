@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-#include "event_dispatcher.h"
-#include "node.h"
+#include "tarnwick_engine.h"
 
 bool MUSIC = false;
 bool SFX = false;
@@ -29,6 +28,12 @@ void resetGameState() {
     levelUp = 0;
     isPushScene = false;
     location = tw::Vec2();
+}
+
+void applySoundVolumes() {
+    tw::AudioEngine& audio = tw::engine().audio();
+    audio.setEffectsVolume(SFX ? 1.0f : 0.0f);
+    audio.setBackgroundMusicVolume(SFX ? kMusicVolumeOn : 0.0f);
 }
 
 std::string globleLevelKey(int gameIndex) {
