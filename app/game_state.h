@@ -33,6 +33,8 @@ constexpr const char* kKeyLaunch = "Launch";
 constexpr const char* kKeyMusicOnOff = "MusicOnOff";
 constexpr const char* kKeySFXOnOff = "SFXOnOff";
 constexpr const char* kKeyMemoryLevel = "MemoryLevel";
+// Spoken words wanted; a missing key means on.
+constexpr const char* kKeyVoiceOnOff = "VoiceOnOff";
 // "GlobleLevel_%d" formatted with a game index.
 std::string globleLevelKey(int gameIndex);
 
