@@ -317,7 +317,8 @@ void GrownUpsCorner::buildProgress() {
         const GameProgress p = gameProgress(g, store);
         gameLabels[g] = addText(pageNode, gameDisplayName(g), kTextSize, {kLeft, y + 28}, 0,
                                 tw::TextHAlignment::Left);
-        addText(pageNode, levelText(p), kTextSize, {kRight, y + 28}, 0, tw::TextHAlignment::Right);
+        levelLabels[g] = addText(pageNode, levelText(p), kTextSize, {kRight, y + 28}, 0,
+                                 tw::TextHAlignment::Right);
         if (p.levelCount > 0) {
             auto back = tw::Sprite::create(kBar);
             const tw::Size natural = back->contentSize();
