@@ -46,6 +46,7 @@ const tw::Color3B kOff{158, 158, 158};
 const tw::Color3B kBarBack{224, 224, 224};
 const tw::Color3B kBarFill{102, 187, 106};
 const tw::Color3B kWarn{229, 57, 53};
+const tw::Color3B kStartOver{239, 108, 0};
 
 const char* const kTabNames[3] = {"Progress", "Settings", "About"};
 const char* const kSettingNames[GrownUpsCorner::kSettingCount] = {"Sound effects", "Music",
@@ -268,6 +269,7 @@ tw::Sprite* GrownUpsCorner::addButton(tw::Node* parent, const std::string& text,
     const float wide = natural.width > 0 ? width / natural.width : 1.0f;
     button->setScale(wide * sx, sy);
     button->setPosition(at.x * sx, at.y * sy);
+    button->setColor(kTabOther);
     parent->addChild(button, 1);
     auto label = tw::Label::createWithTTF(text, kFont, kTextSize);
     label->setColor(kButtonInk);
@@ -342,6 +344,7 @@ void GrownUpsCorner::buildProgress() {
                     tw::TextHAlignment::Left);
         }
         startOverButtons[g] = addButton(pageNode, "Start over", {kButtonX, y - 30}, kButtonWidth);
+        startOverButtons[g]->setColor(kStartOver);
     }
 }
 

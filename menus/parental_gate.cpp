@@ -18,7 +18,9 @@ const tw::Color3B kInk{61, 31, 138};
 const tw::Color3B kKeyInk{255, 255, 255};
 
 // The gate's own coordinates are the design units under the phone squash, like the picker's.
-constexpr float kPanelY = 590;
+// The panel is drawn a little shorter than its picture, just around the keys and the text.
+constexpr float kPanelY = 660;
+constexpr float kPanelHeightScale = 0.84f;
 constexpr float kTitleY = 905;
 constexpr float kAskY = 830;
 constexpr float kNumbersY = 762;
@@ -52,7 +54,7 @@ bool ParentalGate::init() {
 
     auto box = tw::Sprite::create("gate_panel.png");
     box->setPosition(384 * sx, kPanelY * sy);
-    box->setScale(sx, sy);
+    box->setScale(sx, kPanelHeightScale * sy);
     addChild(box, 1);
     panel = box;
 
