@@ -187,4 +187,25 @@ TEST(ParentalGate, BackAWrongKeyAMissAndTheCloseButtonCloseItWithNothingOpened) 
     }
 }
 
+TEST(ParentalGate, StaysThroughATripToTheBackgroundAndNeverHoldsTheMenuBack) {
+    GatedMenu m;
+    m.h.tapNode(m.menu->cornerButton);
+    ParentalGate* gate = m.gate();
+    m.h.tapNode(gate->keyFor(gate->answer()[0]));
+    // The menu's own animations run on under the gate.
+    const float angle = m.menu->playGlow->rotation();
+    m.h.runFrames(30);
+    EXPECT_NE(m.menu->playGlow->rotation(), angle);
+    m.h.engine().enterBackground();
+    m.h.runFrames(30);
+    m.h.engine().enterForeground();
+    EXPECT_TRUE(gate->isOpen());
+    EXPECT_EQ(gate->rightTaps(), 1);
+    for (int i = 1; i < ParentalGate::kAnswerLength; ++i) {
+        m.h.tapNode(gate->keyFor(gate->answer()[static_cast<size_t>(i)]));
+    }
+    m.h.runSeconds(1.1);
+    EXPECT_NE(m.h.screen<GrownUpsCorner>(), nullptr);
+}
+
 }  // namespace
