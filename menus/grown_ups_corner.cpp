@@ -6,11 +6,11 @@
 
 #include "game_progress.h"
 #include "game_state.h"
-#include "game_version.h"
 #include "layout.h"
 #include "main_screen.h"
 #include "screen_util.h"
 #include "sound_settings.h"
+#include "tarnwick_version.h"
 
 namespace {
 constexpr const char* kFont = "calibrib.ttf";
@@ -140,7 +140,7 @@ std::string joinWords(const std::vector<std::string>& words, size_t from, size_t
 }  // namespace
 
 std::string cornerCreditsText() {
-    return std::string("Tarnwick, version ") + kGameVersion +
+    return std::string("Tarnwick, version ") + kTarnwickVersion +
            "\n\nA learning game for children aged 3 to 7, made by the Tarnwick developers."
            "\n\nPictures: Fluent Emoji by Microsoft (MIT), Noto Emoji by Google (Apache "
            "License 2.0), OpenMoji (CC BY-SA 4.0) and our own drawings (CC BY 4.0)."

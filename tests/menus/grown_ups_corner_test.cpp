@@ -21,6 +21,7 @@
 #include "main_screen.h"
 #include "minigame_factory.h"
 #include "minigame_frame.h"
+#include "tarnwick_version.h"
 
 namespace {
 
@@ -223,7 +224,7 @@ TEST(GrownUpsCorner, AboutShowsTheVersionCreditsAndEveryLicenceText) {
     GrownUpsCorner* c = k.corner;
     const auto& pages = c->aboutPages();
     ASSERT_GT(pages.size(), 3u);
-    EXPECT_NE(pages[0].find("version 1.0.0"), std::string::npos);
+    EXPECT_NE(pages[0].find(std::string("version ") + kTarnwickVersion), std::string::npos);
     EXPECT_EQ(c->aboutLabel->string(), pages[0]);
     EXPECT_EQ(c->aboutPageLabel->string(), "1 / " + std::to_string(pages.size()));
     std::string all;
