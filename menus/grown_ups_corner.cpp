@@ -143,7 +143,8 @@ std::string cornerCreditsText() {
     return std::string("Tarnwick, version ") + kTarnwickVersion +
            "\n\nA learning game for children aged 3 to 7, made by the Tarnwick developers."
            "\n\nPictures: Fluent Emoji by Microsoft (MIT), Noto Emoji by Google (Apache "
-           "License 2.0), OpenMoji (CC BY-SA 4.0) and our own drawings (CC BY 4.0)."
+           "License 2.0) and our own drawings (CC BY 4.0), the letters after the font Andika "
+           "by SIL International (SIL Open Font License 1.1)."
            "\n\nFont: Carlito Bold by tyPoland Lukasz Dziedzic (SIL Open Font License 1.1); "
            "lettering in the pictures drawn with Comfortaa (SIL Open Font License 1.1)."
            "\n\nSounds and music: our own, made with sox; the praises spoken with festival's "

@@ -232,7 +232,7 @@ TEST(GrownUpsCorner, AboutShowsTheVersionCreditsAndEveryLicenceText) {
     for (const char* notice :
          {"SIL OPEN FONT LICENSE Version 1.1", "Copyright (c) 2010-2013 by tyPoland",
           "Carnegie Mellon University", "MIT License", "Copyright (c) Microsoft Corporation.",
-          "Apache License", "OpenMoji", "CC BY-SA 4.0", "CC BY 4.0", "Andika"}) {
+          "Apache License", "Noto Emoji", "CC BY 4.0", "Andika"}) {
         EXPECT_NE(all.find(notice), std::string::npos) << notice;
     }
     // Each page fits the page's 18 lines.
