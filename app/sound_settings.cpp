@@ -14,13 +14,13 @@ void saveBool(const char* key, bool on) {
 void setEffectsOn(bool on) {
     saveBool(kKeySFXOnOff, on);
     SFX = tw::engine().store().getBool(kKeySFXOnOff);
-    tw::engine().audio().setEffectsVolume(SFX ? 1.0f : 0.0f);
+    applySoundVolumes();
 }
 
 void setMusicOn(bool on) {
     saveBool(kKeyMusicOnOff, on);
     MUSIC = tw::engine().store().getBool(kKeyMusicOnOff);
-    tw::engine().audio().setBackgroundMusicVolume(MUSIC ? kMusicVolumeOn : 0.0f);
+    applySoundVolumes();
 }
 
 void setVoiceOn(bool on) { saveBool(kKeyVoiceOnOff, on); }
@@ -40,4 +40,5 @@ void followSoundButton(bool on) {
     }
     if (changed) store.save();
     MUSIC = store.getBool(kKeyMusicOnOff);
+    applySoundVolumes();
 }

@@ -359,8 +359,8 @@ void GrownUpsCorner::buildSettings() {
         switchLabels[i] = dynamic_cast<tw::Label*>(switchButtons[i]->children().front().get());
     }
     addText(pageNode,
-            "The sound button of the main menu and of every game switches all three on or "
-            "off together.",
+            "Music and spoken words play only while the sound effects are on. The sound "
+            "button of the main menu and of every game switches all three on or off together.",
             kTextSize, {kLeft, kFirstRowY - 140 * kSettingCount - 40}, kTextWidth,
             tw::TextHAlignment::Left);
 }
