@@ -24,6 +24,8 @@ const char* warningMessage(Warning w) {
             return "address refused";
         case Warning::BridgeMethodNotFound:
             return "bridge method not found";
+        case Warning::MissingTextFile:
+            return "text file not found";
         case Warning::NoEngine:
             return "no engine made yet";
     }

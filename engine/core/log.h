@@ -25,6 +25,7 @@ enum class Warning {
     StoreWriteFailed,
     RefusedUrl,
     BridgeMethodNotFound,
+    MissingTextFile,
     NoEngine,
 };
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "game_harness.h"
 #include "layout.h"
@@ -82,15 +83,22 @@ TEST(Settings, FileLiesBesideTheAssetFolder) {
     EXPECT_EQ(settingsFilePath("/opt/tarnwick/assets"), "/opt/tarnwick/settings.json");
 }
 
-TEST(Settings, ShippedSettingsFileHoldsWebAddresses) {
+// The default build names no address, so nothing points at a page that does not exist: "More
+// games" and "Rate" then open the grown-ups' corner. A build that has addresses writes them in.
+TEST(Settings, ShippedSettingsFileHoldsNoAddress) {
     std::ifstream in(TW_SETTINGS_SOURCE);
     ASSERT_TRUE(in);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto doc = nlohmann::json::parse(text, nullptr, false);
+    ASSERT_TRUE(doc.is_object());
+    EXPECT_EQ(doc.value("store-url", "?"), "");
+    EXPECT_EQ(doc.value("review-url", "?"), "");
     GameSettings s;
-    s.storeUrl = s.reviewUrl = "";
     applySettingsJson(text, s);
-    EXPECT_EQ(s.storeUrl.rfind("https://", 0), 0u) << s.storeUrl;
-    EXPECT_EQ(s.reviewUrl.rfind("https://", 0), 0u) << s.reviewUrl;
+    EXPECT_EQ(s.storeUrl, "");
+    EXPECT_EQ(s.reviewUrl, "");
+    EXPECT_EQ(kDefaults.storeUrl, "");
+    EXPECT_EQ(kDefaults.reviewUrl, "");
 }
 
 TEST(Layout, FactorsFollowTheWindowShape) {
