@@ -12,6 +12,8 @@ const char* warningMessage(Warning w) {
             return "image file not decodable";
         case Warning::MissingFont:
             return "font file not found";
+        case Warning::UnusableFont:
+            return "font file unusable";
         case Warning::MissingSound:
             return "sound file not found";
         case Warning::BadParticleFile:

@@ -19,6 +19,7 @@ enum class Warning {
     MissingImage,
     BrokenImage,
     MissingFont,
+    UnusableFont,
     MissingSound,
     BadParticleFile,
     CorruptStore,
