@@ -20,6 +20,8 @@ const char* warningMessage(Warning w) {
             return "particle file unusable";
         case Warning::CorruptStore:
             return "store file unreadable, kept aside";
+        case Warning::BadStoreValues:
+            return "store values unreadable, reset, original kept aside";
         case Warning::StoreWriteFailed:
             return "store could not be written";
         case Warning::RefusedUrl:

@@ -23,6 +23,7 @@ enum class Warning {
     MissingSound,
     BadParticleFile,
     CorruptStore,
+    BadStoreValues,
     StoreWriteFailed,
     RefusedUrl,
     BridgeMethodNotFound,

@@ -123,10 +123,7 @@ HeadlessHost::HeadlessHost(const HeadlessOptions& options, const AppFactory& mak
         storeDir_ = makeTemporaryStoreDir();
         ownsStoreDir_ = !storeDir_.empty();
     }
-    if (!storeDir_.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(storeDir_, ec);
-    }
+    // FileStorage makes the folder, user-only like on every host.
 
     auto audio = std::make_unique<RecordingAudioSink>();
     auto urls = std::make_unique<UrlRecorder>();
