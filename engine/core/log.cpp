@@ -26,6 +26,10 @@ const char* warningMessage(Warning w) {
             return "store could not be written";
         case Warning::RefusedUrl:
             return "address refused";
+        case Warning::RefusedSetting:
+            return "configured address refused, previous value kept";
+        case Warning::BadSettingsFile:
+            return "settings file unusable, defaults used";
         case Warning::BridgeMethodNotFound:
             return "bridge method not found";
     }
@@ -79,10 +83,14 @@ std::string EventLog::formatLine(const LogRecord& r) {
     if (!r.detail.empty()) line += " " + r.detail;
     // One record is one line: a control character in a detail (a refused address with a
     // newline in it) must not split it or inject a fake record.
+    return printable(std::move(line));
+}
+
+std::string EventLog::printable(std::string text) {
     std::replace_if(
-        line.begin(), line.end(),
+        text.begin(), text.end(),
         [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f; }, ' ');
-    return line;
+    return text;
 }
 
 }  // namespace tw

@@ -26,6 +26,8 @@ enum class Warning {
     BadStoreValues,
     StoreWriteFailed,
     RefusedUrl,
+    RefusedSetting,
+    BadSettingsFile,
     BridgeMethodNotFound,
 };
 
@@ -54,6 +56,9 @@ public:
     std::vector<LogRecord> recordsOf(const std::string& kind) const;
     void clear();
     static std::string formatLine(const LogRecord& r);
+    // The text with every control character (newline, escape, ...) made a space, so that text
+    // from outside (a refused address, a script line) prints as one harmless line.
+    static std::string printable(std::string text);
 
 private:
     std::function<double()> clock_;

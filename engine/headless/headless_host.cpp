@@ -261,8 +261,9 @@ int runScript(HeadlessHost& host, const std::string& scriptPath, std::istream& i
     }
     auto malformed = [&](const std::string& where, int lineNo, const std::string& line,
                          const std::string& reason) {
-        err << "tarnwick: " << where << " line " << lineNo << ": malformed \"" << line
-            << "\": " << reason << '\n';
+        // The line goes to a terminal: its control bytes must not reach it.
+        err << "tarnwick: " << where << " line " << lineNo << ": malformed \""
+            << EventLog::printable(line) << "\": " << EventLog::printable(reason) << '\n';
         return 2;
     };
     std::string error;
