@@ -41,6 +41,12 @@ void EventLog::event(const std::string& kind, const std::string& detail) {
     r.time = clock_ ? clock_() : 0.0;
     r.kind = kind;
     r.detail = detail;
+    if (records_.size() >= capacity_) {
+        // The oldest quarter goes at once, so the cost of moving the rest is spread thin.
+        const size_t drop = capacity_ / 4;
+        records_.erase(records_.begin(), records_.begin() + static_cast<std::ptrdiff_t>(drop));
+        dropped_ += drop;
+    }
     records_.push_back(r);
     if (echo_ || sink_) {
         const std::string line = formatLine(records_.back());
@@ -72,6 +78,7 @@ std::vector<LogRecord> EventLog::recordsOf(const std::string& kind) const {
 
 void EventLog::clear() {
     records_.clear();
+    dropped_ = 0;
     warned_.clear();
     warnings_.clear();
 }

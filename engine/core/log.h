@@ -51,7 +51,16 @@ public:
     void warn(Warning w, const std::string& detail);
     bool hasWarning(Warning w) const;
     int warningCount(Warning w) const;
+    // The records kept: the most recent ones, at most about capacity() of them, so that a
+    // session of hours does not hold every tap it ever logged.
     const std::vector<LogRecord>& records() const { return records_; }
+    // Records logged since the start, kept or not; record i of them is records()[i - dropped()]
+    // when i >= dropped().
+    size_t recordCount() const { return dropped_ + records_.size(); }
+    size_t dropped() const { return dropped_; }
+    size_t capacity() const { return capacity_; }
+    void setCapacity(size_t records) { capacity_ = records < 4 ? 4 : records; }
+    static constexpr size_t kDefaultCapacity = 20000;
     // Records of one kind, in order.
     std::vector<LogRecord> recordsOf(const std::string& kind) const;
     void clear();
@@ -65,6 +74,8 @@ private:
     std::function<void(const std::string&)> sink_;
     bool echo_ = false;
     std::vector<LogRecord> records_;
+    size_t dropped_ = 0;
+    size_t capacity_ = kDefaultCapacity;
     std::set<std::pair<int, std::string>> warned_;
     std::vector<std::pair<Warning, std::string>> warnings_;
 };

@@ -133,7 +133,7 @@ RefPtr<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
         // Still a usable burst: the particles are drawn as plain coloured squares.
         eng.log().warn(Warning::BadParticleFile, plistFile + " has no textureFileName");
     } else {
-        system->texture_ = eng.textures().get(system->def_.textureFileName);
+        system->texture_ = eng.textures().acquire(system->def_.textureFileName);
     }
     system->particles_.reserve(static_cast<size_t>(system->def_.maxParticles));
     system->active_ = true;
@@ -262,7 +262,7 @@ void ParticleSystem::drawContent(RenderList& out, const Affine& nodeToWindow) co
     for (const Particle& p : particles_) {
         if (p.size <= 0.0f) continue;
         DrawQuad quad;
-        quad.image = texture_;
+        quad.image = texture_.get();
         // Centred on the particle, p.size design units square, turned clockwise by rotation.
         quad.transform = nodeToWindow * Affine::translation(p.pos.x, p.pos.y) *
                          Affine::rotationClockwise(p.rotation) *
