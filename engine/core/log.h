@@ -1,6 +1,6 @@
 // The event log: one line per thing a person would notice leaving the app, with its virtual
 // time ("2.000 scene MainScreen", "2.350 effect tap button.mp3", "0.000 store set Launch true").
-// Kinds: scene, effect, music, volume, store, url, bridge, service, warn.
+// Kinds: scene, effect, music, volume, store, url, bridge, service, renderer (desktop), warn.
 //
 // Engine warnings are a small enum; each (warning, detail) pair is logged once. Tests assert on
 // the enum and the records, not on the text.
