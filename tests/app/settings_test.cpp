@@ -3,6 +3,7 @@
 #include "settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -73,6 +74,37 @@ TEST(Settings, CommandLineOverridesTheFileWhichOverridesTheDefaults) {
     loadGameSettings(bare);
     EXPECT_EQ(gameSettings().storeUrl, kDefaults.storeUrl);
     EXPECT_EQ(gameSettings().reviewUrl, kDefaults.reviewUrl);
+    std::filesystem::remove_all(dir);
+    resetGameSettings();
+}
+
+// Whenever a configured address is refused, one line says so and the value before it stays;
+// a settings file that is no regular file (a FIFO here) is not waited on.
+TEST(Settings, ARefusedAddressOrAnOddSettingsFileIsLogged) {
+    HarnessOptions o;
+    o.hostOptions = {{"store-url", "https://cli.example:70000/"}};
+    GameHarness h(o);
+    const std::string dir = makeHarnessTempDir("settings-odd");
+    std::filesystem::create_directories(dir + "/assets");
+    ASSERT_EQ(::mkfifo((dir + "/settings.json").c_str(), 0600), 0);
+    tw::HostInfo host;
+    host.assetsDir = dir + "/assets";
+    host.options = o.hostOptions;
+    loadGameSettings(host);
+    EXPECT_EQ(gameSettings().storeUrl, kDefaults.storeUrl);
+    std::vector<std::string> warnings;
+    for (const tw::LogRecord& r : h.log().recordsOf("warn")) warnings.push_back(r.detail);
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+                            "settings file unusable, defaults used: settings.json (not a regular "
+                            "file)",
+                            "configured address refused, previous value kept: store-url "
+                            "https://cli.example:70000/"}));
+
+    GameSettings s;
+    applySettingsJson(R"({"review-url": 7, "store-url": "https://ok.example/"})", s);
+    EXPECT_EQ(s.storeUrl, "https://ok.example/");
+    EXPECT_EQ(s.reviewUrl, kDefaults.reviewUrl);
+    EXPECT_TRUE(h.log().hasWarning(tw::Warning::RefusedSetting));
     std::filesystem::remove_all(dir);
     resetGameSettings();
 }
