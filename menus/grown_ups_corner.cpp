@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "button_feel.h"
 #include "game_progress.h"
 #include "game_state.h"
 #include "layout.h"
@@ -35,7 +36,6 @@ constexpr float kAboutTop = 930;
 constexpr float kAboutFooterY = -90;
 constexpr int kAboutLines = 18;
 constexpr int kConfirmZ = 100;
-constexpr uint8_t kDimmed = 150;
 
 const tw::Color3B kInk{61, 31, 138};
 const tw::Color3B kButtonInk{255, 255, 255};
@@ -54,7 +54,7 @@ const char* const kSettingNames[GrownUpsCorner::kSettingCount] = {"Sound effects
 
 bool hits(const tw::Node* node) { return node && node->boundingBox().containsPoint(location); }
 
-void tapSound() { tw::engine().audio().playEffect(kTapSound); }
+void tapSound() { playEffect(kTapSound); }
 
 bool settingOn(int which) {
     tw::KeyValueStore& store = tw::engine().store();
@@ -409,8 +409,8 @@ void GrownUpsCorner::showAboutPage(int index) {
     aboutIndex_ = index < 0 ? 0 : (index >= count ? count - 1 : index);
     aboutLabel->setString(aboutPages_[static_cast<size_t>(aboutIndex_)]);
     aboutPageLabel->setString(std::to_string(aboutIndex_ + 1) + " / " + std::to_string(count));
-    prevButton->setOpacity(aboutIndex_ > 0 ? 255 : kDimmed);
-    nextButton->setOpacity(aboutIndex_ + 1 < count ? 255 : kDimmed);
+    prevButton->setOpacity(aboutIndex_ > 0 ? kOpacityFree : kOpacityDisabled);
+    nextButton->setOpacity(aboutIndex_ + 1 < count ? kOpacityFree : kOpacityDisabled);
 }
 
 void GrownUpsCorner::openConfirm(int game) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "button_feel.h"
 #include "game_state.h"
 #include "layout.h"
 #include "level_scene.h"
@@ -27,13 +28,12 @@ tw::RefPtr<LevelComplete> LevelComplete::create() {
 
 bool LevelComplete::init() {
     if (!tw::Layer::init()) return false;
-    tw::Engine& eng = tw::engine();
     const tw::Size win = layoutWinSize();
     const float sx = layoutSx(), sy = layoutSy();
     const float u = (sx + sy) / 2;
 
     levelUp = 0;
-    eng.audio().playEffect(kClapping);
+    playEffect(kClapping);
     setKeyboardEnabled(false);
     menus::setInputEnabled(false);
     scheduleOnce([this] { keyBackStart(); }, kInputLockSeconds);
@@ -99,9 +99,8 @@ void LevelComplete::onKeyReleased(int keyCode) {
 
 void LevelComplete::pressButton(tw::Sprite* button) {
     const float u = (layoutSx() + layoutSy()) / 2;
-    tw::engine().audio().playEffect(kTapSound);
-    button->runAction(
-        tw::sequence(tw::scaleTo(0.2f, 0.9f * u), tw::scaleTo(0.2f, u), tw::delayTime(1.0f)));
+    playEffect(kTapSound);
+    button->runAction(tw::sequence(pressPulse(0.2f, u, u), tw::delayTime(1.0f)));
     menus::setInputEnabled(false);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "button_feel.h"
 #include "game_state.h"
 #include "layout.h"
 #include "main_screen.h"
@@ -14,7 +15,6 @@ constexpr const char* kIconSound = "particle 2.mp3";
 constexpr float kIconToGameSeconds = 1.0f;
 constexpr float kSlideSeconds = 1.0f;
 constexpr float kMarkerSeconds = 0.5f;
-constexpr uint8_t kEnabled = 255;
 // The last game index on the first page.
 constexpr int kLastOnFirstPage = 3;
 constexpr int kIconsPerPage = 4;
@@ -73,12 +73,12 @@ bool LevelScene::init() {
     // Open on the page of the game played last.
     const bool firstPage = whichLevel <= kLastOnFirstPage;
     if (firstPage) {
-        prevButton->setOpacity(kPageButtonDisabled);
+        prevButton->setOpacity(kOpacityDisabled);
         for (int i = kIconsPerPage; i < kGameCount; ++i) {
             gameIcons[i]->runAction(tw::moveBy(0, tw::Vec2(kDesignWidth * sx, 0)));
         }
     } else {
-        nextButton->setOpacity(kPageButtonDisabled);
+        nextButton->setOpacity(kOpacityDisabled);
         for (int i = 0; i < kIconsPerPage; ++i) {
             gameIcons[i]->runAction(tw::moveBy(0, tw::Vec2(-kDesignWidth * sx, 0)));
         }
@@ -116,8 +116,7 @@ void LevelScene::onKeyReleased(int keyCode) {
 void LevelScene::runPulse(tw::Sprite* button, bool pageButton) {
     const float sx = layoutSx(), sy = layoutSy();
     std::vector<tw::ActionPtr> steps;
-    steps.push_back(tw::scaleTo(0.2f, 0.9f * sx, 0.9f * sy));
-    steps.push_back(tw::scaleTo(0.2f, sx, sy));
+    steps.push_back(pressPulse(0.2f, sx, sy));
     // Keeps a page button busy for 1.1 s, past the end of the 1.0 s slide.
     if (pageButton) steps.push_back(tw::delayTime(0.7f));
     button->runAction(tw::sequence(std::move(steps)));
@@ -126,13 +125,13 @@ void LevelScene::runPulse(tw::Sprite* button, bool pageButton) {
 void LevelScene::slidePages(bool toSecondPage) {
     tw::Sprite* pressed = toSecondPage ? nextButton : prevButton;
     tw::Sprite* other = toSecondPage ? prevButton : nextButton;
-    tw::engine().audio().playEffect(kTapSound);
+    playEffect(kTapSound);
     runPulse(pressed, true);
     pageMarker->runAction(tw::moveTo(kMarkerSeconds, pageDots[toSecondPage ? 1 : 0]->position()));
     const float dx = (toSecondPage ? -kDesignWidth : kDesignWidth) * layoutSx();
     for (tw::Sprite* icon : gameIcons) icon->runAction(tw::moveBy(kSlideSeconds, {dx, 0}));
-    other->setOpacity(kEnabled);
-    pressed->setOpacity(kPageButtonDisabled);
+    other->setOpacity(kOpacityFree);
+    pressed->setOpacity(kOpacityDisabled);
 }
 
 bool LevelScene::onTouchBegan(const tw::Touch& touch) {
@@ -140,12 +139,12 @@ bool LevelScene::onTouchBegan(const tw::Touch& touch) {
     const auto idleHit = [](tw::Sprite* node) {
         return node->boundingBox().containsPoint(location) && node->numberOfRunningActions() == 0;
     };
-    const auto enabled = [](tw::Sprite* button) { return button->opacity() == kEnabled; };
+    const auto enabled = [](tw::Sprite* button) { return button->opacity() == kOpacityFree; };
     tw::Engine& eng = tw::engine();
 
     if (idleHit(backButton)) {
         runPulse(backButton, false);
-        eng.audio().playEffect(kTapSound);
+        playEffect(kTapSound);
         auto menu = MainScreen::createScene();
         eng.director().replaceSceneWithFade(kSceneFadeSeconds, menu);
         menus::setInputEnabled(false);
@@ -160,7 +159,7 @@ bool LevelScene::onTouchBegan(const tw::Touch& touch) {
         if (!idleHit(icon)) continue;
         pickerParticles->setPosition(icon->position());
         pickerParticles->restart();
-        eng.audio().playEffect(kIconSound);
+        playEffect(kIconSound);
         const float sx = layoutSx(), sy = layoutSy();
         icon->runAction(tw::sequence(tw::scaleTo(0.1f, 1.1f * sx, 1.1f * sy),
                                      tw::scaleTo(0.1f, sx, sy), tw::delayTime(0.5f)));

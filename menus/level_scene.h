@@ -37,6 +37,3 @@ private:
     void runPulse(tw::Sprite* button, bool pageButton);
     void slidePages(bool toSecondPage);
 };
-
-// Opacity of a dimmed page button (it ignores taps); 255 is enabled.
-constexpr uint8_t kPageButtonDisabled = 150;

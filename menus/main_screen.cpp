@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "button_feel.h"
 #include "game_state.h"
 #include "grown_ups_corner.h"
 #include "layout.h"
@@ -20,8 +21,6 @@ constexpr const char* kTapSound = "tap button.mp3";
 constexpr const char* kPlaySound = "particle 2.mp3";
 constexpr float kInputLockSeconds = 1.0f;
 constexpr float kPlayToPickerSeconds = 0.3f;
-constexpr uint8_t kReady = 255;
-constexpr uint8_t kBusy = 254;
 constexpr int kGateZ = 5000;
 // The grown-ups' corner button: small, in the top right corner, away from everything a child
 // plays with.
@@ -211,13 +210,12 @@ void MainScreen::ratePassed() {
         kSceneFadeSeconds, GrownUpsCorner::createScene(GrownUpsCorner::Page::About));
 }
 
-bool MainScreen::isReady(const tw::Sprite* button) { return button->opacity() == kReady; }
+bool MainScreen::isReady(const tw::Sprite* button) { return button->opacity() == kOpacityFree; }
 
 void MainScreen::runPress(tw::Sprite* button) {
     const float mx = menuScaleX(), my = menuScaleY();
-    button->runAction(tw::sequence(tw::fadeTo(0, kBusy), tw::scaleTo(0.2f, 0.9f * mx, 0.9f * my),
-                                   tw::scaleTo(0.2f, mx, my), tw::delayTime(0.5f),
-                                   tw::fadeTo(0, kReady)));
+    button->runAction(tw::sequence(tw::fadeTo(0, kOpacityBusy), pressPulse(0.2f, mx, my),
+                                   tw::delayTime(0.5f), tw::fadeTo(0, kOpacityFree)));
 }
 
 void MainScreen::toggleSound() {
@@ -231,7 +229,7 @@ void MainScreen::toggleSound() {
         soundButton->setTexture(kSoundOn);
         SFX = true;
         applySoundVolumes();
-        eng.audio().playEffect(kTapSound);
+        playEffect(kTapSound);
     }
     eng.store().setBool(kKeySFXOnOff, SFX);
     eng.store().save();
@@ -247,24 +245,23 @@ bool MainScreen::onTouchBegan(const tw::Touch& touch) {
     const auto hit = [](tw::Sprite* button) {
         return button->boundingBox().containsPoint(location) && isReady(button);
     };
-    tw::AudioEngine& audio = tw::engine().audio();
     if (hit(playButton)) {
         runPress(playButton);
         menuParticles->restart();
-        audio.playEffect(kPlaySound);
+        playEffect(kPlaySound);
         scheduleOnce([this] { newGame(); }, kPlayToPickerSeconds);
     } else if (hit(soundButton)) {
         toggleSound();
     } else if (hit(moreButton)) {
-        audio.playEffect(kTapSound);
+        playEffect(kTapSound);
         runPress(moreButton);
         gate->open([this] { moreGamesPassed(); });
     } else if (hit(rateButton)) {
-        audio.playEffect(kTapSound);
+        playEffect(kTapSound);
         runPress(rateButton);
         gate->open([this] { ratePassed(); });
     } else if (hit(cornerButton)) {
-        audio.playEffect(kTapSound);
+        playEffect(kTapSound);
         runPress(cornerButton);
         gate->open([] {
             tw::engine().director().replaceSceneWithFade(kSceneFadeSeconds,

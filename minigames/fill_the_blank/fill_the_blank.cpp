@@ -1,5 +1,6 @@
 #include "fill_the_blank.h"
 
+#include "button_feel.h"
 #include "game_state.h"
 #include "picture_words.h"
 
@@ -19,8 +20,6 @@ const MinigameInfo kFillInfo = [] {
     return info;
 }();
 
-constexpr uint8_t kFree = 255;
-constexpr uint8_t kUsed = 254;
 constexpr float kWordY = 425.37f;
 constexpr float kFrameY = 650.0f;
 constexpr float kRowY = 230.0f;
@@ -43,10 +42,6 @@ constexpr RowLayout kRowLayouts[] = {
 };
 constexpr int kShortestWord = 2;
 constexpr int kLongestWord = 16;
-
-void playEffect(const char* file) {
-    tw::engine().audio().playEffect(file, false, 1.0f, 0.0f, 1.0f);
-}
 
 std::string letterText(char c) { return std::string(1, c); }
 
@@ -179,7 +174,7 @@ bool FillTheBlank::onTouchBegan(const tw::Touch&) {
     for (int k = 0; k < kAnswers; ++k) {
         tw::Sprite* button = answerButtons[k];
         // A letter that is still shrinking, shaking or flying ignores taps.
-        if (button->boundingBox().containsPoint(location) && button->opacity() == kFree &&
+        if (button->boundingBox().containsPoint(location) && button->opacity() == kOpacityFree &&
             button->numberOfRunningActions() == 0 &&
             answerLabels[k]->numberOfRunningActions() == 0) {
             if (k < 2) {
@@ -201,17 +196,16 @@ void FillTheBlank::rightLetter(int k) {
     tw::Sprite* button = answerButtons[k];
     tw::Label* flying = answerLabels[k];
     tw::Label* target = letterLabels[gap];
-    button->setOpacity(kUsed);
-    button->runAction(tw::sequence(tw::scaleTo(0.2f, sx() * 0.9f, sy() * 0.9f),
-                                   tw::scaleTo(0.2f, sx(), sy()), tw::delayTime(0.5f)));
+    button->setOpacity(kOpacityBusy);
+    button->runAction(tw::sequence(pressPulse(0.2f, sx(), sy()), tw::delayTime(0.5f)));
     const std::string letter = letterText(answerLetter(k));
     // The underscore turns into the letter only when the flying letter arrives there.
-    flying->runAction(
-        tw::sequence(tw::scaleTo(0.2f, sx() * 0.9f, sy() * 0.9f), tw::scaleTo(0.2f, sx(), sy()),
-                     tw::moveTo(0.5f, target->position()), tw::callFunc([flying, target, letter] {
-                         flying->setScale(0);
-                         target->setString(letter);
-                     })));
+    flying->runAction(tw::sequence(pressPulse(0.2f, sx(), sy()),
+                                   tw::moveTo(0.5f, target->position()),
+                                   tw::callFunc([flying, target, letter] {
+                                       flying->setScale(0);
+                                       target->setString(letter);
+                                   })));
     if (placedCount == 2) {
         runAction(tw::sequence(tw::delayTime(1.0f), tw::callFunc([this] {
                                    playEffect("particle 2.mp3");
@@ -223,12 +217,10 @@ void FillTheBlank::rightLetter(int k) {
 
 void FillTheBlank::wrongLetter(int k) {
     playEffect("Wrong_tap.mp3");
-    answerButtons[k]->runAction(tw::sequence(tw::scaleTo(0.2f, sx() * 0.9f, sy() * 0.9f),
-                                             tw::scaleTo(0.2f, sx(), sy()), tw::rotateTo(0.1f, 5),
+    answerButtons[k]->runAction(tw::sequence(pressPulse(0.2f, sx(), sy()), tw::rotateTo(0.1f, 5),
                                              tw::rotateTo(0.1f, 0), tw::rotateTo(0.1f, -5),
                                              tw::rotateTo(0.1f, 0), tw::delayTime(0.2f)));
-    answerLabels[k]->runAction(tw::sequence(tw::scaleTo(0.1f, sx() * 0.9f, sy() * 0.9f),
-                                            tw::scaleTo(0.1f, sx(), sy()), tw::rotateTo(0.1f, 5),
+    answerLabels[k]->runAction(tw::sequence(pressPulse(0.1f, sx(), sy()), tw::rotateTo(0.1f, 5),
                                             tw::rotateTo(0.1f, 0), tw::rotateTo(0.1f, -5),
                                             tw::rotateTo(0.1f, 0), tw::delayTime(0.2f)));
 }

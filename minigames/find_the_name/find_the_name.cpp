@@ -1,5 +1,6 @@
 #include "find_the_name.h"
 
+#include "button_feel.h"
 #include "game_state.h"
 #include "picture_words.h"
 
@@ -19,8 +20,6 @@ const MinigameInfo kFindInfo = [] {
     return info;
 }();
 
-constexpr uint8_t kFree = 255;
-constexpr uint8_t kAnsweredButton = 254;
 constexpr float kNameY = 425.37f;
 constexpr float kFrameY = 650.0f;
 constexpr float kRowY = 230.0f;
@@ -30,10 +29,6 @@ constexpr int kStarsZ = 250;
 const tw::Color3B kNameColor{134, 41, 0};
 const tw::Color4B kShadow{162, 158, 135, 200};
 const tw::Size kShadowOffset{2, -2};
-
-void playEffect(const char* file) {
-    tw::engine().audio().playEffect(file, false, 1.0f, 0.0f, 1.0f);
-}
 
 }  // namespace
 
@@ -120,7 +115,7 @@ bool FindTheName::onTouchBegan(const tw::Touch&) {
     if (isLvlDone()) return true;
     for (int k = 0; k < kAnswers; ++k) {
         if (answerButtons[k]->boundingBox().containsPoint(location) &&
-            answerButtons[k]->opacity() == kFree) {
+            answerButtons[k]->opacity() == kOpacityFree) {
             if (k == 0) {
                 rightName();
             } else {
@@ -140,11 +135,9 @@ void FindTheName::rightName() {
     clickedSound();
     tw::Sprite* button = answerButtons[0];
     tw::Label* label = answerLabels[0];
-    button->setOpacity(kAnsweredButton);
-    button->runAction(
-        tw::sequence(tw::scaleTo(0.2f, sx() * 0.9f, sy() * 0.9f), tw::scaleTo(0.2f, sx(), sy())));
-    label->runAction(tw::sequence(tw::scaleTo(0.2f, sx() * 0.9f, sy() * 0.9f),
-                                  tw::scaleTo(0.2f, sx(), sy()), tw::moveTo(1.0f, nameCentre),
+    button->setOpacity(kOpacityBusy);
+    button->runAction(pressPulse(0.2f, sx(), sy()));
+    label->runAction(tw::sequence(pressPulse(0.2f, sx(), sy()), tw::moveTo(1.0f, nameCentre),
                                   tw::callFunc([this, label] {
                                       label->setColor(tw::Color3B::white());
                                       playEffect("particle 2.mp3");
@@ -161,8 +154,7 @@ void FindTheName::wrongName(int k) {
     // Each tap starts its own shake beside any that is still running.
     for (tw::Node* node :
          {static_cast<tw::Node*>(answerButtons[k]), static_cast<tw::Node*>(answerLabels[k])}) {
-        node->runAction(tw::sequence(tw::scaleTo(0.2f, sx() * 0.9f, sy() * 0.9f),
-                                     tw::scaleTo(0.2f, sx(), sy()), tw::rotateTo(0.2f, 5),
+        node->runAction(tw::sequence(pressPulse(0.2f, sx(), sy()), tw::rotateTo(0.2f, 5),
                                      tw::rotateTo(0.2f, 0), tw::rotateTo(0.2f, -5),
                                      tw::rotateTo(0.2f, 0)));
     }

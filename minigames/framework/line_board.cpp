@@ -3,13 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "button_feel.h"
 #include "game_state.h"
 #include "layout.h"
 
 namespace {
 
-constexpr uint8_t kFree = 255;
-constexpr uint8_t kJoined = 200;
 constexpr int kStarZ = 250;
 constexpr int kLineZ = 10;
 // Behind the background: the marker only serves as the drop area and is never seen.
@@ -119,13 +118,13 @@ bool LineBoard::onTouchBegan(const tw::Touch& touch) {
     bool tookItem = false;
     for (int i = 0; i < rowCount; ++i) {
         if (leftItems[i]->boundingBox().containsPoint(location) &&
-            leftItems[i]->opacity() == kFree && selectedSide == kSideNone) {
+            leftItems[i]->opacity() == kOpacityFree && selectedSide == kSideNone) {
             clickedSound();
             selectedSide = kSideLeft;
             selectedIndex = i;
             tookItem = true;
         } else if (rightItems[i]->boundingBox().containsPoint(location) &&
-                   rightItems[i]->opacity() == kFree && selectedSide == kSideNone) {
+                   rightItems[i]->opacity() == kOpacityFree && selectedSide == kSideNone) {
             clickedSound();
             selectedSide = kSideRight;
             selectedIndex = i;
@@ -190,7 +189,7 @@ void LineBoard::onTouchEnded(const tw::Touch& touch) {
         const int wantedSide = selectedSide == kSideLeft ? kSideRight : kSideLeft;
         if (i != -1 && side == wantedSide) {
             const tw::Sprite* target = side == kSideRight ? rightItems[i] : leftItems[i];
-            if (target->opacity() == kFree && pairTest(selectedSide, selectedIndex, i)) {
+            if (target->opacity() == kOpacityFree && pairTest(selectedSide, selectedIndex, i)) {
                 rightDrop(selectedSide, selectedIndex, i);
                 return;
             }
@@ -223,14 +222,14 @@ void LineBoard::rightDrop(int side, int startIndex, int targetIndex) {
         side == kSideLeft ? policy_.praiseFromLeft : policy_.praiseFromRight;
 
     if (praise == PraiseTiming::BeforeDropSound) cheer();
-    tw::engine().audio().playEffect("particle 2.mp3", false, 1.0f, 0.0f, 1.0f);
+    playEffect("particle 2.mp3");
     starParticles[0]->setPosition(start->position());
     starParticles[1]->setPosition(target->position());
     starParticles[0]->restart();
     starParticles[1]->restart();
     onRightDrop(side, startIndex, targetIndex);
-    start->setOpacity(kJoined);
-    target->setOpacity(kJoined);
+    start->setOpacity(kOpacityJoined);
+    target->setOpacity(kOpacityJoined);
 
     tw::Sprite* line = lines[dragLine];
     lineJoined[dragLine] = true;

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "button_feel.h"
 #include "game_state.h"
 #include "layout.h"
 #include "level_complete.h"
@@ -22,13 +23,7 @@ constexpr int kPraiseSounds = 7;
 constexpr float kHandOverDelay = 2.0f;
 constexpr int kLevelCompleteZ = 1000;
 constexpr int kDoneParticlesZ = 1000;
-constexpr uint8_t kFree = 255;
-constexpr uint8_t kBusy = 254;
 const tw::Color3B kTitleColor{177, 90, 0};
-
-void playEffect(const char* file) {
-    tw::engine().audio().playEffect(file, false, 1.0f, 0.0f, 1.0f);
-}
 
 }  // namespace
 
@@ -195,15 +190,15 @@ bool MinigameFrame::frameTouchBegan() {
     if (backButton->boundingBox().containsPoint(location)) {
         clickedSound();
         const float u = (sx_ + sy_) / 2;
-        backButton->runAction(tw::sequence(tw::scaleTo(0.2f, u * 0.9f), tw::scaleTo(0.2f, u)));
+        backButton->runAction(pressPulse(0.2f, u, u));
         eng.director().replaceSceneWithFade(kSceneFadeSeconds, LevelScene::createScene());
         return true;
     }
-    if (soundButton->boundingBox().containsPoint(location) && soundButton->opacity() == kFree) {
+    if (soundButton->boundingBox().containsPoint(location) &&
+        soundButton->opacity() == kOpacityFree) {
         // Opacity 254 marks the button busy for the 0.9 s of its pulse.
-        soundButton->runAction(
-            tw::sequence(tw::fadeTo(0, kBusy), tw::scaleTo(0.2f, sx_ * 0.9f, sy_ * 0.9f),
-                         tw::scaleTo(0.2f, sx_, sy_), tw::delayTime(0.5f), tw::fadeTo(0, kFree)));
+        soundButton->runAction(tw::sequence(tw::fadeTo(0, kOpacityBusy), pressPulse(0.2f, sx_, sy_),
+                                            tw::delayTime(0.5f), tw::fadeTo(0, kOpacityFree)));
         if (SFX) {
             soundButton->setTexture("p_sound_off.png");
             SFX = false;
@@ -231,8 +226,8 @@ void MinigameFrame::clickedSound() { playEffect("tap button.mp3"); }
 void MinigameFrame::cheer() {
     if (tw::random32() & 1u) return;
     // The background's opacity is the cool-down flag: 254 for 2 s after a praise sound.
-    if (bgSprite->opacity() != kFree) return;
-    bgSprite->setOpacity(kBusy);
+    if (bgSprite->opacity() != kOpacityFree) return;
+    bgSprite->setOpacity(kOpacityBusy);
     bgSprite->runAction(tw::sequence(tw::delayTime(kCheerCooldown), tw::fadeIn(0)));
     char file[32];
     std::snprintf(file, sizeof file, "apprication_%d.mp3",

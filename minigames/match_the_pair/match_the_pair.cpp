@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "button_feel.h"
 #include "game_state.h"
 #include "picture_words.h"
 
@@ -21,10 +22,6 @@ const MinigameInfo kPairInfo = [] {
     return info;
 }();
 
-constexpr uint8_t kDown = 255;
-constexpr uint8_t kWaiting = 254;
-constexpr uint8_t kFound = 253;
-constexpr uint8_t kFoundDimmed = 200;
 constexpr int kSmallPairs = 8;
 constexpr int kLargePairs = 10;
 constexpr int kLevelsBeforeLargeBoard = 10;
@@ -35,13 +32,9 @@ constexpr float kSmallBoardRows[] = {900, 680, 460, 240};
 constexpr float kLargeBoardRows[] = {930, 730, 530, 330, 130};
 constexpr int kFaceZ = 1;
 constexpr int kBackZ = 20;
-constexpr int kFoundZ = 30;
+constexpr int kOpacityFoundZ = 30;
 constexpr int kStarsZ = 250;
 constexpr float kWobbleDegrees = 3.0f;
-
-void playEffect(const char* file) {
-    tw::engine().audio().playEffect(file, false, 1.0f, 0.0f, 1.0f);
-}
 
 int storedMemoryLevel() { return tw::engine().store().getInt(kKeyMemoryLevel); }
 
@@ -139,12 +132,12 @@ bool MemoryView::onTouchBegan(const tw::Touch&) {
     for (int i = 0; i < pairCount; ++i) {
         const int k = randOrder[i];
         if (cardBacks1[k]->boundingBox().containsPoint(location) &&
-            cardFaces1[k]->opacity() == kDown) {
+            cardFaces1[k]->opacity() == kOpacityFree) {
             tapCard(k, 1);
             return true;
         }
         if (cardBacks2[k]->boundingBox().containsPoint(location) &&
-            cardFaces2[k]->opacity() == kDown) {
+            cardFaces2[k]->opacity() == kOpacityFree) {
             tapCard(k, 2);
             return true;
         }
@@ -176,7 +169,7 @@ void MemoryView::tapCard(int k, int half) {
 void MemoryView::turnUp(int k, int half) {
     playEffect("flip_card.mp3");
     flippedCount = 1;
-    face(half, k)->setOpacity(kWaiting);
+    face(half, k)->setOpacity(kOpacityBusy);
     // The back folds away sideways and uncovers the face, which then wobbles while it waits.
     back(half, k)->runAction(tw::sequence(tw::scaleTo(0.1f, 0, sy()), tw::delayTime(0.4f)));
     face(half, k)->runAction(tw::sequence(
@@ -194,9 +187,9 @@ void MemoryView::foundPair(int k, int half) {
     cardFaces1[k]->stopAllActions();
     cardFaces2[k]->stopAllActions();
     for (tw::Sprite* f : {cardFaces1[k], cardFaces2[k]}) {
-        f->setLocalZOrder(kFoundZ);
+        f->setLocalZOrder(kOpacityFoundZ);
         f->setRotation(0);
-        f->setOpacity(kFound);
+        f->setOpacity(kOpacityFound);
     }
     back(half, k)->runAction(tw::sequence(tw::scaleTo(0.1f, 0, sy()), tw::delayTime(0.2f)));
     face(half, k)->runAction(tw::sequence(tw::scaleTo(0.15f, sx(), sy()), tw::delayTime(0.2f)));
@@ -207,7 +200,7 @@ void MemoryView::foundPair(int k, int half) {
 
     auto pop = [this] {
         return tw::sequence(tw::delayTime(0.5f), tw::scaleTo(0.1f, sx() * 1.1f, sy() * 1.1f),
-                            tw::scaleTo(0.1f, sx(), sy()), tw::fadeTo(0, kFoundDimmed));
+                            tw::scaleTo(0.1f, sx(), sy()), tw::fadeTo(0, kOpacityJoined));
     };
     cardFaces1[k]->runAction(pop());
     // The level check always hangs on the second card, whichever card was tapped.
@@ -224,7 +217,7 @@ void MemoryView::wrongPair(int k, int half, int waitingPair, int waitingHalf) {
     playEffect("Wrong_tap.mp3");
     tw::Sprite* faces[] = {face(half, k), face(waitingHalf, waitingPair)};
     tw::Sprite* backs[] = {back(half, k), back(waitingHalf, waitingPair)};
-    for (tw::Sprite* f : faces) f->setOpacity(kDown);
+    for (tw::Sprite* f : faces) f->setOpacity(kOpacityFree);
     // The tapped card shows for a moment; both lie face down again 0.65 s after the tap, their
     // faces folded to nothing under the backs. The waiting card's wobble goes on unseen.
     for (tw::Sprite* b : backs) {

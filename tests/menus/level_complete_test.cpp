@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "button_feel.h"
 #include "game_harness.h"
 #include "game_state.h"
 #include "level_scene.h"
@@ -159,7 +160,7 @@ TEST(LevelComplete, PickerButtonOpensThePageOfTheGamePlayed) {
         c.h->runFrames(61);
         auto* picker = c.h->screen<LevelScene>();
         ASSERT_NE(picker, nullptr);
-        EXPECT_EQ(picker->nextButton->opacity(), page == 1 ? 255 : kPageButtonDisabled);
+        EXPECT_EQ(picker->nextButton->opacity(), page == 1 ? 255 : kOpacityDisabled);
         EXPECT_EQ(testMinigameCreations(game), 0);
         EXPECT_TRUE(c.h->director().eventDispatcher().isEnabled());
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "button_feel.h"
 #include "game_harness.h"
 #include "game_state.h"
 #include "main_screen.h"
@@ -41,8 +42,8 @@ struct Picker {
             const float offset = (onFirst == (page == 1)) ? 0 : (onFirst ? -768 : 768);
             EXPECT_EQ(picker->gameIcons[i]->position(), gridOf(i) + tw::Vec2(offset, 0)) << i;
         }
-        EXPECT_EQ(picker->prevButton->opacity(), page == 1 ? kPageButtonDisabled : 255);
-        EXPECT_EQ(picker->nextButton->opacity(), page == 1 ? 255 : kPageButtonDisabled);
+        EXPECT_EQ(picker->prevButton->opacity(), page == 1 ? kOpacityDisabled : 255);
+        EXPECT_EQ(picker->nextButton->opacity(), page == 1 ? 255 : kOpacityDisabled);
         EXPECT_EQ(picker->pageMarker->position(), picker->pageDots[page - 1]->position());
     }
     std::unique_ptr<GameHarness> h;
@@ -98,7 +99,7 @@ TEST(Picker, PageButtonsSlideTheIconsAndSwapWhichIsDimmed) {
     p.h->tapNode(p.picker->nextButton);
     EXPECT_EQ(p.h->effectsSince(mark), std::vector<std::string>{"tap button.mp3"});
     EXPECT_EQ(p.picker->prevButton->opacity(), 255);
-    EXPECT_EQ(p.picker->nextButton->opacity(), kPageButtonDisabled);
+    EXPECT_EQ(p.picker->nextButton->opacity(), kOpacityDisabled);
     p.h->runFrames(30);
     EXPECT_EQ(p.picker->pageMarker->position(), p.picker->pageDots[1]->position());
     // An icon sliding by ignores taps.
@@ -118,7 +119,7 @@ TEST(Picker, PageButtonsSlideTheIconsAndSwapWhichIsDimmed) {
     EXPECT_EQ(p.h->effectsSince(mark).size(), 1u);
     p.h->tapNode(p.picker->prevButton);
     EXPECT_EQ(p.h->effectsSince(mark).size(), 2u);
-    EXPECT_EQ(p.picker->prevButton->opacity(), kPageButtonDisabled);
+    EXPECT_EQ(p.picker->prevButton->opacity(), kOpacityDisabled);
     p.h->runFrames(kSlideFrames);
     p.expectPage(1);
 }
@@ -140,7 +141,7 @@ TEST(Picker, APageSlideReversedMidWayEndsOnTheFirstPage) {
             EXPECT_NEAR(p.picker->gameIcons[i]->position().y, want.y, 1e-3) << i;
         }
         EXPECT_EQ(p.picker->pageMarker->position(), p.picker->pageDots[0]->position());
-        EXPECT_EQ(p.picker->prevButton->opacity(), kPageButtonDisabled);
+        EXPECT_EQ(p.picker->prevButton->opacity(), kOpacityDisabled);
         // The icons shown take taps again.
         p.h->tapNode(p.picker->gameIcons[2]);
         EXPECT_EQ(whichLevel, 2);
