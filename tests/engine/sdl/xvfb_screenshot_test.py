@@ -7,7 +7,7 @@ screenshot and checks that it is not blank and that its colours match the headle
 rasteriser's PNG of the same moment. Then it drives the window like a player: Escape opens the
 exit prompt (the screen dims), a click on No closes it, hiding the window stops the game's
 clock, and Escape with a click on Yes ends the program. The run uses the demo app on fixture
-pictures made here; when the game is built in, its splash screen is compared as well.
+pictures made here; then the game's own splash screen is compared as well.
 
 Needs Xvfb, ImageMagick (import, convert) and xdotool; installs them with apt-get when run as
 root, otherwise exits with code 77 (CTest's skip) and says what is missing.
@@ -394,14 +394,15 @@ def headless_shot(args, work, app_args, assets, seconds, size=(WIDTH, HEIGHT), n
 
 
 def compare_game_splash(args, display, work, assets, check):
-    """The game itself, when it is built in: its splash screen in the window against the
-    headless picture of the same moment."""
+    """The game itself: its splash screen in the window against the headless picture of the
+    same moment."""
     os.makedirs(work, exist_ok=True)
     window = Window(args, display, work, [], assets)
     try:
         scene = window.first_scene()
+        # The program always opens on the game's splash; anything else is a fault, not a skip.
+        check(scene == "SplaceScreen", "the game opens on its splash (first scene %s)" % scene)
         if scene != "SplaceScreen":
-            log("the program has no game built in (first scene %s): no splash to compare" % scene)
             return
         time.sleep(GAME_SPLASH_SECONDS)
         window_png = os.path.join(work, "splash.png")
@@ -428,7 +429,7 @@ def main():
     parser.add_argument("--app-args", default="")
     parser.add_argument("--game-assets", default=None,
                         help="asset folder for the game's own splash check (default: the "
-                             "fixtures); the check is left out when no game is built in")
+                             "fixtures)")
     parser.add_argument("--cpu-seconds", type=float, default=0.0,
                         help="also report the window's CPU use over this many seconds")
     args = parser.parse_args()
