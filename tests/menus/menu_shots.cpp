@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    GameHarness h;
+    GameHarness h(shotOptions());
     if (!h.launch()) return 1;
     bool ok = true;
 

@@ -27,7 +27,7 @@ bool shootGame(const Shot& s, const std::string& dir) {
     HarnessOptions options;
     options.storeJson = storeWithLevel(s.gameIndex, s.storedLevel);
     options.seed = 7;
-    GameHarness h(options);
+    GameHarness h(shotOptions(options));
     if (!h.launch()) return false;
     h.runSeconds(2.0 + 3.5);  // splash, then the menu's buttons settle
     auto* menu = h.screen<MainScreen>();

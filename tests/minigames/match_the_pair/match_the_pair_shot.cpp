@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     }
     HarnessOptions options;
     options.storeJson = R"({"Launch": true, "MusicOnOff": true, "SFXOnOff": true})";
-    GameHarness h(options);
+    GameHarness h(shotOptions(options));
     if (!h.launch()) return 1;
     h.show(MemoryView::createScene());
     h.runSeconds(0.5);
