@@ -18,9 +18,12 @@ int tw_web_store_length(const char* key);
 int tw_web_store_read(const char* key, char* buf, int cap);
 int tw_web_store_write(const char* key, const char* text);
 int tw_web_store_keep_aside(const char* key, char* buf, int cap);
+int tw_web_store_changed(const char* key);
 
 int tw_web_open_url(const char* url);
+void tw_web_screen(const char* name);
 void tw_web_show_exit_prompt();
 int tw_web_asset_set_ready(const char* name);
 void tw_web_waiting_for(const char* name);
+void tw_web_heard(int cssX, int cssY);
 }
