@@ -118,6 +118,16 @@ def make_handler(root, log):
     return Handler
 
 
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A browser that closes a connection mid-way (a tab closed, a reload) is no error.
+        if isinstance(sys.exc_info()[1], (ConnectionError, TimeoutError)):
+            return
+        super().handle_error(request, client_address)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("dir")
@@ -125,8 +135,7 @@ def main():
     ap.add_argument("--log")
     a = ap.parse_args()
     root = os.path.realpath(a.dir)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", a.port), make_handler(root, a.log))
-    server.daemon_threads = True
+    server = Server(("127.0.0.1", a.port), make_handler(root, a.log))
     try:
         server.serve_forever()
     except KeyboardInterrupt:

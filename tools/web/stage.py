@@ -237,11 +237,11 @@ def main():
 
     # Everything the page may ask for, so the service worker can keep it all for offline play.
     hashed = [program["js"], program["wasm"]] + [p["file"] for p in packs.values()]
-    files = ["./", "index.html", "manifest.webmanifest", "icon.svg", "icon-192.png",
+    files = ["index.html", "manifest.webmanifest", "icon.svg", "icon-192.png",
              "icon-512.png", "icon-maskable-512.png"] + hashed
     files += ["assets/" + n for n in loose]
     digest = hashlib.sha256()
-    for f in files[1:]:
+    for f in files:
         with open(os.path.join(out, f), "rb") as fh:
             digest.update(f.encode() + b"\0" + fh.read())
     with open(os.path.join(web, "sw.js"), encoding="utf-8") as fh:
@@ -278,8 +278,8 @@ def main():
     report["assets sounds"] = total([os.path.join(out, "assets", n) for n in sounds])
     report["assets all"] = total([os.path.join(staged, n) for n in sources])
     # What the offline cache holds: every file the worker keeps, as sent (text compressed).
-    report["offline cache"] = (sum(os.path.getsize(os.path.join(out, f)) for f in files[1:]),
-                               sum(sent_size(os.path.join(out, f)) for f in files[1:]))
+    report["offline cache"] = (sum(os.path.getsize(os.path.join(out, f)) for f in files),
+                               sum(sent_size(os.path.join(out, f)) for f in files))
     with open(os.path.join(out, "sizes.json"), "w") as fh:
         json.dump({k: {"raw": v[0], "gzip": v[1]} for k, v in report.items()}, fh, indent=1)
     shutil.rmtree(staged)
