@@ -819,13 +819,20 @@ test('a new deployment reaches the next launch, never under a running level', as
     await page.goto(own.base + '?log=1&seed=1');
     const build0 = (await g.waitFor(/^build \S+$/)).split(' ')[1];
     await g.waitFor(/^offline ready$/, { timeout: 30000 });
-    // The server gets a new build: the next launch (a reload) checks, installs it in the
-    // background and switches while the page is still starting or on the main menu. (Chromium
-    // answers a check within a minute of the last one only when that minute is over.)
+    // The server gets a new build. The next launch (a reload) asks for it, and it installs in
+    // the background while the child plays a level (Chromium answers the check about a minute
+    // after the last one); it takes over only back on the main menu.
     redeploy(dir, build0, 'a0000000000b');
-    let from = g.mark();
+    const from = g.mark();
     await page.reload();
-    await g.waitFor(/^new build installed$/, { from, timeout: 90000 });
+    await g.waitFor(/ scene SplaceScreen$/, { from });
+    await openFromPicker(g, 'lel_5.png', 'ABC');
+    await g.waitFor(/^new build installed$/, { from, timeout: 150000 });
+    await page.waitForTimeout(1000);
+    check(!g.messages.slice(from).some((m) => /^build a0000000000b$/.test(m)),
+      'the new build took over under a running level');
+    equal(g.events('scene').slice(-1), ['ABC'], 'the screen while the new build waits');
+    await backToMainMenu(g);
     await g.waitFor(/^build a0000000000b$/, { from, timeout: 30000 });
     // The old build's cache goes once no page runs it.
     const deadline = Date.now() + 10000;
@@ -836,18 +843,6 @@ test('a new deployment reaches the next launch, never under a running level', as
       await page.waitForTimeout(300);
     }
     equal(keys, ['tarnwick-a0000000000b'], 'caches after the switch');
-    // Another build while a level runs: it waits until the child is back on the main menu.
-    from = g.mark();
-    redeploy(dir, 'a0000000000b', 'c0000000000d');
-    await openFromPicker(g, 'lel_5.png', 'ABC');
-    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
-    await g.waitFor(/^new build installed$/, { from, timeout: 90000 });
-    await page.waitForTimeout(1000);
-    check(!g.messages.slice(from).some((m) => /^build c0000000000d$/.test(m)),
-      'the new build took over under a running level');
-    equal(g.events('scene').slice(-1), ['ABC'], 'the screen while the new build waits');
-    await backToMainMenu(g);
-    await g.waitFor(/^build c0000000000d$/, { from, timeout: 20000 });
     equal(g.errors, [], 'page errors');
   } finally {
     await context.close();
