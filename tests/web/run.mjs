@@ -75,14 +75,15 @@ async function mainMenuSettled(g, from = 0) {
 }
 
 // From the main menu to a game on the picker's second page (ABC is icon 5, Match the Pair 6).
-async function openFromPicker(g, icon, gameClass) {
-  const menu = await mainMenuSettled(g);
+// `from`: the console message the page's current visit begins with (after a reload).
+async function openFromPicker(g, icon, gameClass, from = 0) {
+  const menu = await mainMenuSettled(g, from);
   await g.tapNode(L.byTexture(menu, 'play_button.png')[0]);
-  await g.waitFor(/ scene LevelScene$/);
+  await g.waitFor(/ scene LevelScene$/, { from });
   // No touch counts during the one-second fade.
   await g.page.waitForTimeout(1200);
   // The picker takes touches once the catalogue pictures are in.
-  await g.waitFor(/^assets catalogue ready$/, { timeout: 30000 });
+  await g.waitFor(/^assets catalogue ready$/, { from, timeout: 30000 });
   const next = await g.idleNode((d) => L.byTexture(d, 'next_btn.png')[0]);
   await g.tapNode(next);
   const iconNode = await g.idleNode((d) => {
@@ -90,7 +91,7 @@ async function openFromPicker(g, icon, gameClass) {
     return n && n.box[0] >= 0 && n.box[0] + n.box[2] <= 780 ? n : null;
   });
   await g.tapNode(iconNode);
-  await g.waitFor(new RegExp(` scene ${gameClass}$`));
+  await g.waitFor(new RegExp(` scene ${gameClass}$`), { from });
   // The fade into the game takes a second; touches wait for it.
   await g.page.waitForTimeout(1300);
 }
@@ -825,8 +826,7 @@ test('a new deployment reaches the next launch, never under a running level', as
     redeploy(dir, build0, 'a0000000000b');
     const from = g.mark();
     await page.reload();
-    await g.waitFor(/ scene SplaceScreen$/, { from });
-    await openFromPicker(g, 'lel_5.png', 'ABC');
+    await openFromPicker(g, 'lel_5.png', 'ABC', from);
     await g.waitFor(/^new build installed$/, { from, timeout: 150000 });
     await page.waitForTimeout(1000);
     check(!g.messages.slice(from).some((m) => /^build a0000000000b$/.test(m)),
@@ -969,8 +969,9 @@ test('a throttled first visit (1.6 Mbit/s, 150 ms): the splash at once, the figu
   const marks = await page.evaluate(() => Object.fromEntries(
     performance.getEntriesByType('mark').map((m) => [m.name, m.startTime])));
   check(splash < marks['tarnwick first frame'], 'the splash waited for the program');
-  // A tap on the play button as soon as the menu takes touches; then a game as soon as possible.
-  await page.waitForTimeout(1100);
+  // A tap on the play button once it has come to its place (the games' pictures may still be
+  // on their way: the tap then counts when they are in); then a game as soon as possible.
+  await page.waitForTimeout(3600);
   const d = await g.dump();
   const from = g.mark();
   await g.tapNode(L.byTexture(d, 'play_button.png')[0]);
