@@ -72,6 +72,8 @@ bool GameApp::applicationDidFinishLaunching() {
 
     director.setDesignResolution(tw::Size(768, 1024), tw::ResolutionPolicy::ExactFit);
 
+    // The music starts at the volume of the sound setting, not the engine's full default.
+    applySoundVolumes();
     eng.audio().playBackgroundMusic(kBackgroundMusic, true);
 
     director.setDisplayStats(false);

@@ -28,6 +28,11 @@ extern tw::Vec2 location;
 // Puts every global back to its process-start value (a fresh process in tests).
 void resetGameState();
 
+// The one sound setting sets both volumes: with SFX on, effects 1.0 and the background music
+// 0.3; with it off, both 0.0 (the sound buttons show "off", so the birds must be quiet too).
+constexpr float kMusicVolumeOn = 0.3f;
+void applySoundVolumes();
+
 // Persisted keys.
 constexpr const char* kKeyLaunch = "Launch";
 constexpr const char* kKeyMusicOnOff = "MusicOnOff";

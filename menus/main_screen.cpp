@@ -17,7 +17,6 @@ constexpr const char* kTapSound = "tap button.mp3";
 constexpr const char* kPlaySound = "particle 2.mp3";
 constexpr float kInputLockSeconds = 1.0f;
 constexpr float kPlayToPickerSeconds = 0.3f;
-constexpr float kMusicVolumeOn = 0.3f;
 constexpr uint8_t kReady = 255;
 constexpr uint8_t kBusy = 254;
 
@@ -44,7 +43,6 @@ float MainScreen::menuScaleY() const { return layoutSy() * Scale_XY; }
 
 bool MainScreen::init() {
     if (!tw::Layer::init()) return false;
-    tw::AudioEngine& audio = tw::engine().audio();
     const tw::Size win = layoutWinSize();
     const float sx = layoutSx(), sy = layoutSy();
     const float mx = menuScaleX(), my = menuScaleY();
@@ -84,8 +82,7 @@ bool MainScreen::init() {
     for (int i = 0; i < 5; ++i) menuObjects[i]->setPosition(kMenuObjects[i].position);
 
     auto sound = tw::Sprite::create(SFX ? kSoundOn : kSoundOff);
-    audio.setEffectsVolume(SFX ? 1.0f : 0.0f);
-    audio.setBackgroundMusicVolume(MUSIC ? kMusicVolumeOn : 0.0f);
+    applySoundVolumes();
     sound->setScale(mx, my);
     addChild(sound, 0);
     soundButton = sound;
@@ -192,13 +189,11 @@ void MainScreen::toggleSound() {
     if (SFX) {
         soundButton->setTexture(kSoundOff);
         SFX = false;
-        eng.audio().setEffectsVolume(0.0f);
-        eng.audio().setBackgroundMusicVolume(0.0f);
+        applySoundVolumes();
     } else {
         soundButton->setTexture(kSoundOn);
         SFX = true;
-        eng.audio().setEffectsVolume(1.0f);
-        eng.audio().setBackgroundMusicVolume(kMusicVolumeOn);
+        applySoundVolumes();
         eng.audio().playEffect(kTapSound);
     }
     eng.store().setBool(kKeySFXOnOff, SFX);

@@ -226,6 +226,9 @@ bool HeadlessHost::run(const ScriptCommand& command, std::ostream& out, std::str
         case ScriptOp::Up:
             input.touchEnded(kTouchId, command.point);
             return true;
+        case ScriptOp::Cancel:
+            input.touchCancelled(kTouchId, command.point);
+            return true;
         case ScriptOp::Drag: {
             const Vec2 from = command.point;
             const Vec2 to = command.endPoint;

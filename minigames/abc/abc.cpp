@@ -44,6 +44,10 @@ void ABC::buildContent() {
     LineBoard::buildContent();
 }
 
+bool ABC::pairTest(int, int startIndex, int targetIndex) const {
+    return letters[startIndex] == letters[targetIndex];
+}
+
 void ABC::createLeftImages() {
     for (int k = 0; k < rowCount; ++k) {
         auto image = tw::Sprite::create("alp_" + letters[k] + ".png");

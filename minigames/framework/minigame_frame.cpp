@@ -120,6 +120,10 @@ bool MinigameFrame::init() {
         storeLocation(t);
         if (!isPushScene) onTouchEnded(t);
     };
+    listener.onTouchCancelled = [this](const tw::Touch& t) {
+        storeLocation(t);
+        if (!isPushScene) onTouchCancelled(t);
+    };
     eng.director().eventDispatcher().addTouchListener(this, std::move(listener));
     eng.director().eventDispatcher().setEnabled(true);
 
@@ -175,8 +179,9 @@ void MinigameFrame::onTouchMoved(const tw::Touch&) {}
 
 void MinigameFrame::onTouchEnded(const tw::Touch&) {}
 
-tw::ParticleSystem* MinigameFrame::addStoppedParticles(const char* file, tw::Vec2 position,
-                                                      int z) {
+void MinigameFrame::onTouchCancelled(const tw::Touch&) {}
+
+tw::ParticleSystem* MinigameFrame::addStoppedParticles(const char* file, tw::Vec2 position, int z) {
     auto particles = tw::ParticleSystem::create(file);
     particles->setPosition(position);
     particles->setScale(sx_, sy_);
@@ -215,13 +220,11 @@ bool MinigameFrame::frameTouchBegan() {
         if (SFX) {
             soundButton->setTexture("p_sound_off.png");
             SFX = false;
-            eng.audio().setEffectsVolume(0.0f);
-            eng.audio().setBackgroundMusicVolume(0.0f);
+            applySoundVolumes();
         } else {
             soundButton->setTexture("p_sound_on.png");
             SFX = true;
-            eng.audio().setEffectsVolume(1.0f);
-            eng.audio().setBackgroundMusicVolume(0.3f);
+            applySoundVolumes();
             clickedSound();
         }
         eng.store().setBool(kKeySFXOnOff, SFX);
@@ -250,16 +253,17 @@ void MinigameFrame::cheer() {
 
 bool MinigameFrame::isLvlDone() {
     if (!levelDoneCondition()) return false;
+    // The tap that continued from the level-complete layer, or any later touch, must not move
+    // the level on a second time.
+    if (levelCounted_) return true;
+    // The child left before the level's delayed end came: the level counts, but the screen on
+    // its way in keeps its input and the count towards its own level-complete layer.
+    if (tw::engine().director().isLeaving(this)) {
+        storeAdvancedLevel();
+        return true;
+    }
     onLevelDoneFound();
-
-    tw::KeyValueStore& store = tw::engine().store();
-    const std::string key = levelKey();
-    // Maths never normalises its level, so a stored value near the top of int starts over
-    // instead of overflowing.
-    const long long next = static_cast<long long>(store.getInt(key)) + info_.levelStep;
-    store.setInt(key, next > INT_MAX || next < 0 ? 0 : static_cast<int>(next));
-    writeExtraProgress(store);
-    store.save();
+    storeAdvancedLevel();
 
     ++levelUp;
     if (levelUp == info_.handOverThreshold) {
@@ -274,7 +278,26 @@ bool MinigameFrame::isLvlDone() {
     return true;
 }
 
+void MinigameFrame::storeAdvancedLevel() {
+    levelCounted_ = true;
+    tw::KeyValueStore& store = tw::engine().store();
+    const std::string key = levelKey();
+    // Maths never normalises its level, so a stored value near the top of int starts over
+    // instead of overflowing.
+    const long long next = static_cast<long long>(store.getInt(key)) + info_.levelStep;
+    store.setInt(key, next > INT_MAX || next < 0 ? 0 : static_cast<int>(next));
+    writeExtraProgress(store);
+    store.save();
+}
+
+void MinigameFrame::onExit() {
+    tw::Layer::onExit();
+    if (!levelCounted_ && levelDoneCondition()) storeAdvancedLevel();
+}
+
 void MinigameFrame::showLevelComplete() {
+    // The child left during the wait: the layer would only clap under the fade.
+    if (tw::engine().director().isLeaving(this)) return;
     // Made and set up by its own factory; it lies over the game and shares its squash.
     auto layer = LevelComplete::create();
     if (layer) addChild(layer, kLevelCompleteZ);

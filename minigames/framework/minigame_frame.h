@@ -81,6 +81,9 @@ public:
     virtual bool onTouchBegan(const tw::Touch& touch);
     virtual void onTouchMoved(const tw::Touch& touch);
     virtual void onTouchEnded(const tw::Touch& touch);
+    // The system took the touch away (the mouse left the window, the app was hidden): a touch
+    // that ends without a release. Default: nothing, as a tap has done its work on touch began.
+    virtual void onTouchCancelled(const tw::Touch& touch);
 
     // Switches the engine's event dispatch on (scheduled 0.5 s after the set-up).
     void setTouchOn();
@@ -90,7 +93,12 @@ public:
     void cheer();
     // When the level is done: advances the stored level, counts levelUp and starts the next
     // level or the hand-over; returns true. Otherwise changes nothing and returns false.
+    // A level is counted once: later calls only return true. Called while the screen is
+    // already leaving (the child pressed Back), it only stores the level.
     bool isLvlDone();
+    // A level finished but not yet counted when the screen leaves (its delayed end was still
+    // waiting) is stored then.
+    void onExit() override;
 
     // Random permutations of first..last into entries first..last of the three random orders
     // (entries below first must hold smaller values).
@@ -159,9 +167,11 @@ private:
     int readStoredLevel();
     void storeLevelZero();
     void showLevelComplete();
+    void storeAdvancedLevel();
     void storeLocation(const tw::Touch& touch);
 
     MinigameInfo info_;
+    bool levelCounted_ = false;
     float sx_ = 1.0f;
     float sy_ = 1.0f;
     tw::Size win_;

@@ -163,6 +163,33 @@ TEST(Launch, AWindowTheHostMadeIsKept) {
     EXPECT_EQ(h.director().windowTitle(), "Host window");
 }
 
+// The music follows the sound setting from the launch on: both volumes are set before the
+// music starts (never the engine's full default), and every screen keeps them.
+TEST(Launch, TheMusicFollowsTheSoundSettingFromTheFirstFrame) {
+    for (bool sfx : {false, true}) {
+        SCOPED_TRACE(sfx);
+        GameHarness h(
+            withStore(std::string(R"({"Launch": true, "MusicOnOff": true, "SFXOnOff": )") +
+                      (sfx ? "true" : "false") + "}"));
+        ASSERT_TRUE(h.launch());
+        const std::string effects = sfx ? "effects 1.0" : "effects 0.0";
+        const std::string music = sfx ? "music 0.3" : "music 0.0";
+        std::vector<std::string> launch;
+        for (const tw::LogRecord& r : h.recordsSince(0)) {
+            if (r.kind == "volume" || r.kind == "music" || r.kind == "scene")
+                launch.push_back(r.kind + " " + r.detail);
+        }
+        EXPECT_EQ(launch,
+                  (std::vector<std::string>{"volume " + effects, "volume " + music,
+                                            "music bg_sound_bird.mp3", "scene SplaceScreen"}));
+        h.runSeconds(2.0);
+        ASSERT_NE(h.screen<MainScreen>(), nullptr);
+        EXPECT_EQ(h.detailsSince(0, "volume"),
+                  (std::vector<std::string>{effects, music, effects, music}));
+        EXPECT_FLOAT_EQ(h.engine().audio().backgroundMusicVolume(), sfx ? 0.3f : 0.0f);
+    }
+}
+
 TEST(Launch, BackgroundStopsOnlyTheFrameLoop) {
     GameHarness h(withStore(std::nullopt));
     ASSERT_TRUE(h.launch());

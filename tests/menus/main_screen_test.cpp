@@ -193,7 +193,8 @@ TEST(MainMenu, SoundButtonSwitchesVolumesPictureAndStore) {
             Menu m(o);
             tw::AudioEngine& audio = m.h.engine().audio();
             EXPECT_FLOAT_EQ(audio.effectsVolume(), c.sfx ? 1.0f : 0.0f);
-            EXPECT_FLOAT_EQ(audio.backgroundMusicVolume(), c.music ? 0.3f : 0.0f);
+            // The music follows the sound setting: with sound off the birds are quiet too.
+            EXPECT_FLOAT_EQ(audio.backgroundMusicVolume(), c.sfx ? 0.3f : 0.0f);
             EXPECT_EQ(m.menu->soundButton->textureName(),
                       c.sfx ? "sound_on_button.png" : "sound_off_button.png");
             m.settle();

@@ -143,6 +143,9 @@ void GameHarness::touchMovePx(tw::Vec2 px, int id) {
 void GameHarness::touchUpPx(tw::Vec2 px, int id) {
     engine_->director().eventDispatcher().touchEnded(id, px);
 }
+void GameHarness::touchCancelPx(tw::Vec2 px, int id) {
+    engine_->director().eventDispatcher().touchCancelled(id, px);
+}
 void GameHarness::tapPx(tw::Vec2 px, int id) {
     touchDownPx(px, id);
     touchUpPx(px, id);
@@ -160,6 +163,9 @@ void GameHarness::move(const tw::Node* node, tw::Vec2 p, int id) {
     touchMovePx(toPixels(node, p), id);
 }
 void GameHarness::up(const tw::Node* node, tw::Vec2 p, int id) { touchUpPx(toPixels(node, p), id); }
+void GameHarness::cancel(const tw::Node* node, tw::Vec2 p, int id) {
+    touchCancelPx(toPixels(node, p), id);
+}
 void GameHarness::tapAt(const tw::Node* node, tw::Vec2 p, int id) {
     down(node, p, id);
     up(node, p, id);

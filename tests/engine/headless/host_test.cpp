@@ -33,6 +33,7 @@ public:
         };
         l.onTouchMoved = [this](const Touch& t) { record('m', t); };
         l.onTouchEnded = [this](const Touch& t) { record('e', t); };
+        l.onTouchCancelled = [this](const Touch& t) { record('c', t); };
         engine().director().eventDispatcher().addTouchListener(this, l);
         return true;
     }
@@ -176,6 +177,20 @@ TEST_F(HeadlessHostTest, SeparateDownMoveUpArriveBetweenFrames) {
     EXPECT_EQ(t[2].frame, start + 6);
     EXPECT_EQ(t[3].kind, 'e');
     EXPECT_EQ(t[3].view, Vec2(11, 12));
+}
+
+// A cancel ends the touch without a release: the listener hears a cancel, never an end, and the
+// next down starts a touch afresh.
+TEST_F(HeadlessHostTest, CancelTakesTheTouchAwayWithoutARelease) {
+    run("down 5 6");
+    run("move 7 8");
+    run("cancel 9 10");
+    run("up 9 10");  // the touch is gone: nobody hears this
+    run("tap 1 2");
+    std::string kinds;
+    for (const auto& t : app->layer->touches) kinds += t.kind;
+    EXPECT_EQ(kinds, "bmcbe");
+    EXPECT_EQ(app->layer->touches[2].view, Vec2(9, 10));
 }
 
 TEST_F(HeadlessHostTest, WaitStepsWholeFramesOfExactlyASixtiethOfASecond) {
