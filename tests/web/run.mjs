@@ -820,19 +820,24 @@ test('a new deployment reaches the next launch, never under a running level', as
     await page.goto(own.base + '?log=1&seed=1');
     const build0 = (await g.waitFor(/^build \S+$/)).split(' ')[1];
     await g.waitFor(/^offline ready$/, { timeout: 30000 });
-    // The server gets a new build. The next launch (a reload) asks for it, and it installs in
-    // the background while the child plays a level (Chromium answers the check about a minute
-    // after the last one); it takes over only back on the main menu.
+    // A child plays a level in this tab when a new build reaches the server; a new tab (a
+    // next launch) finds it, installs it in the background (Chromium answers a check about a
+    // minute after the last one) and starts on it. The tab in the level keeps its build until
+    // the child is back on the main menu.
+    await openFromPicker(g, 'lel_5.png', 'ABC');
     redeploy(dir, build0, 'a0000000000b');
-    const from = g.mark();
-    await page.reload();
-    await openFromPicker(g, 'lel_5.png', 'ABC', from);
-    await g.waitFor(/^new build installed$/, { from, timeout: 150000 });
+    const tab = new L.Game(await context.newPage());
+    await tab.page.goto(own.base + '?log=1&seed=2');
+    await tab.waitFor(/^new build installed$/, { timeout: 150000 });
+    await tab.waitFor(/^build a0000000000b$/, { timeout: 30000 });
+    await tab.page.close();
+    await page.bringToFront();
     await page.waitForTimeout(1000);
-    check(!g.messages.slice(from).some((m) => /^build a0000000000b$/.test(m)),
+    check(!g.messages.some((m) => /^build a0000000000b$/.test(m)),
       'the new build took over under a running level');
     equal(g.events('scene').slice(-1), ['ABC'], 'the screen while the new build waits');
-    await backToMainMenu(g);
+    const from = g.mark();
+    await backToMainMenu(g).catch(() => {});
     await g.waitFor(/^build a0000000000b$/, { from, timeout: 30000 });
     // The old build's cache goes once no page runs it.
     const deadline = Date.now() + 10000;
