@@ -29,7 +29,7 @@ void resetGameState() {
 void applySoundVolumes() {
     tw::AudioEngine& audio = tw::engine().audio();
     audio.setEffectsVolume(SFX ? 1.0f : 0.0f);
-    audio.setBackgroundMusicVolume(SFX ? kMusicVolumeOn : 0.0f);
+    audio.setBackgroundMusicVolume(SFX && MUSIC ? kMusicVolumeOn : 0.0f);
 }
 
 std::string globleLevelKey(int gameIndex) {

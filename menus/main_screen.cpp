@@ -3,12 +3,15 @@
 #include <cstdio>
 
 #include "game_state.h"
+#include "grown_ups_corner.h"
 #include "layout.h"
 #include "level_scene.h"
+#include "parental_gate.h"
 #include "review_service.h"
 #include "screen_util.h"
 #include "service_bridge.h"
 #include "settings.h"
+#include "sound_settings.h"
 
 namespace {
 constexpr const char* kSoundOn = "sound_on_button.png";
@@ -19,6 +22,11 @@ constexpr float kInputLockSeconds = 1.0f;
 constexpr float kPlayToPickerSeconds = 0.3f;
 constexpr uint8_t kReady = 255;
 constexpr uint8_t kBusy = 254;
+constexpr int kGateZ = 5000;
+// The grown-ups' corner button: small, in the top right corner, away from everything a child
+// plays with.
+constexpr float kCornerButtonX = 722;
+constexpr float kCornerButtonY = 992;
 
 struct MenuObject {
     tw::Vec2 position;
@@ -153,6 +161,16 @@ bool MainScreen::init() {
     particles->stop();
     menuParticles = particles;
 
+    auto corner = tw::Sprite::create("grown_ups_button.png");
+    corner->setScale(mx, my);
+    corner->setPosition(kCornerButtonX, kCornerButtonY);
+    addChild(corner, 1);
+    cornerButton = corner;
+
+    auto parentalGate = ParentalGate::create();
+    addChild(parentalGate, kGateZ);
+    gate = parentalGate;
+
     menus::listenToTouches(this);
     return true;
 }
@@ -167,7 +185,30 @@ void MainScreen::newGame() {
 }
 
 void MainScreen::onKeyReleased(int keyCode) {
-    if (keyCode == tw::kKeyBack) ServiceBridge::exitGame();
+    if (keyCode != tw::kKeyBack) return;
+    if (gate->isOpen()) {
+        gate->close();
+        return;
+    }
+    ServiceBridge::exitGame();
+}
+
+void MainScreen::moreGamesPassed() {
+    const std::string& url = gameSettings().storeUrl;
+    if (!url.empty()) {
+        ServiceBridge::MoreGameLink(url);
+        return;
+    }
+    tw::engine().director().replaceSceneWithFade(kSceneFadeSeconds, GrownUpsCorner::createScene());
+}
+
+void MainScreen::ratePassed() {
+    if (!gameSettings().reviewUrl.empty()) {
+        ReviewService::show(true);
+        return;
+    }
+    tw::engine().director().replaceSceneWithFade(
+        kSceneFadeSeconds, GrownUpsCorner::createScene(GrownUpsCorner::Page::About));
 }
 
 void MainScreen::storeLocation(const tw::Touch& touch) {
@@ -199,10 +240,14 @@ void MainScreen::toggleSound() {
     eng.store().setBool(kKeySFXOnOff, SFX);
     eng.store().save();
     SFX = eng.store().getBool(kKeySFXOnOff);
+    // All on or all off: the music and the voice go with it.
+    followSoundButton(SFX);
 }
 
 bool MainScreen::onTouchBegan(const tw::Touch& touch) {
     storeLocation(touch);
+    // The open gate has the touch already; nothing of the menu reacts under it.
+    if (gate->isOpen()) return true;
     const auto hit = [](tw::Sprite* button) {
         return button->boundingBox().containsPoint(location) && isReady(button);
     };
@@ -217,11 +262,18 @@ bool MainScreen::onTouchBegan(const tw::Touch& touch) {
     } else if (hit(moreButton)) {
         audio.playEffect(kTapSound);
         runPress(moreButton);
-        ServiceBridge::MoreGameLink(gameSettings().storeUrl);
+        gate->open([this] { moreGamesPassed(); });
     } else if (hit(rateButton)) {
         audio.playEffect(kTapSound);
         runPress(rateButton);
-        ReviewService::show(true);
+        gate->open([this] { ratePassed(); });
+    } else if (hit(cornerButton)) {
+        audio.playEffect(kTapSound);
+        runPress(cornerButton);
+        gate->open([] {
+            tw::engine().director().replaceSceneWithFade(kSceneFadeSeconds,
+                                                         GrownUpsCorner::createScene());
+        });
     }
     return true;
 }

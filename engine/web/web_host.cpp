@@ -89,7 +89,7 @@ public:
         // Another tab of the game saved: take in its finished levels before this tab's next
         // save, so neither tab writes back what the other has moved on from.
         if (tw_web_store_changed(kStoreKey) != 0) {
-            engine_->store().load();
+            engine_->store().refresh();
             engine_->log().event("store", "load another tab's save");
         }
         // Once a set is in it stays in; the page is asked only until then.

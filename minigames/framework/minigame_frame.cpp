@@ -8,6 +8,7 @@
 #include "level_complete.h"
 #include "level_scene.h"
 #include "picture_words.h"
+#include "sound_settings.h"
 
 namespace {
 
@@ -30,16 +31,6 @@ void playEffect(const char* file) {
 }
 
 }  // namespace
-
-int stepOverAbcLevels(int level) {
-    auto steppedOver = [](int l) {
-        return l == 2 || l == 4 || l == 5 || l == 8 || l == 10 || l == 12 || l == 14 ||
-               (l >= 16 && l <= 24) || (l >= 27 && l <= 30) || (l >= 33 && l <= 37) || l == 39 ||
-               l == 43 || l == 45 || l == 46 || l == 48 || l == 52 || (l >= 54 && l <= 64);
-    };
-    while (steppedOver(level)) ++level;
-    return level;
-}
 
 MinigameFrame::MinigameFrame(const MinigameInfo& info) : info_(info) {}
 
@@ -230,6 +221,8 @@ bool MinigameFrame::frameTouchBegan() {
         eng.store().setBool(kKeySFXOnOff, SFX);
         eng.store().save();
         SFX = eng.store().getBool(kKeySFXOnOff);
+        // All on or all off, as on the main menu.
+        followSoundButton(SFX);
         return true;
     }
     return false;

@@ -24,6 +24,7 @@
 
 #include <string>
 
+#include "game_progress.h"
 #include "tarnwick_engine.h"
 
 // The constants that tell the seven games apart inside the frame.
@@ -45,10 +46,6 @@ struct MinigameInfo {
     // The game's own scene factory, used to start its next level.
     tw::RefPtr<tw::Scene> (*createScene)() = nullptr;
 };
-
-// The ABC levels that are stepped over, applied to a stored level: 2 -> 3, 4 -> 6, 54 -> 65.
-// Values outside 0..64 come back unchanged.
-int stepOverAbcLevels(int level);
 
 // Builds a minigame scene the way every screen's createScene does: new scene, new layer, set-up,
 // layer added.

@@ -225,12 +225,14 @@ tw::Node* GameHarness::findIf(const std::function<bool(tw::Node*)>& pred) const 
     return findIn(runningScene(), pred);
 }
 
-size_t GameHarness::mark() const { return engine_->log().records().size(); }
+size_t GameHarness::mark() const { return engine_->log().recordCount(); }
 
 std::vector<tw::LogRecord> GameHarness::recordsSince(size_t mark, const std::string& kind) const {
     const auto& all = engine_->log().records();
+    // Marks count every record since the start; the log keeps only the recent ones.
+    const size_t dropped = engine_->log().dropped();
     std::vector<tw::LogRecord> out;
-    for (size_t i = mark; i < all.size(); ++i) {
+    for (size_t i = mark > dropped ? mark - dropped : 0; i < all.size(); ++i) {
         if (kind.empty() || all[i].kind == kind) out.push_back(all[i]);
     }
     return out;

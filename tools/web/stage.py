@@ -18,7 +18,8 @@ so a server may let browsers keep them for good, and a new build shares what did
 file system only gets an empty stand-in so the game knows they exist.
 
 The font is cut down to the characters the game can show: every character in the string
-literals of the game's sources and settings, plus letters and digits (labels are also made
+literals of the game's sources and settings and in the text files among the assets, plus
+letters and digits (labels are also made
 from numbers and single letters at run time).
 """
 import argparse
@@ -47,9 +48,14 @@ PAGE_TEXT = "See you soon! Play again Progress cannot be saved in this browser T
 PAGE_FILES = ["quit_panel.png", "quit_yes.png", "quit_no.png"]
 
 
-def game_characters(root):
+def game_characters(root, assets):
     chars = set("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ")
     chars.update(PAGE_TEXT)
+    # Text files among the assets are shown as they stand (the licence texts of the corner).
+    for name in sorted(os.listdir(assets)):
+        if name.endswith(".txt"):
+            with open(os.path.join(assets, name), encoding="utf-8", errors="replace") as fh:
+                chars.update(c for c in fh.read() if c.isprintable())
     literal = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
     for d in GAME_SOURCE_DIRS:
         for base, _, files in os.walk(os.path.join(root, d)):
@@ -140,7 +146,7 @@ def main():
     sources = {n: os.path.join(a.assets, n) for n in names}
     sources["settings.json"] = os.path.join(a.root, "app", "settings.json")
 
-    text = game_characters(a.root)
+    text = game_characters(a.root, a.assets)
     sets = {"boot": [], "menus": [], "games": [], "catalogue": [], "voice": []}
     sounds = []
     staged = os.path.join(out, "staged")

@@ -320,10 +320,13 @@ TEST(HeadlessStore, ATemporaryStoreFolderIsMadeAndRemoved) {
     }
     EXPECT_FALSE(std::filesystem::exists(store));
 
-    // A folder the caller names is the caller's: it stays, and the next run reads it.
+    // A folder the caller names is the caller's: it stays, and the next run reads it. Made
+    // here, it is user-only, as on the other hosts.
     o.storeDir = o.assetsDir + "/kept";
     {
         HeadlessHost host(o, probeFactory());
+        EXPECT_EQ(std::filesystem::status(o.storeDir).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_all);
         ASSERT_TRUE(host.launch());
         host.engine().store().setInt("GlobleLevel_2", 7);
         ASSERT_TRUE(host.engine().store().save());
