@@ -774,6 +774,20 @@ for (const c of brokenStorage) {
     });
     check(box.top > 0.9 && box.bottom <= 1 && box.left > 0.04 && box.right < 0.96,
       `the notice is not along the bottom: ${JSON.stringify(box)}`);
+    // Over none of the main menu's buttons (the grown-ups' corner one included).
+    const noticePx = await g.page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const r = c.getBoundingClientRect();
+      const n = document.getElementById('notice').getBoundingClientRect();
+      const k = c.width / r.width;
+      return [(n.left - r.left) * k, (n.top - r.top) * k, n.width * k, n.height * k];
+    });
+    const buttons = L.nodes(menu, (n) => n.visible && /button/.test(n.texture || ''));
+    check(buttons.length >= 4, `buttons on the main menu: ${buttons.length}`);
+    const hit = buttons.filter((n) => n.box[0] < noticePx[0] + noticePx[2] &&
+      noticePx[0] < n.box[0] + n.box[2] && n.box[1] < noticePx[1] + noticePx[3] &&
+      noticePx[1] < n.box[1] + n.box[3]);
+    equal(hit.map((n) => n.texture), [], 'buttons under the notice');
     await shot(g, `14-storage-${c.name}`);
     await toggleSound(g, menu, false);
     const warnings = g.events('warn').filter((w) => /store/.test(w) && !/store-url/.test(w));
