@@ -52,6 +52,15 @@ void ABC::createLeftImages() {
     }
 }
 
+// The letter, then the word that begins with it: "a ... apple".
+std::vector<std::string> ABC::voiceForJoin(int, int startIndex, int) const {
+    return {letterClip(letters[startIndex][0]), wordClip(rowCount * storedLevel + startIndex)};
+}
+
+int ABC::pictureOf(int side, int index) const {
+    return side == kSideRight ? rowCount * storedLevel + index : -1;
+}
+
 void ABC::createRightImages() {
     for (int k = 0; k < rowCount; ++k) {
         auto image = tw::Sprite::create(PictureWords::smallPicture(firstPicture++));

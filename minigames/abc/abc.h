@@ -21,4 +21,6 @@ protected:
     const char* rightItemFile() const override { return "com_btn_2.png"; }
     void createLeftImages() override;
     void createRightImages() override;
+    std::vector<std::string> voiceForJoin(int side, int startIndex, int targetIndex) const override;
+    int pictureOf(int side, int index) const override;
 };

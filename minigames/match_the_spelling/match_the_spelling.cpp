@@ -70,6 +70,15 @@ void MatchTheSpelling::createLeftImages() {
     }
 }
 
+std::vector<std::string> MatchTheSpelling::voiceForJoin(int, int startIndex, int) const {
+    return {wordClip(rowCount * storedLevel + startIndex)};
+}
+
+// The pictures are on the right; a written name is for the child to read.
+int MatchTheSpelling::pictureOf(int side, int index) const {
+    return side == kSideRight ? rowCount * storedLevel + index : -1;
+}
+
 void MatchTheSpelling::createRightImages() {
     for (int k = 0; k < rowCount; ++k) {
         auto image = tw::Sprite::create(PictureWords::smallPicture(firstPicture++));
