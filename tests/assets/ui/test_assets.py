@@ -203,7 +203,13 @@ class ManifestTest(unittest.TestCase):
 
     def test_folder_holds_nothing_the_game_does_not_name(self):
         # a stray file is a misspelt name (the game would not find it) or a leftover of a build
-        extra = sorted(set(n for n in os.listdir(ASSETS) if not n.startswith(".")) - set(manifest_names()))
+        found = set()
+        for root, dirs, files in os.walk(ASSETS):
+            dirs[:] = [d for d in dirs if not d.startswith(".")]
+            for n in files:
+                if not n.startswith("."):
+                    found.add(os.path.relpath(os.path.join(root, n), ASSETS))
+        extra = sorted(found - set(manifest_names()))
         self.assertEqual(extra, [])
 
     def test_manifest_has_no_duplicates_and_covers_the_numbered_sets(self):
@@ -346,7 +352,8 @@ class ParticleTest(unittest.TestCase):
 
 class SoundTest(unittest.TestCase):
     def sounds(self):
-        return [n for n in manifest_names() if n.endswith(".mp3")]
+        # the spoken words under voice/ are checked by tests/assets/voice
+        return [n for n in manifest_names() if n.endswith(".mp3") and not n.startswith("voice/")]
 
     def test_every_sound_decodes_as_mono_44100(self):
         self.assertEqual(set(self.sounds()), set(EFFECTS + PRAISES + [MUSIC]))

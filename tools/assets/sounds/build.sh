@@ -72,8 +72,26 @@ note_hz() {
 finish_effect() {
     local in=$1 name=$2
     sox "$in" -e floating-point -b 32 "$work/trimmed.wav" trim 0 1.95 fade t 0 -0 0.02
-    normalise_loudness "$work/trimmed.wav" "$work/final.wav" "$loud"
+    encode_at_loudness "$work/trimmed.wav" "$name"
+}
+
+# encode_at_loudness WAV NAME : 64 kbps mp3 at the shared loudness, measured on the encoded file:
+# the encoder drops the highest partials (a tick, the hiss of an "s"), which count in the
+# loudness, so a bright sound is corrected once after a first encoding.
+encode_at_loudness() {
+    local in=$1 name=$2 level adj
+    normalise_loudness "$in" "$work/final.wav" "$loud"
     encode "$work/final.wav" "$name" 64
+    level=$(loudness "$out/$name")
+    adj=$(awk -v t="$loud" -v l="$level" 'BEGIN { a = t - l; if (a > 3) a = 3; printf "%.2f", a }')
+    if awk -v a="$adj" 'BEGIN { exit !(a > 0.5 || a < -0.5) }'; then
+        if awk -v a="$adj" 'BEGIN { exit !(a > 0) }'; then
+            sox "$work/final.wav" "$work/final2.wav" gain -l "$adj"
+        else
+            sox "$work/final.wav" "$work/final2.wav" gain "$adj"
+        fi
+        encode "$work/final2.wav" "$name" 64
+    fi
 }
 
 # encode WAV NAME KBPS : constant bit rate mono mp3 at 44.1 kHz. lame writes its Info tag with
@@ -182,8 +200,7 @@ make_praise() {
         silence 1 0.01 0.5% reverse silence 1 0.01 0.5% reverse \
         highpass 90 tempo -s 0.92 equalizer 3000 1.2q 3 equalizer 7500 1.5q -5 bass -3 200 \
         compand 0.01,0.2 -60,-60,-30,-18,0,-6 0 -90 0.05 reverb 12 50 30 pad 0.05 0.15
-    normalise_loudness "$work/p2.wav" "$work/final.wav" "$loud"
-    encode "$work/final.wav" "apprication_$n.mp3" 64
+    encode_at_loudness "$work/p2.wav" "apprication_$n.mp3"
 }
 
 # ---- background music -------------------------------------------------------------------------
@@ -262,7 +279,7 @@ make_music() {
 
 tools=$( (sox --version; lame --version | head -1; dpkg-query -W festival festvox-us-slt-hts ffmpeg 2>/dev/null
     echo "rate $rate sox options $SOX_OPTS loudness $loud") | tr '\n' ' ')
-helpers=$(declare -f tone mix note_hz finish_effect encode loudness normalise_loudness)
+helpers=$(declare -f tone mix note_hz finish_effect encode encode_at_loudness loudness normalise_loudness)
 
 # build NAME FUNCTION [ARGS...] : runs the function unless NAME's stamp is up to date.
 build() {
