@@ -30,7 +30,8 @@ ASSETS = None  # set from the command line
 MAX_TOTAL_BYTES = 1_500_000
 SHORTEST, LONGEST = 0.2, 2.5  # seconds
 MOST_SILENCE = 0.15  # seconds at either end
-SILENCE = 10 ** (-40 / 20) * 32768  # below -40 dBFS counts as silence
+# below -50 dBFS counts as silence: the soft start of an "f" lies between -50 and -40
+SILENCE = 10 ** (-50 / 20) * 32768
 CLIPPED = 32767 * 0.99
 LOUDNESS, LOUDNESS_SPREAD = -20.0, 2.5  # LUFS of the praises; speech varies more than a jingle
 # The catalogue's own misspellings, which the voice says as they are spelt in a dictionary (the

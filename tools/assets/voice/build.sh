@@ -19,6 +19,7 @@ mkdir -p "$stamps"
 need_pkg sox sox libsox-fmt-all
 need_pkg lame lame
 need_pkg ffmpeg ffmpeg
+need_pkg python3 python3
 need_pkg text2wave festival festvox-us-slt-hts
 [ -d /usr/share/festival/voices/us/cmu_us_slt_arctic_hts ] || need_pkg /nonexistent/slt festvox-us-slt-hts
 
@@ -29,15 +30,18 @@ loud=-20
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# finish_clip RAW NAME : festival's 32 kHz output, low rumble cut, silence trimmed at both ends
-# (0.04 s kept, so a soft first consonant is not clipped), at the shared loudness, 22.05 kHz mono
-# mp3 at 32 kbit/s constant bit rate.
+# finish_clip RAW NAME : festival's 32 kHz output, low rumble cut, the silence around the word cut
+# down to 0.1 s of the voice's own lead-in and fade-out (trim.py), at the shared loudness,
+# 22.05 kHz mono mp3 at 32 kbit/s constant bit rate. Cutting closer, or padding with digital
+# silence, takes the soft start of a "w" or the end of an "s" with it: the recogniser check lost
+# 9 of 325 names that way.
 finish_clip() {
     local raw=$1 name=$2 tmp
     tmp=$(mktemp -d -p "$work")
-    sox "$raw" -e floating-point -b 32 "$tmp/t.wav" highpass 70 \
-        silence 1 0.01 0.3% reverse silence 1 0.01 0.3% reverse pad 0.04 0.04 rate 22050
-    normalise_loudness "$tmp/t.wav" "$tmp/n.wav" "$loud"
+    sox "$raw" -b 16 "$tmp/h.wav" gain -n -3 highpass 70
+    python3 "$here/trim.py" "$tmp/h.wav" "$tmp/t.wav" 0.1
+    sox "$tmp/t.wav" -e floating-point -b 32 "$tmp/r.wav" rate 22050
+    normalise_loudness "$tmp/r.wav" "$tmp/n.wav" "$loud"
     lame --quiet -m m -b 32 --cbr --resample 22.05 -q 2 "$tmp/n.wav" "$out/voice/$name.tmp"
     mv "$out/voice/$name.tmp" "$out/voice/$name.mp3"
     rm -rf "$tmp"
@@ -45,7 +49,7 @@ finish_clip() {
 
 tools=$( (sox --version; lame --version | head -1; ffmpeg -version | head -1
     dpkg-query -W festival festvox-us-slt-hts 2>/dev/null; echo "options $SOX_OPTS loudness $loud") | tr '\n' ' ')
-chain=$(declare -f finish_clip loudness normalise_loudness)
+chain=$(declare -f finish_clip loudness normalise_loudness; cat "$here/trim.py")
 
 # The clips that are due: name and the text festival says.
 due="$work/due.tsv"
@@ -76,7 +80,7 @@ done
 wait
 
 export -f finish_clip loudness normalise_loudness
-export out work loud
+export out work loud here
 cut -f1 "$due" | xargs -P 2 -I{} bash -c 'finish_clip "$work/{}.raw.wav" "{}"'
 while IFS=$'\t' read -r name _ stamp; do
     [ -s "$out/voice/$name.mp3" ] || { echo "voice: $name was not made" >&2; exit 1; }
