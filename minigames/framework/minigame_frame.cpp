@@ -114,7 +114,8 @@ double readClipSeconds(const std::string& path) {
     }
     if (head[0] != 0xff || (head[1] & 0xe0) != 0xe0 || ((head[1] >> 1) & 3) != 1) return 0.0;
     const bool mpeg1 = ((head[1] >> 3) & 3) == 3;
-    const int kbps = (mpeg1 ? kMpeg1Rates : kMpeg2Rates)[head[2] >> 4];
+    const int rateIndex = head[2] >> 4;
+    const int kbps = mpeg1 ? kMpeg1Rates[rateIndex] : kMpeg2Rates[rateIndex];
     if (kbps == 0) return 0.0;
     // Constant bit rate: the clip's bytes at that rate (the encoder's own frame at the start
     // makes it a few ms long, which the gap between clips absorbs).
