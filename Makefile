@@ -3,8 +3,10 @@ JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/asan
 ASSET_DIR := build/assets
+# `make install` puts the game under PREFIX (and below DESTDIR when that is set, for staging).
+PREFIX ?= /usr/local
 
-.PHONY: play test build setup assets bench shots clean web serve
+.PHONY: play test build setup assets bench shots clean web serve install uninstall deb
 
 play: build
 	./build/tarnwick $(ARGS)
@@ -19,10 +21,24 @@ setup:
 assets:
 	bash tools/assets/build.sh $(ASSET_DIR)
 
-test: build web
+test: build web deb
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON -DTW_BENCH=OFF
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	ctest --test-dir $(TEST_DIR) -j $(JOBS) --output-on-failure
+
+install: build
+	cmake --install $(RELEASE_DIR) --prefix $(PREFIX)
+
+# Removes what the last `make install` put in place (CMake lists it in install_manifest.txt),
+# then the folders of ours that are left empty.
+uninstall:
+	bash tools/linux/uninstall.sh $(RELEASE_DIR)/install_manifest.txt
+
+# The Debian package build/tarnwick_<version>_<arch>.deb, then its contents and lintian checked.
+deb: build
+	rm -f build/tarnwick_*.deb
+	cd $(RELEASE_DIR) && cpack -G DEB
+	bash tools/linux/check_deb.sh build/tarnwick_*.deb
 
 # The README's pictures of the launch, the menus and the line games, drawn by the real game from
 # build/assets.

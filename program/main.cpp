@@ -1,14 +1,19 @@
 // The tarnwick program: picks the host (headless with --headless, else the desktop window) and
 // the application (the game, or the demo with --demo or while the game is not built in).
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "demo_app.h"
 #include "headless_host.h"
+#include "tarnwick_version.h"
 
 #if TW_HAVE_DESKTOP
 #include "desktop_host.h"
+#include "desktop_options.h"
 #endif
 #if TW_HAVE_GAME
 #include "game_app_factory.h"
@@ -17,7 +22,41 @@
 #include "all_minigames.h"
 #endif
 
+namespace {
+
+// The folder --help names for the progress: what this very start would use.
+std::string storeFolderForHelp(const program::CommandLine& line) {
+    if (!line.storeDir.empty()) return line.storeDir;
+    if (line.headless) return "a new temporary folder, removed at exit";
+#if TW_HAVE_DESKTOP
+    const std::string dir = tw::defaultStoreDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (!dir.empty()) return dir;
+    return "none: neither HOME nor XDG_DATA_HOME is set";
+#else
+    return "none: this build has only the headless host";
+#endif
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    const std::vector<std::string> given(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+    const program::CommandLine line = program::readCommandLine(given);
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "tarnwick: %s\n%s\nTry \"tarnwick --help\" for the options.\n",
+                     line.error.c_str(), program::kUsageLine);
+        return 2;
+    }
+    if (line.help) {
+        const std::string assets = line.assetsDir.empty() ? tw::defaultAssetsDir() : line.assetsDir;
+        std::fputs(program::helpText(storeFolderForHelp(line), assets).c_str(), stdout);
+        return 0;
+    }
+    if (line.version) {
+        std::printf("tarnwick %s\n", kTarnwickVersion);
+        return 0;
+    }
+
     bool headless = false;
     bool wantDemo = false;
     // --demo is the program's own choice; the hosts never see it.

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "asset_folder.h"
 #include "png_writer.h"
 #include "render.h"
 #include "scene.h"
@@ -73,15 +74,28 @@ bool parseHeadlessArgs(const std::vector<std::string>& args, HeadlessOptions& ou
             out.echoLog = true;
             continue;
         }
-        const std::string name = arg.substr(2);
-        const bool hasValue = i + 1 < args.size() && args[i + 1].compare(0, 2, "--") != 0;
-        const bool needsValue = name == "store" || name == "seed" || name == "size" ||
-                                name == "script" || name == "assets";
-        if (needsValue && !hasValue) {
-            error = arg + " needs a value";
+        // "--name=value" is taken as well as "--name value", as the desktop host does.
+        std::string name = arg.substr(2);
+        const auto eq = name.find('=');
+        const bool inlineValue = eq != std::string::npos;
+        std::string value;
+        if (inlineValue) {
+            value = name.substr(eq + 1);
+            name.erase(eq);
+        }
+        if (name.empty()) {
+            error = "unexpected argument \"" + arg + "\"";
             return false;
         }
-        const std::string value = hasValue ? args[++i] : std::string();
+        const bool hasValue =
+            inlineValue || (i + 1 < args.size() && args[i + 1].compare(0, 2, "--") != 0);
+        const bool needsValue = name == "store" || name == "seed" || name == "size" ||
+                                name == "script" || name == "assets";
+        if (needsValue && (!hasValue || (inlineValue && value.empty()))) {
+            error = "--" + name + " needs a value";
+            return false;
+        }
+        if (hasValue && !inlineValue) value = args[++i];
         if (name == "store") {
             out.storeDir = value;
         } else if (name == "seed") {
@@ -108,8 +122,27 @@ bool parseHeadlessArgs(const std::vector<std::string>& args, HeadlessOptions& ou
 std::string defaultAssetsDir() {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec || exe.empty()) return "assets";
-    return (exe.parent_path() / "assets").string();
+    if (ec || exe.empty()) return findAssetsDir(".");
+    return findAssetsDir(exe.parent_path().string());
+}
+
+std::string commandLineProblem(const HeadlessOptions& options) {
+    if (!options.assetsDir.empty()) {
+        const std::string problem = folderProblem(options.assetsDir);
+        if (!problem.empty()) return "--assets \"" + options.assetsDir + "\": " + problem;
+    }
+    if (!options.scriptPath.empty() && options.scriptPath != "-") {
+        // A folder opens as a stream that reads nothing, which would pass for an empty script.
+        std::error_code ec;
+        const auto st = std::filesystem::status(options.scriptPath, ec);
+        if (!std::filesystem::exists(st)) {
+            return "--script \"" + options.scriptPath + "\": no such file";
+        }
+        if (std::filesystem::is_directory(st)) {
+            return "--script \"" + options.scriptPath + "\": is a folder, not a script";
+        }
+    }
+    return {};
 }
 
 HeadlessHost::HeadlessHost(const HeadlessOptions& options, const AppFactory& makeApp)
@@ -321,6 +354,10 @@ int runHeadless(int argc, char** argv, const AppFactory& makeApp) {
     std::string error;
     if (!parseHeadlessArgs(args, options, error)) {
         std::cerr << "tarnwick: " << error << '\n' << kUsage;
+        return 2;
+    }
+    if (const std::string problem = commandLineProblem(options); !problem.empty()) {
+        std::cerr << "tarnwick: " << problem << '\n';
         return 2;
     }
     HeadlessHost host(options, makeApp);

@@ -12,8 +12,11 @@
 // --log         echo the event log ("T KIND DETAIL") to standard error
 // --script F    the script (see script.h); "-" reads standard input line by line and runs
 //               each line as it arrives. Without a script the app runs for 3 s.
-// --assets DIR  asset folder (default: "assets" beside the executable)
-// Any other "--NAME VALUE" reaches the app in HostInfo::options.
+// --assets DIR  asset folder (default: "assets" beside the executable, else the installed
+//               share/tarnwick/assets, see asset_folder.h)
+// Any other "--NAME VALUE" reaches the app in HostInfo::options (the tarnwick program refuses
+// names nobody reads before a host sees them: program/command_line.h). Every option may also be
+// written "--NAME=VALUE".
 //
 // Exit codes: 0 done; 1 the app failed to launch or a shot/dump could not be written;
 // 2 a bad command line or a malformed script line (the message names the line).
@@ -40,7 +43,7 @@ constexpr int kFramesWithoutScript = 180;
 struct HeadlessOptions {
     std::string storeDir;    // empty: a fresh temporary folder
     std::string scriptPath;  // empty: no script; "-": standard input
-    std::string assetsDir;   // empty: "assets" beside the executable
+    std::string assetsDir;   // empty: defaultAssetsDir()
     uint64_t seed = 0;
     Size windowSize{768, 1024};
     bool echoLog = false;
@@ -51,8 +54,12 @@ struct HeadlessOptions {
 bool parseHeadlessArgs(const std::vector<std::string>& args, HeadlessOptions& out,
                        std::string& error);
 
-// The folder "assets" beside the running executable.
+// The asset folder of the running executable (findAssetsDir of its folder).
 std::string defaultAssetsDir();
+
+// Empty when the folders and files the options name can be used; else the message: --assets
+// naming a missing folder or a file, --script naming a missing file or a folder.
+std::string commandLineProblem(const HeadlessOptions& options);
 
 class HeadlessHost {
 public:

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "asset_folder.h"
 #include "desktop_input.h"
 #include "desktop_options.h"
 #include "director.h"
@@ -201,6 +202,13 @@ int runDesktop(int argc, char** argv, const AppFactory& makeApp) {
         return 2;
     }
     const DesktopOptions& opt = parsed.options;
+    if (!opt.assetsDir.empty()) {
+        if (const std::string problem = folderProblem(opt.assetsDir); !problem.empty()) {
+            std::fprintf(stderr, "tarnwick: --assets \"%s\": %s\n", opt.assetsDir.c_str(),
+                         problem.c_str());
+            return 2;
+        }
+    }
 
     const std::string storeDir =
         !opt.storeDir.empty() ? opt.storeDir
@@ -266,7 +274,7 @@ int runDesktop(int argc, char** argv, const AppFactory& makeApp) {
             SDL_GetRendererOutputSize(sdl.renderer, &pw, &ph);
 
             EngineSetup setup;
-            setup.assetsDir = !opt.assetsDir.empty() ? opt.assetsDir : programDir() + "assets";
+            setup.assetsDir = !opt.assetsDir.empty() ? opt.assetsDir : findAssetsDir(programDir());
             setup.storage = std::make_unique<FileStorage>(storeDir);
             setup.audio = std::make_unique<MixerAudioSink>();
             setup.urlOpener = std::make_unique<XdgUrlOpener>();

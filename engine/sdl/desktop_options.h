@@ -5,6 +5,8 @@
 //
 // Options the desktop host does not know are handed to the application as {"name", "value"}
 // (HostInfo::options); one without a value (followed by nothing or by another option) gets "".
+// The tarnwick program refuses names nobody reads before this parser sees them
+// (program/command_line.h).
 // Parsing is pure so it can be tested without a display.
 #pragma once
 
@@ -19,7 +21,7 @@ struct DesktopOptions {
     int width = 450;
     int height = 800;
     bool fullscreen = false;
-    std::string assetsDir;  // empty: "assets" next to the program
+    std::string assetsDir;  // empty: findAssetsDir of the program's folder
     std::string storeDir;   // empty: the user's data folder (defaultStoreDir)
     uint64_t seed = 0;      // 0: a fresh seed for every start
     bool log = false;       // echo the event log on standard error

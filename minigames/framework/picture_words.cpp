@@ -33,7 +33,7 @@ const char* const kStandardWords[PictureWords::count] = {
     "rainbow", "piano", "robot", "sandal", "school bag",  // 115
     "shirt", "helmet", "basket", "coffee", "bicycle",  // 120
     "crown", "fountain", "hammer", "giftbox", "toilet",  // 125
-    "radio", "aqurium", "balloon", "cupboard", "iron",  // 130
+    "radio", "aquarium", "balloon", "cupboard", "iron",  // 130
     "key", "knife", "lips", "milk bottle", "mouse",  // 135
     "onion", "peacock", "pen", "rose", "scissors",  // 140
     "seal", "ship", "snake", "television", "sun",  // 145
@@ -53,8 +53,8 @@ const char* const kStandardWords[PictureWords::count] = {
     "kiwi", "pear", "sunflower", "tent", "tree",  // 215
     "ginger", "bathtub", "cucumber", "french fries", "pigeon",  // 220
     "pendrive", "ruler", "rocket", "snow man", "whale shark",  // 225
-    "towel", "birdhouse", "gold medal", "palm tree", "pingouin",  // 230
-    "pomegranate", "raspberrie", "castle", "toaster", "diary",  // 235
+    "towel", "birdhouse", "gold medal", "palm tree", "penguin",  // 230
+    "pomegranate", "raspberry", "castle", "toaster", "diary",  // 235
     "chef uniform", "doctor uniform", "police uniform", "worker uniform", "waiter uniform",  // 240
     "fire uniform", "orange color", "red color", "green color", "pink color",  // 245
     "purple color", "blue color", "tshirt", "water bottle", "scarf",  // 250

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "png_writer.h"
+#include "tarnwick_version.h"
 
 extern char** environ;
 
@@ -242,16 +244,90 @@ TEST(Program, MalformedScriptLinesStopTheRunWithExitCodeTwo) {
     }
 }
 
-TEST(Program, UnusableCommandLinesExitWithCodeTwo) {
+TEST(Program, UnusableCommandLinesExitWithCodeTwoAndSayWhy) {
     const std::string dir = freshDir();
-    const std::vector<std::vector<std::string>> cases = {
-        {"--size", "big"}, {"--seed", "x"}, {"--script", dir + "/missing.txt"}, {"stray"}};
-    for (const auto& extra : cases) {
+    writeFile(dir + "/file.txt", "wait 1\n");
+    struct Case {
+        std::vector<std::string> extra;
+        std::string says;
+    };
+    const std::string usage = "usage: tarnwick [--headless] [OPTION]...";
+    const std::vector<Case> cases = {
+        {{"--size", "big"}, "--size"},
+        {{"--seed", "x"}, "--seed"},
+        {{"--seed=x"}, "--seed"},
+        {{"--script", dir + "/missing.txt"}, "no such file"},
+        {{"--script", dir}, "is a folder, not a script"},
+        {{"--script=" + dir}, "is a folder, not a script"},
+        {{"--assets", dir + "/missing"}, "no such folder"},
+        {{"--assets", dir + "/file.txt"}, "is a file, not a folder"},
+        {{"stray"}, "stray"},
+        // Options nobody reads are refused with the usage line, not handed on in silence.
+        {{"--frobnicate"}, "unknown option \"--frobnicate\"\n" + usage},
+        {{"--seed5"}, "unknown option \"--seed5\"\n" + usage},
+        {{"--store_url", "https://x.org"}, "unknown option \"--store_url\"\n" + usage},
+        {{"--log=1"}, "--log takes no value\n" + usage},
+        {{"--demo=yes"}, "--demo takes no value\n" + usage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.extra));
         auto args = demoArgs(dir);
-        args.insert(args.end(), extra.begin(), extra.end());
+        // Before the script, so a script cannot be what fails.
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
         const RunResult r = runProgram(args);
-        EXPECT_EQ(r.code, 2) << ::testing::PrintToString(extra) << r.err;
-        EXPECT_FALSE(r.err.empty());
+        EXPECT_EQ(r.code, 2) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+}
+
+TEST(Program, VersionAndHelpPrintAndExitWithoutStarting) {
+    const std::string dir = freshDir();
+    const RunResult version = runProgram({"--version"});
+    EXPECT_EQ(version.code, 0) << version.err;
+    EXPECT_EQ(version.out, std::string("tarnwick ") + kTarnwickVersion + "\n");
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string storeLine;
+    };
+    const std::vector<Case> cases = {
+        {{"--headless", "--help"}, "(now a new temporary folder, removed at exit)"},
+        {{"--help", "--store", dir + "/mine"}, "(now " + dir + "/mine)"},
+        {{"--store=" + dir + "/mine", "--help"}, "(now " + dir + "/mine)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const RunResult r = runProgram(c.args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_TRUE(r.err.empty()) << r.err;
+        EXPECT_EQ(r.out.rfind("usage: tarnwick [--headless] [OPTION]...\n", 0), 0u) << r.out;
+        std::istringstream lines(r.out);
+        std::string line, storeLine;
+        std::vector<std::string> named;
+        while (std::getline(lines, line)) {
+            std::smatch m;
+            if (std::regex_match(line, m, std::regex(R"(^  --([a-z-]+)( \S+)? +\S.*$)"))) {
+                named.push_back(m[1]);
+            }
+            if (line.rfind("  --store ", 0) == 0) storeLine = line;
+        }
+        EXPECT_NE(storeLine.find(c.storeLine), std::string::npos) << storeLine;
+        // Every option on its own line, the hosts' and the game's alike.
+        for (const char* option :
+             {"size", "fullscreen", "store", "assets", "seed", "log", "store-url", "review-url",
+              "headless", "script", "demo", "version", "help"}) {
+            EXPECT_EQ(std::count(named.begin(), named.end(), option), 1) << option;
+        }
+    }
+    // Each option --help names is one the program takes: none is refused as unknown.
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--fullscreen"}, {"--store-url", "https://x.org"}, {"--review-url=https://x.org"}}) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        auto all = demoArgs(dir);
+        all.insert(all.end(), args.begin(), args.end());
+        const RunResult r = runProgram(withScript(all, "-"), "wait 0.1\n");
+        EXPECT_EQ(r.code, 0) << r.err;
     }
 }
 
@@ -328,26 +404,29 @@ TEST(Program, ShotsArePngsOfTheWindowSize) {
 TEST(Program, SameSeedAndScriptGiveByteIdenticalDumpAndPng) {
     const std::string dir = freshDir();
     writeDemoAssets(dir);
-    auto runWithSeed = [&](const char* seed, const std::string& tag) {
+    auto runWithSeed = [&](const std::vector<std::string>& seed, const std::string& tag) {
         const std::string shot = dir + "/shot_" + tag + ".png";
         const std::string dump = dir + "/dump_" + tag + ".json";
         writeFile(dir + "/s.txt", "wait 0.4\ndrag 100 100 600 900 0.3\nwait 0.2\nshot " + shot +
                                       "\ndump " + dump + "\n");
         std::filesystem::remove_all(dir + "/store");
         auto args = withScript(demoArgs(dir), dir + "/s.txt");
-        args.push_back("--seed");
-        args.push_back(seed);
+        args.insert(args.end(), seed.begin(), seed.end());
         const RunResult r = runProgram(args);
         EXPECT_EQ(r.code, 0) << r.err;
         return std::make_pair(readFile(dump), readFile(shot));
     };
-    const auto a = runWithSeed("7", "a");
-    const auto b = runWithSeed("7", "b");
-    const auto c = runWithSeed("8", "c");
+    const auto a = runWithSeed({"--seed", "7"}, "a");
+    const auto b = runWithSeed({"--seed", "7"}, "b");
+    const auto joined = runWithSeed({"--seed=7"}, "joined");
+    const auto c = runWithSeed({"--seed", "8"}, "c");
     ASSERT_FALSE(a.first.empty());
     ASSERT_FALSE(a.second.empty());
     EXPECT_EQ(a.first, b.first);
     EXPECT_TRUE(a.second == b.second) << "the two shots differ";
+    // --seed=7 is --seed 7, not an unknown option the run quietly ignores.
+    EXPECT_EQ(joined.first, a.first);
+    EXPECT_TRUE(joined.second == a.second) << "--seed=7 drew another picture than --seed 7";
     // The particles are drawn from the seed, so another seed must give another picture;
     // otherwise the check above proves nothing.
     EXPECT_FALSE(a.second == c.second);

@@ -5,18 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "abc.h"
+#include "fill_the_blank.h"
 #include "find_the_name.h"
 #include "game_harness.h"
 #include "game_state.h"
 #include "line_board.h"
 #include "minigame_factory.h"
 #include "minigame_frame.h"
+#include "software_rasterizer.h"
 #include "tarnwick_engine.h"
 
 namespace {
@@ -164,6 +171,189 @@ TEST_F(PhoneLayout, EveryNameFitsItsButton) {
         EXPECT_EQ(words, board->rowCount) << "level " << level;
     }
     EXPECT_EQ(spills, std::vector<std::string>{});
+}
+
+// --- Letters and names a child must read stand out from what is behind them ---
+
+// The frame as drawn now.
+tw::Framebuffer drawnFrame(GameHarness& h) {
+    tw::RenderList list;
+    h.director().render(list);
+    const tw::Size size = h.director().frameSize();
+    tw::Framebuffer fb(static_cast<int>(size.width), static_cast<int>(size.height));
+    tw::rasterize(list, fb);
+    return fb;
+}
+
+double luminance(tw::Color4B c) {
+    auto channel = [](uint8_t v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+
+// The contrast ratio of the letters' own colour, as drawn (`with`), to what the screen shows at
+// the same pixels without them (`without`): the median over the inside of the strokes (image
+// pixels that are opaque with an opaque neighbourhood, which leaves out the soft edge, a rim and
+// a drop shadow's fringe). 0 when nothing of the node is drawn.
+double contrastToBehind(GameHarness& h, const tw::Node& node, const tw::Image& image,
+                        const tw::Framebuffer& with, const tw::Framebuffer& without) {
+    auto alphaAt = [&](int col, int row) {
+        if (col < 0 || row < 0 || col >= image.width || row >= image.height) return 0;
+        return static_cast<int>(image.rgba[(static_cast<size_t>(row) * image.width + col) * 4 + 3]);
+    };
+    auto rgbAt = [&](int col, int row) {
+        const uint8_t* p = &image.rgba[(static_cast<size_t>(row) * image.width + col) * 4];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    // The inside of a stroke has the most common opaque colour of the image: the letters' fill,
+    // not their darker rim or shadow.
+    std::map<std::array<int, 3>, int> colours;
+    const int reach = 1;
+    std::vector<std::pair<int, int>> inside;
+    for (int row = 0; row < image.height; ++row) {
+        for (int col = 0; col < image.width; ++col) {
+            bool solid = true;
+            for (int dy = -reach; dy <= reach && solid; ++dy)
+                for (int dx = -reach; dx <= reach && solid; ++dx)
+                    solid = alphaAt(col + dx, row + dy) >= 250;
+            if (solid) {
+                inside.emplace_back(col, row);
+                ++colours[rgbAt(col, row)];
+            }
+        }
+    }
+    if (inside.empty()) return 0;
+    const auto fill = std::max_element(colours.begin(), colours.end(), [](auto& a, auto& b) {
+                          return a.second < b.second;
+                      })->first;
+    const float kx = node.contentSize().width / static_cast<float>(image.width);
+    const float ky = node.contentSize().height / static_cast<float>(image.height);
+    const float ht = node.contentSize().height;
+    std::vector<double> ratios;
+    for (auto [col, row] : inside) {
+        const auto c = rgbAt(col, row);
+        if (std::abs(c[0] - fill[0]) + std::abs(c[1] - fill[1]) + std::abs(c[2] - fill[2]) > 24)
+            continue;
+        const tw::Vec2 px = h.toPixels(&node, {(col + 0.5f) * kx, ht - (row + 0.5f) * ky});
+        const int x = static_cast<int>(px.x), y = static_cast<int>(px.y);
+        if (x < 0 || y < 0 || x >= with.width || y >= with.height) continue;
+        const double a = luminance(with.pixel(x, y)), b = luminance(without.pixel(x, y));
+        ratios.push_back((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
+    }
+    if (ratios.empty()) return 0;
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+    return ratios[ratios.size() / 2];
+}
+
+// The least contrast that lets a beginning reader pick out a letter (the usual rule for text).
+constexpr double kReadableContrast = 4.5;
+
+struct Reading {
+    tw::Node* node;
+    const tw::Image* image;
+    std::string what;
+};
+
+// Measures every reading of one screen: the letters do not overlap one another, so one frame
+// with all of them and one without any give each its background. Adds the faint ones to `faint`
+// and returns how many were measured.
+int measureReadings(GameHarness& h, const std::vector<Reading>& readings,
+                    std::vector<std::string>& faint) {
+    const tw::Framebuffer with = drawnFrame(h);
+    std::vector<bool> visible;
+    for (const Reading& r : readings) {
+        visible.push_back(r.node->isVisible());
+        r.node->setVisible(false);
+    }
+    const tw::Framebuffer without = drawnFrame(h);
+    int measured = 0;
+    for (size_t i = 0; i < readings.size(); ++i) {
+        readings[i].node->setVisible(visible[i]);
+        if (!readings[i].image) continue;
+        const double ratio =
+            contrastToBehind(h, *readings[i].node, *readings[i].image, with, without);
+        if (ratio <= 0) continue;
+        ++measured;
+        if (ratio >= kReadableContrast) continue;
+        char figure[16];
+        std::snprintf(figure, sizeof figure, "%.2f", ratio);
+        faint.push_back(readings[i].what + " " + figure + ":1");
+    }
+    return measured;
+}
+
+TEST_F(PhoneLayout, LettersAndNamesStandOutFromWhatIsBehindThem) {
+    std::vector<std::string> faint;
+    int measured = 0, expected = 0;
+    // Fill the Blank: the word's letters and the four letter buttons, over a few words.
+    for (int level : {0, 76, 207, 323}) {
+        auto* game = dynamic_cast<FillTheBlank*>(enter(kGameFillTheBlank, level));
+        ASSERT_NE(game, nullptr);
+        std::vector<Reading> readings;
+        const std::string at = "Fill the Blank level " + std::to_string(level);
+        for (tw::Label* l : game->letterLabels) {
+            // A space draws nothing and is not counted as measured.
+            if (l && l->string() != " ")
+                readings.push_back({l, l->image(), at + " letter \"" + l->string() + "\""});
+        }
+        for (tw::Label* l : game->answerLabels) {
+            if (l) readings.push_back({l, l->image(), at + " button \"" + l->string() + "\""});
+        }
+        expected += static_cast<int>(readings.size());
+        measured += measureReadings(*harness_, readings, faint);
+    }
+    // ABC: every letter picture on its tile (levels whose letters cover a to z).
+    std::set<std::string> seen;
+    for (int level = 0; level < 65 && seen.size() < 25; ++level) {
+        auto* game = dynamic_cast<ABC*>(enter(kGameABC, level));
+        ASSERT_NE(game, nullptr);
+        std::vector<Reading> readings;
+        for (int k = 0; k < game->rowCount; ++k) {
+            auto* image = dynamic_cast<tw::Sprite*>(game->leftImages[k]);
+            if (image && seen.insert(game->letters[k]).second)
+                readings.push_back({image, image->image(), "ABC letter " + game->letters[k]});
+        }
+        expected += static_cast<int>(readings.size());
+        measured += measureReadings(*harness_, readings, faint);
+    }
+    EXPECT_GE(seen.size(), 20u) << "the letters ABC shows";
+    // Find the Name: the names on their buttons.
+    for (int level : {0, 131, 234, 236}) {
+        auto* game = dynamic_cast<FindTheName*>(enter(kGameFindTheName, level));
+        ASSERT_NE(game, nullptr);
+        std::vector<Reading> readings;
+        for (tw::Label* l : game->answerLabels) {
+            if (l) readings.push_back({l, l->image(), "Find the Name \"" + l->string() + "\""});
+        }
+        expected += static_cast<int>(readings.size());
+        measured += measureReadings(*harness_, readings, faint);
+    }
+    // Match the Spelling's names and Maths' sums and answers: labels on the board's items.
+    const std::pair<int, const char*> boards[] = {{kGameMatchTheSpelling, "Match the Spelling"},
+                                                  {kGameMaths, "Maths"}};
+    for (auto [gameIndex, name] : boards) {
+        for (int level : {0, 26, 47}) {
+            auto* board = dynamic_cast<LineBoard*>(enter(gameIndex, level));
+            ASSERT_NE(board, nullptr) << name;
+            std::vector<Reading> readings;
+            for (int k = 0; k < board->rowCount; ++k) {
+                for (tw::Sprite* item : {board->leftItems[k], board->rightItems[k]}) {
+                    for (const auto& child : item->children()) {
+                        if (auto* l = dynamic_cast<tw::Label*>(child.get()))
+                            readings.push_back(
+                                {l, l->image(), std::string(name) + " \"" + l->string() + "\""});
+                    }
+                }
+            }
+            expected += static_cast<int>(readings.size());
+            measured += measureReadings(*harness_, readings, faint);
+        }
+    }
+    // Without the font nothing is drawn and nothing could be judged.
+    EXPECT_EQ(measured, expected);
+    EXPECT_EQ(faint, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ class Png:
         if not data.startswith(PNG_SIGNATURE):
             raise ValueError("not a PNG signature")
         pos, idat, self.chunks = 8, [], []
+        self.palette, self.trns = b"", b""
         while pos < len(data):
             if pos + 8 > len(data):
                 raise ValueError("chunk header cut short")
@@ -63,6 +64,10 @@ class Png:
                 )
                 if interlace:
                     raise ValueError("interlaced")
+            elif kind == b"PLTE":
+                self.palette = body
+            elif kind == b"tRNS":
+                self.trns = body
             elif kind == b"IDAT":
                 idat.append(body)
             pos += 12 + length
@@ -77,7 +82,7 @@ class Png:
             raise ValueError("image data of %d bytes for %dx%d" % (len(self.raw), self.width, self.height))
 
     def rows(self):
-        """The unfiltered rows (8-bit RGBA or RGB images are all this checker needs)."""
+        """The unfiltered rows as stored (palette indexes for a palette picture)."""
         prior = bytearray(self.stride)
         step = self.step
         for y in range(self.height):
@@ -105,14 +110,32 @@ class Png:
             yield bytes(row)
             prior = row
 
-    def alpha(self, x, y):
-        """Alpha of one pixel: 255 for pictures without an alpha channel."""
-        if self.colour != 6 or self.depth != 8:
-            return 255
+    def rgba_row(self, y):
+        """Row y as 8-bit RGBA; pictures of other kinds than 8-bit RGB, RGBA or a palette (what
+        pngquant writes, with its alpha in tRNS) read as opaque white."""
         for i, row in enumerate(self.rows()):
             if i == y:
-                return row[4 * x + 3]
-        raise IndexError(y)
+                break
+        else:
+            raise IndexError(y)
+        if self.colour == 6 and self.depth == 8:
+            return row
+        if self.colour == 2 and self.depth == 8:
+            return b"".join(row[i : i + 3] + b"\xff" for i in range(0, len(row), 3))
+        if self.colour == 3:
+            mask = (1 << self.depth) - 1
+            out = bytearray()
+            for x in range(self.width):
+                bit = x * self.depth
+                index = (row[bit >> 3] >> (8 - self.depth - (bit & 7))) & mask
+                out += self.palette[3 * index : 3 * index + 3]
+                out.append(self.trns[index] if index < len(self.trns) else 255)
+            return bytes(out)
+        return b"\xff" * (4 * self.width)
+
+    def alpha(self, x, y):
+        """Alpha of one pixel: 255 for pictures without an alpha channel."""
+        return self.rgba_row(y)[4 * x + 3]
 
 
 def sox_info(path, flag):
@@ -279,7 +302,7 @@ class PictureTest(unittest.TestCase):
                 self.assertEqual(png.height, 1)
                 self.assertTrue(4 <= png.width <= 16, png.width)
                 self.assertEqual(png.alpha(png.width // 2, 0), 255)
-        colours = {next(self.pngs["v1_line_%d.png" % i].rows()) for i in range(1, 7)
+        colours = {self.pngs["v1_line_%d.png" % i].rgba_row(0) for i in range(1, 7)
                    if "v1_line_%d.png" % i in self.pngs}
         self.assertEqual(len(colours), 6, "the six lines should differ")
 

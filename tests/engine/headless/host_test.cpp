@@ -342,6 +342,61 @@ TEST(HeadlessArgs, ReadsEveryOption) {
     EXPECT_TRUE(defaults.scriptPath.empty());
 }
 
+TEST(HeadlessArgs, TakesNameEqualsValueLikeNameSpaceValue) {
+    HeadlessOptions spaced, joined;
+    std::string error;
+    ASSERT_TRUE(parseHeadlessArgs({"--seed", "5", "--store", "/s", "--size", "300x200", "--assets",
+                                   "/a", "--script", "-", "--store-url", "https://x"},
+                                  spaced, error))
+        << error;
+    ASSERT_TRUE(parseHeadlessArgs({"--seed=5", "--store=/s", "--size=300x200", "--assets=/a",
+                                   "--script=-", "--store-url=https://x"},
+                                  joined, error))
+        << error;
+    EXPECT_EQ(joined.seed, 5u);
+    EXPECT_EQ(joined.seed, spaced.seed);
+    EXPECT_EQ(joined.storeDir, spaced.storeDir);
+    EXPECT_EQ(joined.windowSize, spaced.windowSize);
+    EXPECT_EQ(joined.assetsDir, spaced.assetsDir);
+    EXPECT_EQ(joined.scriptPath, spaced.scriptPath);
+    EXPECT_EQ(joined.options, spaced.options);
+    // A value after "=" is the value, even when it looks like an option itself.
+    HeadlessOptions o;
+    ASSERT_TRUE(parseHeadlessArgs({"--review-url=--x", "--store=/a=b"}, o, error)) << error;
+    EXPECT_EQ(o.options.at("review-url"), "--x");
+    EXPECT_EQ(o.storeDir, "/a=b");
+}
+
+TEST(HeadlessArgs, CommandLineProblemsNameTheFolderOrFile) {
+    const std::string dir = freshTestDir();
+    std::ofstream(dir + "/file.txt") << "wait 1\n";
+    struct Case {
+        std::string assets, script;
+        const char* problem;  // nullptr: usable
+    };
+    const Case cases[] = {
+        {dir, dir + "/file.txt", nullptr},
+        {"", "-", nullptr},
+        {"", "", nullptr},
+        {dir + "/missing", "", "no such folder"},
+        {dir + "/file.txt", "", "is a file, not a folder"},
+        {"", dir, "is a folder, not a script"},
+        {"", dir + "/missing.txt", "no such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.assets + " | " + c.script);
+        HeadlessOptions o;
+        o.assetsDir = c.assets;
+        o.scriptPath = c.script;
+        const std::string problem = commandLineProblem(o);
+        if (c.problem == nullptr) {
+            EXPECT_EQ(problem, "");
+        } else {
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        }
+    }
+}
+
 TEST(HeadlessArgs, RejectsUnusableValues) {
     const std::vector<std::vector<std::string>> cases = {
         {"--seed"},
@@ -356,6 +411,10 @@ TEST(HeadlessArgs, RejectsUnusableValues) {
         {"--script"},
         {"--store", "--log"},
         {"-x"},
+        {"--seed="},
+        {"--seed=x"},
+        {"--store="},
+        {"--=5"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));

@@ -17,6 +17,10 @@ TEST(PictureWords, NamedEntries) {
         {17, "helicopter"},
         {28, "blueberry"},
         {76, "ice cream"},
+        // A spelling game must not teach a misspelling: these three are spelt as in a dictionary.
+        {131, "aquarium"},
+        {234, "penguin"},
+        {236, "raspberry"},
         {180, "jug"},
         {207, "cd"},
         {240, "chef uniform"},

@@ -26,6 +26,7 @@ mkdir -p "$cache"
 
 need_pkg rsvg-convert librsvg2-bin
 need_pkg optipng optipng
+need_pkg pngquant pngquant
 need_pkg node nodejs npm
 
 # The icon sets, at the versions package-lock.json pins.
@@ -34,7 +35,7 @@ if [ ! -f "$here/node_modules/.package-lock.json" ] ||
     (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
 fi
 
-renderer="$(rsvg-convert --version) / $(optipng -v | head -n 1)"
+renderer="$(rsvg-convert --version) / $(optipng -v | head -n 1) / pngquant $(pngquant --version) / $(sha256sum "$here/../shrink_png.sh" | cut -d' ' -f1)"
 jobs=$cache/jobs.txt
 node "$here/make_svgs.js" "$out" "$cache" "$renderer" >"$jobs"
 count=$(wc -l <"$jobs")
@@ -42,11 +43,12 @@ count=$(wc -l <"$jobs")
 if [ "$count" -gt 0 ]; then
     echo "pictures: rendering $count PNGs" >&2
     # One rsvg-convert per picture, as many at once as there are cores, then optipng for about a
-    # fifth less size, keeping 8-bit RGBA so the engine loads every picture the same way. Neither
-    # writes timestamps, so the same SVG gives the same bytes.
+    # fifth less size, then pngquant's palette where that is smaller still (shrink_png.sh); the
+    # engine reads either kind as RGBA. None writes timestamps, so the same SVG gives the same bytes.
     # An out-of-date PNG is removed first, so a picture that fails to render cannot pass as done.
-    xargs -P "$(nproc)" -L 1 sh -c 'rm -f "$2"; rsvg-convert -w "$0" -h "$0" "$1" -o "$2.tmp.png" &&
-        optipng -quiet -o2 -nc -nb -strip all "$2.tmp.png" && mv "$2.tmp.png" "$2" || rm -f "$2.tmp.png"' \
+    shrink="$here/../shrink_png.sh" xargs -P "$(nproc)" -L 1 sh -c 'rm -f "$2"; rsvg-convert -w "$0" -h "$0" "$1" -o "$2.tmp.png" &&
+        optipng -quiet -o2 -nc -nb -strip all "$2.tmp.png" && sh "$shrink" "$2.tmp.png" &&
+        mv "$2.tmp.png" "$2" || rm -f "$2.tmp.png"' \
         <"$jobs" || true
     if ! node "$here/check_png.js" <"$jobs" >"$cache/passed.txt"; then
         echo "pictures: some pictures failed to render (see above)" >&2

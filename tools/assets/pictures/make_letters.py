@@ -18,11 +18,12 @@ from fontTools.ttLib import TTFont
 FONT = "/usr/share/fonts/truetype/andika/Andika-Bold.ttf"
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-# One bright colour per letter, running round the colour wheel, each with a darker rim of its
-# own hue so it reads on any button colour; the neighbouring letters of a level never match.
+# One colour per letter, running round the colour wheel, each with a darker rim of its own hue;
+# the neighbouring letters of a level never match. The colours are deep enough for a contrast of
+# at least 4.5:1 to the pale tiles they lie on (bright yellow or orange was 1.3:1 to 2:1).
 COLOURS = [
-    ("#ff5a5f", "#b3202a"), ("#ff9f1c", "#b35c00"), ("#ffd23f", "#b38600"), ("#7bd13b", "#3d7d12"),
-    ("#2ec4b6", "#137a70"), ("#3a86ff", "#1c4fb0"), ("#8f5cff", "#5227b0"), ("#ff5fa2", "#b3205f"),
+    ("#c62828", "#7f1414"), ("#b34700", "#6b2a00"), ("#806600", "#4d3d00"), ("#2e7d32", "#174019"),
+    ("#00796b", "#003d36"), ("#1565c0", "#0b3466"), ("#6a1b9a", "#380e52"), ("#ad1457", "#5e0b2f"),
 ]
 
 RIM_WIDTH = 90  # font units; Andika has 2048 to the em

@@ -4,7 +4,9 @@
 // renders anywhere; rsvg-convert draws it in a second where labelling 325 tiles with ImageMagick
 // takes most of a minute.
 //
-// usage: node make_sheet.js PICTURES_DIR [--silhouette] [--from N] [--to N] [--columns N] > sheet.svg
+// usage: node make_sheet.js PICTURES_DIR [--silhouette] [--from N] [--to N] [--pick N,N,...]
+//                           [--columns N] > sheet.svg
+//   --pick        only the pictures listed, in that order (a review of the ones changed)
 //   --silhouette  draws each picture the way the game shows a shadow to match: black at opacity
 //                 150, so pictures whose outlines say nothing stand out
 'use strict';
@@ -27,7 +29,10 @@ const words = fs.readFileSync(path.join(__dirname, 'pictures.tsv'), 'utf8').spli
 const tile = 150;
 const cellW = 166;
 const cellH = 188;
-const count = to - from + 1;
+const pickAt = args.indexOf('--pick');
+const numbers = pickAt >= 0 ? args[pickAt + 1].split(',').map(Number)
+                            : Array.from({length: to - from + 1}, (_, i) => from + i);
+const count = numbers.length;
 const rows = Math.ceil(count / columns);
 const esc = (s) => s.replace(/&/g, '&amp;').replace(/</g, '&lt;');
 const parts = [];
@@ -36,8 +41,7 @@ parts.push(`<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.o
 parts.push('<filter id="shadow"><feFlood flood-color="#000" flood-opacity="0.588"/>' +
            '<feComposite in2="SourceAlpha" operator="in"/></filter>');
 parts.push(`<rect width="100%" height="100%" fill="#f2f2f2"/>`);
-for (let n = from; n <= to; n++) {
-    const i = n - from;
+numbers.forEach((n, i) => {
     const x = (i % columns) * cellW;
     const y = Math.floor(i / columns) * cellH;
     const png = fs.readFileSync(path.join(dir, `small_${n}.png`)).toString('base64');
@@ -46,6 +50,6 @@ for (let n = from; n <= to; n++) {
                (silhouette ? ' filter="url(#shadow)"' : '') + ` xlink:href="data:image/png;base64,${png}"/>`);
     parts.push(`<text x="${x + cellW / 2}" y="${y + cellH - 14}" font-family="DejaVu Sans" font-size="13" ` +
                `text-anchor="middle" fill="#202020">${n} ${esc(words[n] || '')}</text>`);
-}
+});
 parts.push('</svg>');
 process.stdout.write(parts.join('\n') + '\n');

@@ -26,7 +26,7 @@ const PAD = 0.05;
 const CATALOGUE_SIZE = 325;
 const LETTERS = 'abcdefghijklmnopqrstuvwxyz';
 // Bump when the way an SVG becomes a PNG changes (render options, post-processing).
-const RECIPE = 'rsvg-w-h/optipng-o2-nc-nb/v1';
+const RECIPE = 'rsvg-w-h/optipng-o2-nc-nb/pngquant-80-95/v2';
 
 const SETS = {
     'fluent-emoji-flat': 'fluent-emoji-flat',
@@ -82,6 +82,37 @@ function iconSvg(setName, name) {
     }
     if (transforms.length) body = `<g transform="${transforms.join(' ')}">${body}</g>`;
     return {body, left, top, width, height};
+}
+
+// An icon with others beside it, written "BASE+ICON@X,Y,W+...": each added icon of the same set
+// has its top left corner at (X, Y) and its width W, in shares of the base icon's box. The
+// uniforms use it to give each figure its typical tool, so that their shadows differ.
+function composedSvg(setName, spec) {
+    const [first, ...rest] = spec.split('+');
+    const base = iconSvg(setName, first);
+    let minX = base.left;
+    let minY = base.top;
+    let maxX = base.left + base.width;
+    let maxY = base.top + base.height;
+    let body = base.body;
+    for (const part of rest) {
+        const [name, place] = part.split('@');
+        const nums = (place || '').split(',').map(Number);
+        if (nums.length !== 3 || !nums.every(Number.isFinite) || nums[2] <= 0) {
+            fail(`${setName} icon "${spec}": "${part}" needs @X,Y,W`);
+        }
+        const pic = iconSvg(setName, name);
+        const scale = (nums[2] * base.width) / pic.width;
+        const x = base.left + nums[0] * base.width;
+        const y = base.top + nums[1] * base.height;
+        body += `<g transform="translate(${x} ${y}) scale(${scale}) translate(${-pic.left} ${-pic.top})">` +
+                `${pic.body}</g>`;
+        minX = Math.min(minX, x);
+        minY = Math.min(minY, y);
+        maxX = Math.max(maxX, x + pic.width * scale);
+        maxY = Math.max(maxY, y + pic.height * scale);
+    }
+    return {body, left: minX, top: minY, width: maxX - minX, height: maxY - minY};
 }
 
 // A drawing of ours: a whole SVG file; its viewBox frames the picture.
@@ -166,7 +197,7 @@ function addJob(name, svg, size) {
 
 for (const row of readTable()) {
     const pic = row.set === 'drawn' ? drawnSvg(path.join(here, 'drawn', row.icon + '.svg'))
-                                    : iconSvg(row.set, row.icon);
+                                    : composedSvg(row.set, row.icon);
     addJob(`small_${row.index}`, wrap(pic, SMALL), SMALL);
     addJob(`big_${row.index}`, wrap(pic, BIG), BIG);
 }

@@ -16,6 +16,8 @@ mkdir -p "$stamps"
 
 need_pkg rsvg-convert librsvg2-bin
 need_pkg sha256sum coreutils
+need_pkg pngquant pngquant
+shrink=$here/../shrink_png.sh
 # The pictures' lettering uses Comfortaa (round, friendly); the game's own font is Carlito Bold.
 carlito=/usr/share/fonts/truetype/crosextra/Carlito-Bold.ttf
 comfortaa=/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf
@@ -28,10 +30,11 @@ need_file "$carlito" fonts-crosextra-carlito
 need_file "$comfortaa" fonts-comfortaa fontconfig
 
 # What every picture depends on besides its own SVG.
-common=$( (sha256sum "$0" "$comfortaa" "$carlito" | cut -d' ' -f1; rsvg-convert --version) | sha256sum | cut -d' ' -f1)
+common=$( (sha256sum "$0" "$shrink" "$comfortaa" "$carlito" | cut -d' ' -f1; rsvg-convert --version; pngquant --version) |
+    sha256sum | cut -d' ' -f1)
 
 render_one() {
-    local svg=$1 out=$2 stamps=$3 common=$4
+    local svg=$1 out=$2 stamps=$3 common=$4 shrink=$5
     local name stamp png
     name=$(basename "$svg" .svg)
     png="$out/$name.png"
@@ -40,7 +43,8 @@ render_one() {
         return 0
     fi
     # rsvg-convert can leave an empty file behind on failure; never keep one.
-    if ! rsvg-convert "$svg" -o "$png.tmp" || [ ! -s "$png.tmp" ]; then
+    # Then pngquant's palette where it is smaller and looks the same (shrink_png.sh).
+    if ! rsvg-convert "$svg" -o "$png.tmp" || [ ! -s "$png.tmp" ] || ! sh "$shrink" "$png.tmp"; then
         rm -f "$png.tmp"
         echo "ui: failed to render $svg" >&2
         return 1
@@ -52,7 +56,7 @@ export -f render_one
 
 jobs=$(nproc 2>/dev/null || echo 2)
 find "$here/svg" -name '*.svg' -print0 | sort -z |
-    xargs -0 -P "$jobs" -I{} bash -c 'render_one "$1" "$2" "$3" "$4"' _ {} "$out" "$stamps" "$common"
+    xargs -0 -P "$jobs" -I{} bash -c 'render_one "$1" "$2" "$3" "$4" "$5"' _ {} "$out" "$stamps" "$common" "$shrink"
 
 # Particle definitions are plain files; copy them when they differ.
 for plist in "$here"/particles/*.plist; do

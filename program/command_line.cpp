@@ -1,0 +1,94 @@
+#include "command_line.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace program {
+
+const char* const kUsageLine = "usage: tarnwick [--headless] [OPTION]...";
+
+const std::vector<OptionSpec>& optionSpecs() {
+    static const std::vector<OptionSpec> specs = {
+        {"size", "WxH", "window size in pixels (window 450x800, headless 768x1024)"},
+        {"fullscreen", nullptr, "fill the whole screen"},
+        {"store", "DIR", "folder of the saved progress"},
+        {"assets", "DIR", "folder of the pictures, sounds and font"},
+        {"seed", "N", "deal the same boards on every start (a whole number)"},
+        {"log", nullptr, "print one line per event on standard error"},
+        {"store-url", "URL", "address the more-games button opens (http or https)"},
+        {"review-url", "URL", "address the rate button opens (http or https)"},
+        {"headless", nullptr, "no window: run on a virtual clock at 60 frames a second"},
+        {"script", "FILE|-", "with --headless: play this script (- reads standard input)"},
+        {"demo", nullptr, "show the engine's demo scene instead of the game"},
+        {"version", nullptr, "print the version and exit"},
+        {"help", nullptr, "print this help and exit"},
+    };
+    return specs;
+}
+
+namespace {
+
+const OptionSpec* findSpec(const std::string& name) {
+    const auto& specs = optionSpecs();
+    const auto it = std::find_if(specs.begin(), specs.end(),
+                                 [&](const OptionSpec& s) { return name == s.name; });
+    return it == specs.end() ? nullptr : &*it;
+}
+
+bool looksLikeOption(const std::string& arg) { return arg.compare(0, 2, "--") == 0; }
+
+}  // namespace
+
+CommandLine readCommandLine(const std::vector<std::string>& args) {
+    CommandLine line;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        // Stray words and missing values are the hosts' to report, with their own wording.
+        if (!looksLikeOption(arg) || arg.size() == 2) continue;
+        std::string name = arg.substr(2);
+        std::string value;
+        const auto eq = name.find('=');
+        const bool inlineValue = eq != std::string::npos;
+        if (inlineValue) {
+            value = name.substr(eq + 1);
+            name.erase(eq);
+        }
+        const OptionSpec* spec = findSpec(name);
+        if (spec == nullptr) {
+            line.error = "unknown option \"--" + name + "\"";
+            return line;
+        }
+        if (spec->value == nullptr && inlineValue) {
+            line.error = "--" + name + " takes no value";
+            return line;
+        }
+        if (spec->value != nullptr && !inlineValue && i + 1 < args.size() &&
+            !looksLikeOption(args[i + 1])) {
+            value = args[++i];
+        }
+        if (name == "help") line.help = true;
+        if (name == "version") line.version = true;
+        if (name == "headless") line.headless = true;
+        if (name == "store") line.storeDir = value;
+        if (name == "assets") line.assetsDir = value;
+    }
+    return line;
+}
+
+std::string helpText(const std::string& storeDir, const std::string& assetsDir) {
+    std::string text = std::string(kUsageLine) + "\n";
+    text += "A learning game for children aged 3 to 7: letters, words, shapes, sums, memory.\n\n";
+    for (const OptionSpec& spec : optionSpecs()) {
+        std::string left = std::string("  --") + spec.name;
+        if (spec.value != nullptr) left += std::string(" ") + spec.value;
+        left.resize(std::max<size_t>(left.size() + 1, 22), ' ');
+        std::string help = spec.help;
+        if (std::strcmp(spec.name, "store") == 0) help += " (now " + storeDir + ")";
+        if (std::strcmp(spec.name, "assets") == 0) help += " (now " + assetsDir + ")";
+        text += left + help + "\n";
+    }
+    text += "\nEvery option may also be written --name=value.\n";
+    return text;
+}
+
+}  // namespace program
