@@ -34,9 +34,6 @@ MOST_SILENCE = 0.15  # seconds at either end
 SILENCE = 10 ** (-50 / 20) * 32768
 CLIPPED = 32767 * 0.99
 LOUDNESS, LOUDNESS_SPREAD = -20.0, 2.5  # LUFS of the praises; speech varies more than a jingle
-# The catalogue's own misspellings, which the voice says as they are spelt in a dictionary (the
-# catalogue's texts are being corrected to the same words).
-CORRECTED = {"aqurium": "aquarium", "raspberrie": "raspberry", "pingouin": "penguin"}
 NUMBERS = ("one two three four five six seven eight nine ten eleven twelve thirteen fourteen "
            "fifteen sixteen seventeen eighteen").split()
 
@@ -89,7 +86,7 @@ class TableTest(unittest.TestCase):
         self.assertEqual(len(standard), 325)
         expected = {}
         for n, word in enumerate(standard):
-            expected["word_%d" % n] = CORRECTED.get(word, word).strip()
+            expected["word_%d" % n] = word.strip()
         for n, word in enumerate(short):
             expected["short_%d" % (240 + n)] = word
         for letter in "abcdefghijklmnopqrstuvwxyz":
