@@ -83,6 +83,9 @@ void playDueClips() {
             return;
         }
         const std::string& clip = queue.clips[queue.next++];
+        // A clip that is not there yet says nothing and warns of nothing: the browser loads the
+        // voice after the game has started. (The asset tests see that every clip is built.)
+        if (!tw::engine().textures().exists(clip)) continue;
         tw::engine().audio().playVoice(clip);
         queue.nextAt = now + MinigameFrame::clipSeconds(clip) + kVoiceGap;
     }

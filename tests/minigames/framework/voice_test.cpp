@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -386,4 +387,31 @@ TEST(Voice, MatchThePair) {
     // randOrder[1] holds the second picture dealt: stored level + 1
     EXPECT_EQ(clipsOf(said), std::vector<std::string>{MinigameFrame::wordClip(31)});
     expectSpokenInTurn(h, m, answer, said);
+}
+
+// A clip that is not in the asset folder yet (the browser loads the voice after the game starts)
+// says nothing and warns of nothing; once it is there, it is said.
+TEST(Voice, AClipNotThereYetSaysNothing) {
+    namespace fs = std::filesystem;
+    HarnessOptions options = gameOptions(kGameMatchTheSpelling, 0);
+    options.ensureAssets.push_back("voice/word_0.mp3");
+    GameHarness h(options);
+    const fs::path voice = fs::path(h.assetsDir()) / "voice";
+    const fs::path parked = fs::path(h.assetsDir()) / "voice-later";
+    fs::rename(voice, parked);
+    auto* game = enter<MatchTheSpelling>(h);
+    ASSERT_NE(game, nullptr);
+
+    auto m = h.mark();
+    h.tapNode(game->rightItems[0]);
+    h.runFrames(2);
+    EXPECT_TRUE(saidSince(h, m).empty());
+    EXPECT_TRUE(h.recordsSince(m, "warn").empty());
+    EXPECT_EQ(h.effectsSince(m), std::vector<std::string>{"tap button.mp3"});
+
+    fs::rename(parked, voice);
+    m = h.mark();
+    h.tapNode(game->rightItems[0]);
+    h.runFrames(2);
+    EXPECT_EQ(clipsOf(saidSince(h, m)), std::vector<std::string>{"voice/word_0.mp3"});
 }
