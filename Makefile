@@ -54,6 +54,7 @@ bench: build
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTW_TESTS=OFF -DTW_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	for b in build/bench/bench/*_bench; do $$b; done
+	python3 tools/measure/memory_soak.py --tarnwick build/tarnwick --assets $(ASSET_DIR) --hours 8
 
 # The browser build: one folder of static files in build/web/, served on 127.0.0.1 by `make serve`.
 web:

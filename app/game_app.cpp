@@ -19,19 +19,25 @@ std::unique_ptr<GameApp>& nativeOwner() {
 }
 
 // Each default is saved on its own, so a launch cut short keeps every value written so far.
-void writeFirstLaunchDefaults(tw::KeyValueStore& store) {
-    store.setBool(kKeyLaunch, true);
-    store.save();
-    store.setBool(kKeyMusicOnOff, true);
-    store.save();
-    store.setBool(kKeySFXOnOff, true);
-    store.save();
-    store.setInt(kKeyMemoryLevel, 0);
-    store.save();
-    for (int i = 0; i < kGameCount; ++i) {
-        store.setInt(globleLevelKey(i), 0);
+// A launch that finds "Launch" already true writes only the defaults that are missing, in the
+// same order: a first launch killed after "Launch" was saved would otherwise leave the sound
+// off (missing switches read false) for good.
+void writeFirstLaunchDefaults(tw::KeyValueStore& store, bool onlyMissing) {
+    const auto setBool = [&](const char* key) {
+        if (onlyMissing && store.hasKey(key)) return;
+        store.setBool(key, true);
         store.save();
-    }
+    };
+    const auto setInt = [&](const std::string& key) {
+        if (onlyMissing && store.hasKey(key)) return;
+        store.setInt(key, 0);
+        store.save();
+    };
+    setBool(kKeyLaunch);
+    setBool(kKeyMusicOnOff);
+    setBool(kKeySFXOnOff);
+    setInt(kKeyMemoryLevel);
+    for (int i = 0; i < kGameCount; ++i) setInt(globleLevelKey(i));
 }
 }  // namespace
 
@@ -51,7 +57,7 @@ bool GameApp::applicationDidFinishLaunching() {
     tw::KeyValueStore& store = eng.store();
     tw::Director& director = eng.director();
 
-    if (!store.getBool(kKeyLaunch)) writeFirstLaunchDefaults(store);
+    writeFirstLaunchDefaults(store, /*onlyMissing=*/store.getBool(kKeyLaunch));
 
     MUSIC = store.getBool(kKeyMusicOnOff);
     SFX = store.getBool(kKeySFXOnOff);
@@ -72,6 +78,8 @@ bool GameApp::applicationDidFinishLaunching() {
 
     director.setDesignResolution(tw::Size(768, 1024), tw::ResolutionPolicy::ExactFit);
 
+    // The music starts at the volume of the sound setting, not the engine's full default.
+    applySoundVolumes();
     eng.audio().playBackgroundMusic(kBackgroundMusic, true);
 
     director.setDisplayStats(false);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "tarnwick_engine.h"
+
 bool MUSIC = false;
 bool SFX = false;
 float Scale_XY = 1.0f;
@@ -22,6 +24,12 @@ void resetGameState() {
     levelUp = 0;
     isPushScene = false;
     location = tw::Vec2();
+}
+
+void applySoundVolumes() {
+    tw::AudioEngine& audio = tw::engine().audio();
+    audio.setEffectsVolume(SFX ? 1.0f : 0.0f);
+    audio.setBackgroundMusicVolume(SFX && MUSIC ? kMusicVolumeOn : 0.0f);
 }
 
 std::string globleLevelKey(int gameIndex) {

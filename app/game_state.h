@@ -28,11 +28,19 @@ extern tw::Vec2 location;
 // Puts every global back to its process-start value (a fresh process in tests).
 void resetGameState();
 
+// The one sound setting sets both volumes: with SFX on, effects 1.0 and the background music
+// 0.3; with it off, both 0.0 (the sound buttons show "off", so the birds must be quiet too).
+// The music also needs MUSIC, which a grown-up may switch off on its own in the corner.
+constexpr float kMusicVolumeOn = 0.3f;
+void applySoundVolumes();
+
 // Persisted keys.
 constexpr const char* kKeyLaunch = "Launch";
 constexpr const char* kKeyMusicOnOff = "MusicOnOff";
 constexpr const char* kKeySFXOnOff = "SFXOnOff";
 constexpr const char* kKeyMemoryLevel = "MemoryLevel";
+// Spoken words wanted; a missing key means on.
+constexpr const char* kKeyVoiceOnOff = "VoiceOnOff";
 // "GlobleLevel_%d" formatted with a game index.
 std::string globleLevelKey(int gameIndex);
 

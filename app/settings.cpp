@@ -1,11 +1,9 @@
 #include "settings.h"
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
-#include "platform.h"
+#include "tarnwick_engine.h"
 
 namespace {
 GameSettings& current() {
@@ -13,8 +11,18 @@ GameSettings& current() {
     return settings;
 }
 
-void takeUrl(const std::string& value, std::string& into) {
-    if (tw::isOpenableUrl(value)) into = value;
+void warn(tw::Warning w, const std::string& detail) {
+    if (tw::hasEngine()) tw::engine().log().warn(w, detail);
+}
+
+// A refused address leaves the value before it (the default, or the file's) in force, and
+// says so: a typing error in a setting should not pass unnoticed.
+void takeUrl(const char* name, const std::string& value, std::string& into) {
+    if (tw::isOpenableUrl(value)) {
+        into = value;
+    } else {
+        warn(tw::Warning::RefusedSetting, std::string(name) + " " + value.substr(0, 200));
+    }
 }
 }  // namespace
 
@@ -34,7 +42,8 @@ void applySettingsJson(const std::string& text, GameSettings& settings) {
     if (doc.is_discarded() || !doc.is_object()) return;
     const auto take = [&](const char* key, std::string& into) {
         auto it = doc.find(key);
-        if (it != doc.end() && it->is_string()) takeUrl(it->get<std::string>(), into);
+        if (it == doc.end()) return;
+        takeUrl(key, it->is_string() ? it->get<std::string>() : it->dump(), into);
     };
     take("store-url", settings.storeUrl);
     take("review-url", settings.reviewUrl);
@@ -43,17 +52,22 @@ void applySettingsJson(const std::string& text, GameSettings& settings) {
 void loadGameSettings(const tw::HostInfo& host) {
     GameSettings settings;
     if (!host.platform.empty()) settings.platform = host.platform;
-    std::ifstream in(settingsFilePath(host.assetsDir), std::ios::binary);
-    if (in) {
-        std::ostringstream text;
-        text << in.rdbuf();
-        applySettingsJson(text.str(), settings);
+    std::string text;
+    const tw::ReadStatus status =
+        tw::readRegularFile(settingsFilePath(host.assetsDir), tw::kStoreMaxBytes, text);
+    if (status == tw::ReadStatus::Ok) {
+        applySettingsJson(text, settings);
+    } else if (status != tw::ReadStatus::Missing) {
+        // A FIFO or a device in its place is not waited on or read without end.
+        warn(tw::Warning::BadSettingsFile, std::string(kSettingsFileName) + " (" +
+                                               tw::describeReadStatus(status, tw::kStoreMaxBytes) +
+                                               ")");
     }
     if (auto it = host.options.find("store-url"); it != host.options.end()) {
-        takeUrl(it->second, settings.storeUrl);
+        takeUrl("store-url", it->second, settings.storeUrl);
     }
     if (auto it = host.options.find("review-url"); it != host.options.end()) {
-        takeUrl(it->second, settings.reviewUrl);
+        takeUrl("review-url", it->second, settings.reviewUrl);
     }
     current() = settings;
 }

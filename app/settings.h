@@ -2,8 +2,10 @@
 // review page (review prompt). Defaults come from "settings.json" beside the assets folder (so
 // build/settings.json for build/assets, next to the program), and the host's command-line
 // options --store-url and --review-url override them. The asset folder itself holds only
-// files of the game's asset list. Only http and https
-// addresses are accepted; anything else keeps the previous value.
+// files of the game's asset list. Only http and https addresses are accepted; anything else
+// keeps the previous value. Both addresses are empty unless a build or an option sets them:
+// then "More games" opens the grown-ups' corner and "Rate" its about page instead of a page
+// that does not exist.
 #pragma once
 
 #include <map>
@@ -12,8 +14,8 @@
 #include "host.h"
 
 struct GameSettings {
-    std::string storeUrl = "https://tarnwick.example/more-games";
-    std::string reviewUrl = "https://tarnwick.example/review";
+    std::string storeUrl;
+    std::string reviewUrl;
     std::string platform = "headless";
 };
 

@@ -3,12 +3,15 @@
 #include <cstdio>
 
 #include "game_state.h"
+#include "grown_ups_corner.h"
 #include "layout.h"
 #include "level_scene.h"
+#include "parental_gate.h"
 #include "review_service.h"
 #include "screen_util.h"
 #include "service_bridge.h"
 #include "settings.h"
+#include "sound_settings.h"
 
 namespace {
 constexpr const char* kSoundOn = "sound_on_button.png";
@@ -17,9 +20,13 @@ constexpr const char* kTapSound = "tap button.mp3";
 constexpr const char* kPlaySound = "particle 2.mp3";
 constexpr float kInputLockSeconds = 1.0f;
 constexpr float kPlayToPickerSeconds = 0.3f;
-constexpr float kMusicVolumeOn = 0.3f;
 constexpr uint8_t kReady = 255;
 constexpr uint8_t kBusy = 254;
+constexpr int kGateZ = 5000;
+// The grown-ups' corner button: small, in the top right corner, away from everything a child
+// plays with.
+constexpr float kCornerButtonX = 722;
+constexpr float kCornerButtonY = 992;
 
 struct MenuObject {
     tw::Vec2 position;
@@ -44,7 +51,6 @@ float MainScreen::menuScaleY() const { return layoutSy() * Scale_XY; }
 
 bool MainScreen::init() {
     if (!tw::Layer::init()) return false;
-    tw::AudioEngine& audio = tw::engine().audio();
     const tw::Size win = layoutWinSize();
     const float sx = layoutSx(), sy = layoutSy();
     const float mx = menuScaleX(), my = menuScaleY();
@@ -84,8 +90,7 @@ bool MainScreen::init() {
     for (int i = 0; i < 5; ++i) menuObjects[i]->setPosition(kMenuObjects[i].position);
 
     auto sound = tw::Sprite::create(SFX ? kSoundOn : kSoundOff);
-    audio.setEffectsVolume(SFX ? 1.0f : 0.0f);
-    audio.setBackgroundMusicVolume(MUSIC ? kMusicVolumeOn : 0.0f);
+    applySoundVolumes();
     sound->setScale(mx, my);
     addChild(sound, 0);
     soundButton = sound;
@@ -156,6 +161,16 @@ bool MainScreen::init() {
     particles->stop();
     menuParticles = particles;
 
+    auto corner = tw::Sprite::create("grown_ups_button.png");
+    corner->setScale(mx, my);
+    corner->setPosition(kCornerButtonX, kCornerButtonY);
+    addChild(corner, 1);
+    cornerButton = corner;
+
+    auto parentalGate = ParentalGate::create();
+    addChild(parentalGate, kGateZ);
+    gate = parentalGate;
+
     menus::listenToTouches(this);
     return true;
 }
@@ -170,7 +185,30 @@ void MainScreen::newGame() {
 }
 
 void MainScreen::onKeyReleased(int keyCode) {
-    if (keyCode == tw::kKeyBack) ServiceBridge::exitGame();
+    if (keyCode != tw::kKeyBack) return;
+    if (gate->isOpen()) {
+        gate->close();
+        return;
+    }
+    ServiceBridge::exitGame();
+}
+
+void MainScreen::moreGamesPassed() {
+    const std::string& url = gameSettings().storeUrl;
+    if (!url.empty()) {
+        ServiceBridge::MoreGameLink(url);
+        return;
+    }
+    tw::engine().director().replaceSceneWithFade(kSceneFadeSeconds, GrownUpsCorner::createScene());
+}
+
+void MainScreen::ratePassed() {
+    if (!gameSettings().reviewUrl.empty()) {
+        ReviewService::show(true);
+        return;
+    }
+    tw::engine().director().replaceSceneWithFade(
+        kSceneFadeSeconds, GrownUpsCorner::createScene(GrownUpsCorner::Page::About));
 }
 
 void MainScreen::storeLocation(const tw::Touch& touch) {
@@ -192,22 +230,24 @@ void MainScreen::toggleSound() {
     if (SFX) {
         soundButton->setTexture(kSoundOff);
         SFX = false;
-        eng.audio().setEffectsVolume(0.0f);
-        eng.audio().setBackgroundMusicVolume(0.0f);
+        applySoundVolumes();
     } else {
         soundButton->setTexture(kSoundOn);
         SFX = true;
-        eng.audio().setEffectsVolume(1.0f);
-        eng.audio().setBackgroundMusicVolume(kMusicVolumeOn);
+        applySoundVolumes();
         eng.audio().playEffect(kTapSound);
     }
     eng.store().setBool(kKeySFXOnOff, SFX);
     eng.store().save();
     SFX = eng.store().getBool(kKeySFXOnOff);
+    // All on or all off: the music and the voice go with it.
+    followSoundButton(SFX);
 }
 
 bool MainScreen::onTouchBegan(const tw::Touch& touch) {
     storeLocation(touch);
+    // The open gate has the touch already; nothing of the menu reacts under it.
+    if (gate->isOpen()) return true;
     const auto hit = [](tw::Sprite* button) {
         return button->boundingBox().containsPoint(location) && isReady(button);
     };
@@ -222,11 +262,18 @@ bool MainScreen::onTouchBegan(const tw::Touch& touch) {
     } else if (hit(moreButton)) {
         audio.playEffect(kTapSound);
         runPress(moreButton);
-        ServiceBridge::MoreGameLink(gameSettings().storeUrl);
+        gate->open([this] { moreGamesPassed(); });
     } else if (hit(rateButton)) {
         audio.playEffect(kTapSound);
         runPress(rateButton);
-        ReviewService::show(true);
+        gate->open([this] { ratePassed(); });
+    } else if (hit(cornerButton)) {
+        audio.playEffect(kTapSound);
+        runPress(cornerButton);
+        gate->open([] {
+            tw::engine().director().replaceSceneWithFade(kSceneFadeSeconds,
+                                                         GrownUpsCorner::createScene());
+        });
     }
     return true;
 }

@@ -1,11 +1,15 @@
 // The main menu: an animated picture scene with the title, the play button (to the game
 // picker), the sound switch, the more-games and the rate buttons. Locked for its first 1.0 s;
-// each button ignores taps for 0.9 s after one. The Back key opens the exit prompt.
+// each button ignores taps for 0.9 s after one. The Back key opens the exit prompt. "More
+// games", "Rate" and the grown-ups' corner button open the parental gate first; while the gate
+// is open it takes the touches and the Back key closes it.
 #pragma once
 
 #include <array>
 
 #include "tarnwick_engine.h"
+
+class ParentalGate;
 
 class MainScreen : public tw::Layer {
 public:
@@ -31,6 +35,10 @@ public:
     tw::Sprite* moreButton = nullptr;
     tw::Sprite* rateButton = nullptr;
     tw::ParticleSystem* menuParticles = nullptr;
+    // The small button in the top right corner that leads, through the gate, to the
+    // grown-ups' corner; and the gate in front of it, of "More games" and of "Rate".
+    tw::Sprite* cornerButton = nullptr;
+    ParentalGate* gate = nullptr;
 
 private:
     void storeLocation(const tw::Touch& touch);
@@ -40,4 +48,8 @@ private:
     void runPress(tw::Sprite* button);
     static bool isReady(const tw::Sprite* button);
     void toggleSound();
+    // What "More games" and "Rate" do once the gate is passed: the addresses when a build sets
+    // them, else the grown-ups' corner (its about page for "Rate").
+    void moreGamesPassed();
+    void ratePassed();
 };

@@ -4,7 +4,7 @@
 
 namespace {
 struct ReviewPage {
-    std::string url = "https://tarnwick.example/review";
+    std::string url;
     bool opensPages = false;
 };
 ReviewPage& page() {

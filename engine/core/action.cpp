@@ -104,19 +104,52 @@ private:
     Vec2 from_, to_;
 };
 
+// Relative actions own only their change, never the whole position: whatever moved the node
+// since their last update (another move-by beside them, a move-to, a game's setPosition)
+// shifts their start, so two moves on one node add up and a move made meanwhile stays. The
+// start is kept in double so a lone action still ends on exactly start + delta.
+class RelativeStart {
+public:
+    void begin(Vec2 now) {
+        x_ = now.x;
+        y_ = now.y;
+        last_ = now;
+    }
+    // Takes in what others did to the node since this action last placed it.
+    void follow(Vec2 now) {
+        x_ += static_cast<double>(now.x) - last_.x;
+        y_ += static_cast<double>(now.y) - last_.y;
+    }
+    Vec2 place(double dx, double dy) {
+        last_ = {static_cast<float>(x_ + dx), static_cast<float>(y_ + dy)};
+        return last_;
+    }
+    // The scalar form, for rotations.
+    void begin(float now) { begin(Vec2{now, 0}); }
+    void follow(float now) { follow(Vec2{now, last_.y}); }
+    float place(double d) { return place(d, 0).x; }
+
+private:
+    double x_ = 0, y_ = 0;
+    Vec2 last_;
+};
+
 class MoveBy : public Interval {
 public:
     MoveBy(Ticks d, Vec2 delta) : Interval(d), delta_(delta) {}
     void begin() override {
-        if (target_) from_ = target_->position();
+        if (target_) start_.begin(target_->position());
     }
     void update(double t) override {
-        if (target_)
-            target_->setPosition(t >= 1.0 ? from_ + delta_ : lerp(from_, from_ + delta_, t));
+        if (!target_) return;
+        if (t > 1.0) t = 1.0;
+        start_.follow(target_->position());
+        target_->setPosition(start_.place(delta_.x * t, delta_.y * t));
     }
 
 private:
-    Vec2 from_, delta_;
+    RelativeStart start_;
+    Vec2 delta_;
 };
 
 class ScaleTo : public Interval {
@@ -160,16 +193,18 @@ class RotateBy : public Interval {
 public:
     RotateBy(Ticks d, float delta) : Interval(d), delta_(delta) {}
     void begin() override {
-        if (target_) from_ = target_->rotation();
+        if (target_) start_.begin(target_->rotation());
     }
     void update(double t) override {
-        if (target_) {
-            target_->setRotation(t >= 1.0 ? from_ + delta_ : lerp(from_, from_ + delta_, t));
-        }
+        if (!target_) return;
+        if (t > 1.0) t = 1.0;
+        start_.follow(target_->rotation());
+        target_->setRotation(start_.place(delta_ * t));
     }
 
 private:
-    float from_ = 0, delta_;
+    RelativeStart start_;
+    float delta_;
 };
 
 class FadeTo : public Interval {
@@ -197,22 +232,23 @@ public:
     JumpBy(Ticks d, Vec2 delta, float height, int jumps)
         : Interval(d), delta_(delta), height_(height), jumps_(std::max(jumps, 0)) {}
     void begin() override {
-        if (target_) from_ = target_->position();
+        if (target_) start_.begin(target_->position());
     }
     void update(double t) override {
         if (!target_) return;
+        start_.follow(target_->position());
         if (t >= 1.0) {
-            target_->setPosition(from_ + delta_);
+            target_->setPosition(start_.place(delta_.x, delta_.y));
             return;
         }
         const double frac = std::fmod(t * jumps_, 1.0);
         const double y = height_ * 4.0 * frac * (1.0 - frac) + delta_.y * t;
-        const double x = delta_.x * t;
-        target_->setPosition({static_cast<float>(from_.x + x), static_cast<float>(from_.y + y)});
+        target_->setPosition(start_.place(delta_.x * t, y));
     }
 
 private:
-    Vec2 from_, delta_;
+    RelativeStart start_;
+    Vec2 delta_;
     float height_;
     int jumps_;
 };

@@ -5,8 +5,9 @@
 // target (no drift after a long repeat). A step takes a time slice and hands back what it did
 // not use, so a sequence stepped by any frame length ends exactly in its final state.
 //
-// Relative actions (move-by, rotate-by, jump-by) capture their start state when they start and
-// set target = start + delta * t, so they compose with other actions running beside them.
+// Relative actions (move-by, rotate-by, jump-by) own only their delta: each update moves the
+// node from wherever it is now, so two running on one node end at the sum of their deltas and
+// a move made meanwhile by anything else stays.
 //
 // Usage:
 //   node->runAction(sequence(fadeTo(0, 254), scaleTo(0.2f, 0.9f), delayTime(0.5f),

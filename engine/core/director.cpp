@@ -68,7 +68,9 @@ void Director::replaceScene(RefPtr<Scene> scene) { replaceSceneWithFade(0.0f, st
 
 void Director::replaceSceneWithFade(float seconds, RefPtr<Scene> scene) {
     if (!scene) return;
-    // The last request of a frame wins.
+    // The first request wins: once a screen has started to leave, nothing it still runs (a
+    // delayed end of level, a second listener of the same touch) may send the child elsewhere.
+    if (hasPending_ || steppingOutgoing_) return;
     pending_ = std::move(scene);
     pendingFade_ = seconds > 0.0f ? seconds : 0.0f;
     hasPending_ = true;
@@ -78,6 +80,14 @@ void Director::replaceSceneWithFade(float seconds, RefPtr<Scene> scene) {
 Scene* Director::runningScene() const { return running_.get(); }
 
 bool Director::isInTransition() const { return transition_ != nullptr; }
+
+bool Director::isLeaving(const Node* node) const {
+    if (!node) return false;
+    const Node* root = node;
+    while (root->parent()) root = root->parent();
+    if (transition_ && root == transition_->outgoing.get()) return true;
+    return hasPending_ && root == running_.get();
+}
 
 void Director::endDeferring() {
     if (deferDepth_ > 0) --deferDepth_;
@@ -166,7 +176,15 @@ void Director::step(double dtSeconds) {
 
     // Nodes made during this frame are not in the snapshot and start counting on the next.
     stepNodes_.clear();
-    if (transition_ && transition_->outgoing) collectTree(transition_->outgoing.get(), stepNodes_);
+    if (transition_ && transition_->outgoing) {
+        collectTree(transition_->outgoing.get(), stepNodes_);
+        steppingOutgoing_ = true;
+        for (const RefPtr<Node>& node : stepNodes_) {
+            if (node->isRunning()) node->stepFrame(dt);
+        }
+        steppingOutgoing_ = false;
+        stepNodes_.clear();
+    }
     if (running_) collectTree(running_.get(), stepNodes_);
     for (const RefPtr<Node>& node : stepNodes_) {
         if (node->isRunning()) node->stepFrame(dt);

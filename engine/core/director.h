@@ -3,6 +3,9 @@
 //
 // Replacing the running scene is always deferred to the end of the current frame step, so a
 // scene may replace itself from inside its own touch handler, action or scheduled call.
+// A scene that has started to leave (its replacement is asked for, or it is fading out) cannot
+// ask for another: the replacement under way wins, so a level's delayed end never overrides
+// the child's Back.
 //
 // Design resolution with exact fit: the canvas of W x H design units is stretched over the
 // whole window in both directions independently; afterwards winSize() reports the design size.
@@ -44,6 +47,13 @@ public:
     // The scene being shown; during a fade, the incoming one.
     Scene* runningScene() const;
     bool isInTransition() const;
+    // Whether a replacement was asked for and waits for the end of the frame step or delivery.
+    bool hasPendingScene() const { return hasPending_; }
+    // Whether the scene holding `node` has started to leave: its replacement is pending or it
+    // is the outgoing scene of a fade.
+    bool isLeaving(const Node* node) const;
+    // True while the outgoing scene of a fade is stepped (its actions and scheduled calls).
+    bool isSteppingOutgoing() const { return steppingOutgoing_; }
 
     // --- window ---
     bool hasWindow() const { return hasWindow_; }
@@ -99,6 +109,8 @@ private:
     void endDeferring();
     int deferDepth_ = 0;
     bool stepping_ = false;
+    // True while the outgoing scene of a fade is stepped: what it asks for is refused.
+    bool steppingOutgoing_ = false;
     std::vector<RefPtr<Node>> stepNodes_;
     Engine& engine_;
     std::unique_ptr<EventDispatcher> dispatcher_;

@@ -1,6 +1,9 @@
 #include "engine.h"
 
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <filesystem>
 #include <string>
 
@@ -30,11 +33,23 @@ uint64_t mix(uint64_t x) {
     return x ^ (x >> 31);
 }
 
+// Decoded pictures are large (a big one is 3 MB) and come and go as the picture cache turns
+// over. glibc's malloc raises its mmap threshold after the first such free and then serves
+// them from the heap, where the holes they leave keep the memory from going back; a fixed
+// threshold keeps each in its own mapping, returned whole when the picture goes.
+void keepLargeBlocksReturnable() {
+#if defined(__GLIBC__)
+    static const bool done = mallopt(M_MMAP_THRESHOLD, 512 * 1024) != 0;
+    (void)done;
+#endif
+}
+
 }  // namespace
 
 Engine::Engine(EngineSetup setup)
     : random_(setup.seed ? setup.seed : kDefaultSeed),
       seed_(setup.seed ? setup.seed : kDefaultSeed) {
+    keepLargeBlocksReturnable();
     log_.setEcho(setup.echoLog);
     log_.setClock([this] { return director_ ? director_->time() : 0.0; });
     textures_ = std::make_unique<TextureCache>(setup.assetsDir, &log_);
@@ -42,8 +57,7 @@ Engine::Engine(EngineSetup setup)
     store_ = std::make_unique<KeyValueStore>(std::move(setup.storage), log_);
     if (!setup.audio) setup.audio = std::make_unique<SilentAudioSink>();
     audio_ = std::make_unique<AudioEngine>(std::move(setup.audio), *textures_, log_);
-    urlOpener_ =
-        setup.urlOpener ? std::move(setup.urlOpener) : std::make_unique<NullUrlOpener>();
+    urlOpener_ = setup.urlOpener ? std::move(setup.urlOpener) : std::make_unique<NullUrlOpener>();
     bridge_ = std::make_unique<ActivityBridge>(log_);
     director_ = std::make_unique<Director>(*this);
     director_->setFrameSize(setup.frameSize);

@@ -77,6 +77,11 @@ int EventDispatcher::listenerCount() const {
                       [](const std::unique_ptr<Entry>& e) { return !e->removed; }));
 }
 
+void EventDispatcher::setEnabled(bool enabled) {
+    if (director_.isSteppingOutgoing()) return;
+    enabled_ = enabled;
+}
+
 bool EventDispatcher::accepting() const { return enabled_ && !director_.isInTransition(); }
 
 std::vector<EventDispatcher::Entry*> EventDispatcher::orderedEntries() {
@@ -126,6 +131,9 @@ void EventDispatcher::touchBegan(int id, Vec2 viewPoint) {
     keepAlive.reserve(ordered.size());
     for (Entry* e : ordered) keepAlive.emplace_back(e->owner);
     for (Entry* e : ordered) {
+        // A screen that started to leave takes no more of this touch: a finished level under
+        // the level-complete layer must not see the tap that continued it.
+        if (director_.hasPendingScene()) break;
         if (e->removed || !e->owner->isRunning() || !e->listener.onTouchBegan) continue;
         if (e->listener.onTouchBegan(touch) && !e->removed) {
             e->claimed.push_back(id);
@@ -138,15 +146,17 @@ void EventDispatcher::touchBegan(int id, Vec2 viewPoint) {
 namespace {
 
 // Moved, ended and cancelled go only to the listeners that claimed the touch in began.
+// Once the screen starts to leave, the remaining claimants only let go of the touch.
 template <class EntryT, class Deliver>
-void toClaimants(const std::vector<EntryT*>& ordered, int id, bool releaseAfter, Deliver deliver) {
+void toClaimants(const Director& director, const std::vector<EntryT*>& ordered, int id,
+                 bool releaseAfter, Deliver deliver) {
     std::vector<RefPtr<Node>> keepAlive;
     keepAlive.reserve(ordered.size());
     for (EntryT* e : ordered) keepAlive.emplace_back(e->owner);
     for (EntryT* e : ordered) {
         if (e->removed || !e->hasClaimed(id)) continue;
         if (releaseAfter) e->release(id);
-        deliver(e->listener);
+        if (!director.hasPendingScene()) deliver(e->listener);
     }
 }
 
@@ -156,7 +166,7 @@ void EventDispatcher::touchMoved(int id, Vec2 viewPoint) {
     if (!accepting()) return;
     const Touch touch{id, viewPoint, director_.convertToGL(viewPoint)};
     beginDispatch();
-    toClaimants(orderedEntries(), id, false, [&](const TouchListener& l) {
+    toClaimants(director_, orderedEntries(), id, false, [&](const TouchListener& l) {
         if (l.onTouchMoved) l.onTouchMoved(touch);
     });
     endDispatch();
@@ -166,7 +176,7 @@ void EventDispatcher::touchEnded(int id, Vec2 viewPoint) {
     if (!accepting()) return;
     const Touch touch{id, viewPoint, director_.convertToGL(viewPoint)};
     beginDispatch();
-    toClaimants(orderedEntries(), id, true, [&](const TouchListener& l) {
+    toClaimants(director_, orderedEntries(), id, true, [&](const TouchListener& l) {
         if (l.onTouchEnded) l.onTouchEnded(touch);
     });
     endDispatch();
@@ -176,7 +186,7 @@ void EventDispatcher::touchCancelled(int id, Vec2 viewPoint) {
     if (!accepting()) return;
     const Touch touch{id, viewPoint, director_.convertToGL(viewPoint)};
     beginDispatch();
-    toClaimants(orderedEntries(), id, true, [&](const TouchListener& l) {
+    toClaimants(director_, orderedEntries(), id, true, [&](const TouchListener& l) {
         if (l.onTouchCancelled) l.onTouchCancelled(touch);
     });
     endDispatch();
@@ -194,6 +204,7 @@ void EventDispatcher::keyReleased(int keyCode) {
         if (auto* layer = dynamic_cast<Layer*>(*it)) layers.emplace_back(layer);
     }
     for (const RefPtr<Layer>& layer : layers) {
+        if (director_.hasPendingScene()) break;
         if (layer->isRunning() && layer->isKeyboardEnabled()) layer->onKeyReleased(keyCode);
     }
     endDispatch();

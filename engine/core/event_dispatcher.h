@@ -6,6 +6,8 @@
 // returns true has claimed that touch and receives its moved and ended events. A listener whose
 // node leaves the running tree is removed.
 //
+// A touch or key whose handler asked for a new scene goes no further: the screen is leaving.
+//
 // One switch, setEnabled, turns the whole dispatch (touches and keys) off and on; while a fade
 // transition runs nothing is dispatched either.
 #pragma once
@@ -44,7 +46,9 @@ public:
     void addTouchListener(Node* owner, TouchListener listener);
     void removeListenersFor(Node* owner);
 
-    void setEnabled(bool enabled) { enabled_ = enabled; }
+    // Ignored while the outgoing scene of a fade runs its steps: a leaving screen no longer
+    // steers the input of the one arriving.
+    void setEnabled(bool enabled);
     bool isEnabled() const { return enabled_; }
 
     // Entry points for backends and scripted input; points are window pixels (top left).

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine.h"
+#include "file_read.h"
 #include "log.h"
 
 namespace tw {
@@ -28,20 +29,6 @@ std::unique_ptr<Image> makePlaceholder() {
     image->id = Image::nextId();
     image->placeholder = true;
     return image;
-}
-
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    bytes.clear();
-    uint8_t chunk[16384];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    return ok;
 }
 
 }  // namespace
@@ -78,40 +65,90 @@ void TextureCache::warn(Warning w, const std::string& detail) const {
     }
 }
 
-const Image* TextureCache::get(const std::string& fileName) {
-    auto found = images_.find(fileName);
-    if (found != images_.end()) return found->second.get();
-
+std::shared_ptr<const Image> TextureCache::acquire(const std::string& fileName) {
+    auto found = entries_.find(fileName);
+    if (found != entries_.end()) {
+        recent_.splice(recent_.begin(), recent_, found->second.recent);
+        return found->second.image;
+    }
     // Whatever happens below, the result is cached under the name, so a missing or broken
     // picture costs one look-up and one warning however often a screen asks for it.
-    std::unique_ptr<Image> image;
-    std::vector<uint8_t> bytes;
-    if (!exists(fileName) || !readWholeFile(pathOf(fileName), bytes)) {
-        warn(Warning::MissingImage, fileName);
-        image = makePlaceholder();
-    } else {
-        int width = 0, height = 0, channels = 0;
-        stbi_uc* pixels = nullptr;
-        if (!bytes.empty() && bytes.size() <= static_cast<size_t>(INT32_MAX)) {
-            pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width,
-                                           &height, &channels, 4);
-        }
-        if (!pixels || width <= 0 || height <= 0) {
-            if (pixels) stbi_image_free(pixels);
-            warn(Warning::BrokenImage, fileName);
-            image = makePlaceholder();
-        } else {
-            image = std::make_unique<Image>();
-            image->width = width;
-            image->height = height;
-            image->rgba.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
-            image->id = Image::nextId();
-            stbi_image_free(pixels);
-        }
+    std::shared_ptr<const Image> image = load(fileName);
+    recent_.push_front(fileName);
+    Entry entry;
+    entry.image = image;
+    entry.recent = recent_.begin();
+    entry.bytes = image->rgba.size();
+    bytes_ += entry.bytes;
+    entries_.emplace(fileName, std::move(entry));
+    trim();
+    return image;
+}
+
+void TextureCache::trim() {
+    // From the least recently used on, every picture nobody holds goes until the rest fits.
+    for (auto it = recent_.end(); bytes_ > budget_ && it != recent_.begin();) {
+        --it;
+        auto entry = entries_.find(*it);
+        if (entry->second.image.use_count() > 1) continue;
+        bytes_ -= entry->second.bytes;
+        entries_.erase(entry);
+        it = recent_.erase(it);
     }
-    const Image* result = image.get();
-    images_.emplace(fileName, std::move(image));
-    return result;
+}
+
+void TextureCache::clear() {
+    entries_.clear();
+    recent_.clear();
+    bytes_ = 0;
+}
+
+void TextureCache::setBudgetBytes(size_t bytes) {
+    budget_ = bytes;
+    trim();
+}
+
+std::shared_ptr<const Image> TextureCache::load(const std::string& fileName) {
+    std::string bytes;
+    const ReadStatus status = fileName.empty()
+                                  ? ReadStatus::Missing
+                                  : readRegularFile(pathOf(fileName), kPictureMaxBytes, bytes);
+    if (status == ReadStatus::Missing) {
+        warn(Warning::MissingImage, fileName);
+        return makePlaceholder();
+    }
+    if (status != ReadStatus::Ok) {
+        warn(Warning::BrokenImage,
+             fileName + " (" + describeReadStatus(status, kPictureMaxBytes) + ")");
+        return makePlaceholder();
+    }
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int length = static_cast<int>(bytes.size());
+    // The header says how much decoding would allocate; a picture claiming to be enormous is
+    // refused before a byte of it is decoded.
+    int width = 0, height = 0, channels = 0;
+    if (bytes.empty() || !stbi_info_from_memory(data, length, &width, &height, &channels)) {
+        warn(Warning::BrokenImage, fileName);
+        return makePlaceholder();
+    }
+    if (width <= 0 || height <= 0 || int64_t{width} * height > kMaxPicturePixels) {
+        warn(Warning::BrokenImage, fileName + " (" + std::to_string(width) + "x" +
+                                       std::to_string(height) + " is too large)");
+        return makePlaceholder();
+    }
+    stbi_uc* pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
+    if (!pixels || width <= 0 || height <= 0) {
+        if (pixels) stbi_image_free(pixels);
+        warn(Warning::BrokenImage, fileName);
+        return makePlaceholder();
+    }
+    auto image = std::make_unique<Image>();
+    image->width = width;
+    image->height = height;
+    image->rgba.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
+    image->id = Image::nextId();
+    stbi_image_free(pixels);
+    return image;
 }
 
 void bleedIntoTransparent(const Image& image, std::vector<uint8_t>& out) {

@@ -3,7 +3,9 @@
 // warning, so a screen never crashes or shows nothing because a picture is absent.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -30,24 +32,51 @@ struct Image {
 // dark fringe that the software rasteriser, which filters premultiplied, does not show.
 void bleedIntoTransparent(const Image& image, std::vector<uint8_t>& out);
 
+// Decoded pictures by file name, least recently used first out. Pictures that a node still
+// holds (a sprite or particle system of a scene that exists) always stay; the others are kept
+// while all pictures together stay within the budget of decoded bytes, so memory stays bounded
+// however many of the game's pictures a long session shows.
 class TextureCache {
 public:
+    // Holds a phone's worth of pictures beyond those on screen: a level needs at most 20 small
+    // or one big picture and the frame's buttons and backgrounds.
+    static constexpr size_t kDefaultBudgetBytes = size_t{32} << 20;
+    // A picture larger than this (decoded) is refused before it is decoded.
+    static constexpr int64_t kMaxPicturePixels = int64_t{4096} * 4096;
+
     // Warnings go to log, or to the current engine's log when log is null.
     explicit TextureCache(std::string assetsDir, EventLog* log = nullptr);
-    // Never null: a placeholder stands in for a missing or broken file.
-    const Image* get(const std::string& fileName);
+    // Never null: a placeholder stands in for a missing or broken file. Holding the pointer
+    // keeps the picture in memory.
+    std::shared_ptr<const Image> acquire(const std::string& fileName);
+    // The same without holding it: valid until the cache next loads a picture.
+    const Image* get(const std::string& fileName) { return acquire(fileName).get(); }
     // Full path of an asset file name (fileName is taken as a plain name inside the folder;
     // an absolute path is used as it stands).
     std::string pathOf(const std::string& fileName) const;
     bool exists(const std::string& fileName) const;
     const std::string& assetsDir() const { return assetsDir_; }
-    void clear() { images_.clear(); }
+    void clear();
+    void setBudgetBytes(size_t bytes);
+    // Decoded bytes of all pictures the cache holds now, and how many those are.
+    size_t cachedBytes() const { return bytes_; }
+    size_t cachedCount() const { return entries_.size(); }
 
 private:
+    struct Entry {
+        std::shared_ptr<const Image> image;
+        std::list<std::string>::iterator recent;
+        size_t bytes = 0;
+    };
+    std::shared_ptr<const Image> load(const std::string& fileName);
+    void trim();
     void warn(Warning w, const std::string& detail) const;
     std::string assetsDir_;
     EventLog* log_ = nullptr;
-    std::unordered_map<std::string, std::unique_ptr<Image>> images_;
+    std::unordered_map<std::string, Entry> entries_;
+    std::list<std::string> recent_;  // most recently used first
+    size_t bytes_ = 0;
+    size_t budget_ = kDefaultBudgetBytes;
 };
 
 }  // namespace tw

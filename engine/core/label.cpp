@@ -1,7 +1,5 @@
 #include "label.h"
 
-#include <stb_truetype.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +7,8 @@
 #include <vector>
 
 #include "engine.h"
+#include "file_read.h"
+#include "font_file.h"
 #include "image.h"
 #include "log.h"
 #include "render.h"
@@ -23,33 +23,36 @@ constexpr float kMaxFontSize = 512.0f;
 constexpr int kMaxImageSide = 4096;
 constexpr int kMaxBlur = 32;
 
-struct FontFace {
-    std::vector<unsigned char> bytes;
-    stbtt_fontinfo info{};
+// Font files never change while the game runs, so each is read and checked once and kept for
+// the whole process, keyed by full path; so is the verdict on an unusable one, which would
+// otherwise be read again for every label.
+struct FontLoad {
+    std::unique_ptr<FontFile> face;  // null when missing or unusable
+    bool missing = false;
+    std::string why;  // what is wrong with an unusable font
 };
 
-// Font files never change while the game runs, so their bytes and parsed tables are kept for
-// the whole process, keyed by full path; only loads that worked are kept.
-const FontFace* loadFont(const std::string& path) {
-    static std::map<std::string, std::unique_ptr<FontFace>> cache;
+const FontLoad& loadFont(const std::string& path) {
+    static std::map<std::string, FontLoad> cache;
     auto found = cache.find(path);
-    if (found != cache.end()) return found->second.get();
+    if (found != cache.end()) return found->second;
 
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return nullptr;
-    auto face = std::make_unique<FontFace>();
-    unsigned char chunk[16384];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        face->bytes.insert(face->bytes.end(), chunk, chunk + got);
+    FontLoad load;
+    std::string bytes;
+    const ReadStatus status = readRegularFile(path, kFontMaxBytes, bytes);
+    if (status == ReadStatus::Missing) {
+        // Not kept: a missing file costs one failed open, and it may yet appear.
+        static FontLoad missing;
+        missing.missing = true;
+        return missing;
     }
-    std::fclose(file);
-    if (face->bytes.size() < 12) return nullptr;
-    int offset = stbtt_GetFontOffsetForIndex(face->bytes.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&face->info, face->bytes.data(), offset)) return nullptr;
-    const FontFace* result = face.get();
-    cache.emplace(path, std::move(face));
-    return result;
+    auto face = std::make_unique<FontFile>();
+    if (status != ReadStatus::Ok) {
+        load.why = describeReadStatus(status, kFontMaxBytes);
+    } else if (face->open(std::move(bytes), load.why)) {
+        load.face = std::move(face);
+    }
+    return cache.emplace(path, std::move(load)).first->second;
 }
 
 // Decodes UTF-8; a stray byte stands for itself so no text is ever dropped.
@@ -82,17 +85,17 @@ std::vector<uint32_t> decodeUtf8(const std::string& text) {
 // Horizontal and vertical measures of one font at one size, in design units. Without a font
 // file every character is half the font size wide, so layouts keep their proportions.
 struct Metrics {
-    const FontFace* face = nullptr;
+    const FontFile* face = nullptr;
     float fontSize = 12.0f;
     float scale = 0.0f;
     float ascent = 0.0f;
     float lineHeight = 0.0f;
 
-    Metrics(const FontFace* f, float size) : face(f), fontSize(size) {
+    Metrics(const FontFile* f, float size) : face(f), fontSize(size) {
         if (face) {
-            scale = stbtt_ScaleForMappingEmToPixels(&face->info, size);
+            scale = stbtt_ScaleForMappingEmToPixels(&face->info(), size);
             int asc = 0, desc = 0, gap = 0;
-            stbtt_GetFontVMetrics(&face->info, &asc, &desc, &gap);
+            stbtt_GetFontVMetrics(&face->info(), &asc, &desc, &gap);
             ascent = asc * scale;
             lineHeight = (asc - desc + gap) * scale;
         } else {
@@ -103,13 +106,12 @@ struct Metrics {
     float advance(uint32_t cp) const {
         if (!face) return fontSize * 0.5f;
         int adv = 0, lsb = 0;
-        stbtt_GetCodepointHMetrics(&face->info, static_cast<int>(cp), &adv, &lsb);
+        stbtt_GetGlyphHMetrics(&face->info(), face->glyphFor(cp), &adv, &lsb);
         return adv * scale;
     }
     float kern(uint32_t a, uint32_t b) const {
         if (!face) return 0.0f;
-        return stbtt_GetCodepointKernAdvance(&face->info, static_cast<int>(a),
-                                             static_cast<int>(b)) *
+        return stbtt_GetGlyphKernAdvance(&face->info(), face->glyphFor(a), face->glyphFor(b)) *
                scale;
     }
     float width(const std::vector<uint32_t>& cps) const {
@@ -208,10 +210,14 @@ std::string fontPathOf(const std::string& fontFile) {
     return hasEngine() ? engine().textures().pathOf(fontFile) : fontFile;
 }
 
-const FontFace* fontFor(const std::string& fontFile) {
-    const FontFace* face = loadFont(fontPathOf(fontFile));
-    if (!face) warnOnce(Warning::MissingFont, fontFile);
-    return face;
+const FontFile* fontFor(const std::string& fontFile) {
+    const FontLoad& load = loadFont(fontPathOf(fontFile));
+    if (load.missing) {
+        warnOnce(Warning::MissingFont, fontFile);
+    } else if (!load.face) {
+        warnOnce(Warning::UnusableFont, fontFile + ": " + load.why);
+    }
+    return load.face.get();
 }
 
 // Box blur in place over a w x h alpha plane (horizontal pass, then vertical).
@@ -413,16 +419,18 @@ const Image* Label::image() const {
                 const int iy = static_cast<int>(std::floor(baseline));
                 const float fx = penX - static_cast<float>(ix);
                 const float fy = baseline - static_cast<float>(iy);
+                const int glyphIndex = metrics.face->glyphFor(cp);
                 int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-                stbtt_GetCodepointBitmapBoxSubpixel(&metrics.face->info, static_cast<int>(cp),
+                if (metrics.face->hasOutline(glyphIndex)) {
+                    stbtt_GetGlyphBitmapBoxSubpixel(&metrics.face->info(), glyphIndex,
                                                     metrics.scale, metrics.scale, fx, fy, &x0, &y0,
                                                     &x1, &y1);
+                }
                 const int gw = x1 - x0, gh = y1 - y0;
                 if (gw > 0 && gh > 0 && gw <= kMaxImageSide && gh <= kMaxImageSide) {
                     glyph.assign(static_cast<size_t>(gw) * gh, 0);
-                    stbtt_MakeCodepointBitmapSubpixel(&metrics.face->info, glyph.data(), gw, gh, gw,
-                                                      metrics.scale, metrics.scale, fx, fy,
-                                                      static_cast<int>(cp));
+                    stbtt_MakeGlyphBitmapSubpixel(&metrics.face->info(), glyph.data(), gw, gh, gw,
+                                                  metrics.scale, metrics.scale, fx, fy, glyphIndex);
                     for (int gy = 0; gy < gh; ++gy) {
                         for (int gx = 0; gx < gw; ++gx) {
                             const unsigned char v = glyph[static_cast<size_t>(gy) * gw + gx];

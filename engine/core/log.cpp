@@ -12,18 +12,28 @@ const char* warningMessage(Warning w) {
             return "image file not decodable";
         case Warning::MissingFont:
             return "font file not found";
+        case Warning::UnusableFont:
+            return "font file unusable";
         case Warning::MissingSound:
             return "sound file not found";
         case Warning::BadParticleFile:
             return "particle file unusable";
         case Warning::CorruptStore:
             return "store file unreadable, kept aside";
+        case Warning::BadStoreValues:
+            return "store values unreadable, reset, original kept aside";
         case Warning::StoreWriteFailed:
             return "store could not be written";
         case Warning::RefusedUrl:
             return "address refused";
+        case Warning::RefusedSetting:
+            return "configured address refused, previous value kept";
+        case Warning::BadSettingsFile:
+            return "settings file unusable, defaults used";
         case Warning::BridgeMethodNotFound:
             return "bridge method not found";
+        case Warning::MissingTextFile:
+            return "text file not found";
     }
     return "warning";
 }
@@ -33,6 +43,12 @@ void EventLog::event(const std::string& kind, const std::string& detail) {
     r.time = clock_ ? clock_() : 0.0;
     r.kind = kind;
     r.detail = detail;
+    if (records_.size() >= capacity_) {
+        // The oldest quarter goes at once, so the cost of moving the rest is spread thin.
+        const size_t drop = capacity_ / 4;
+        records_.erase(records_.begin(), records_.begin() + static_cast<std::ptrdiff_t>(drop));
+        dropped_ += drop;
+    }
     records_.push_back(r);
     if (echo_ || sink_) {
         const std::string line = formatLine(records_.back());
@@ -64,6 +80,7 @@ std::vector<LogRecord> EventLog::recordsOf(const std::string& kind) const {
 
 void EventLog::clear() {
     records_.clear();
+    dropped_ = 0;
     warned_.clear();
     warnings_.clear();
 }
@@ -75,10 +92,14 @@ std::string EventLog::formatLine(const LogRecord& r) {
     if (!r.detail.empty()) line += " " + r.detail;
     // One record is one line: a control character in a detail (a refused address with a
     // newline in it) must not split it or inject a fake record.
+    return printable(std::move(line));
+}
+
+std::string EventLog::printable(std::string text) {
     std::replace_if(
-        line.begin(), line.end(),
+        text.begin(), text.end(),
         [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f; }, ' ');
-    return line;
+    return text;
 }
 
 }  // namespace tw

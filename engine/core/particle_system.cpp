@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "engine.h"
+#include "file_read.h"
 #include "image.h"
 #include "log.h"
 #include "render.h"
@@ -19,6 +20,10 @@ namespace {
 constexpr float kPi = 3.14159265358979323846f;
 // Enough for any full-screen burst; a file asking for more is capped rather than trusted.
 constexpr int kMaxParticlesCap = 10000;
+// What all particles of one system may cover at their largest, in square design units: four
+// screens of 768 x 1024. The game's bursts cover a few percent of it; 10 000 screen-sized
+// particles would cost seconds a frame, so their count is cut until they fit.
+constexpr double kMaxParticleArea = 4.0 * 768.0 * 1024.0;
 // PCG32's stream selector; any odd constant works, this one is the generator's usual default.
 constexpr uint64_t kPcgIncrement = 1442695040888963407ull;
 constexpr uint64_t kPcgMultiplier = 6364136223846793005ull;
@@ -43,16 +48,6 @@ Color4F color(const Values& v, const char* prefix, Color4F fallback) {
 }
 
 float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
-
-bool readText(const std::string& path, std::string& text) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    char chunk[8192];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
-    std::fclose(file);
-    return true;
-}
 
 }  // namespace
 
@@ -106,6 +101,11 @@ ParticleDefinition parseParticlePlist(const std::string& xmlText) {
     def.radialAccelVariance = number(v, "radialAccelVariance", 0.0f);
     def.tangentialAcceleration = number(v, "tangentialAcceleration", 0.0f);
     def.tangentialAccelVariance = number(v, "tangentialAccelVariance", 0.0f);
+    const double largest =
+        std::max({1.0, static_cast<double>(def.startSize) + std::fabs(def.startSizeVariance),
+                  static_cast<double>(def.finishSize) + std::fabs(def.finishSizeVariance)});
+    const double fitting = std::max(1.0, std::floor(kMaxParticleArea / (largest * largest)));
+    if (def.maxParticles > fitting) def.maxParticles = static_cast<int>(fitting);
     auto texture = v.find("textureFileName");
     if (texture != v.end()) def.textureFileName = texture->second;
     def.valid = true;
@@ -120,7 +120,9 @@ RefPtr<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
     Engine& eng = engine();
     system->rngState_ = eng.nextParticleSeed();
     std::string text;
-    if (eng.textures().exists(plistFile) && readText(eng.textures().pathOf(plistFile), text)) {
+    if (eng.textures().exists(plistFile) &&
+        readRegularFile(eng.textures().pathOf(plistFile), kTextAssetMaxBytes, text) ==
+            ReadStatus::Ok) {
         system->def_ = parseParticlePlist(text);
     }
     if (!system->def_.valid) {
@@ -131,7 +133,7 @@ RefPtr<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
         // Still a usable burst: the particles are drawn as plain coloured squares.
         eng.log().warn(Warning::BadParticleFile, plistFile + " has no textureFileName");
     } else {
-        system->texture_ = eng.textures().get(system->def_.textureFileName);
+        system->texture_ = eng.textures().acquire(system->def_.textureFileName);
     }
     system->particles_.reserve(static_cast<size_t>(system->def_.maxParticles));
     system->active_ = true;
@@ -260,7 +262,7 @@ void ParticleSystem::drawContent(RenderList& out, const Affine& nodeToWindow) co
     for (const Particle& p : particles_) {
         if (p.size <= 0.0f) continue;
         DrawQuad quad;
-        quad.image = texture_;
+        quad.image = texture_.get();
         // Centred on the particle, p.size design units square, turned clockwise by rotation.
         quad.transform = nodeToWindow * Affine::translation(p.pos.x, p.pos.y) *
                          Affine::rotationClockwise(p.rotation) *

@@ -70,7 +70,7 @@ private:
 
     std::string fileName_;
     ParticleDefinition def_;
-    const Image* texture_ = nullptr;
+    std::shared_ptr<const Image> texture_;  // held, so the cache keeps it
     std::vector<Particle> particles_;
     bool active_ = false;
     float elapsed_ = 0.0f;

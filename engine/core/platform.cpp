@@ -79,9 +79,12 @@ bool isOpenableUrl(const std::string& url) {
     if (colon != std::string::npos) {
         const std::string port = authority.substr(colon + 1);
         if (port.empty() || port.size() > 5) return false;
+        long number = 0;
         for (char ch : port) {
             if (!std::isdigit(static_cast<unsigned char>(ch))) return false;
+            number = number * 10 + (ch - '0');
         }
+        if (number < 1 || number > 65535) return false;
     }
     return true;
 }

@@ -17,7 +17,7 @@ Sprite::Sprite() { setAnchorPoint({0.5f, 0.5f}); }
 void Sprite::setTexture(const std::string& fileName) {
     textureName_ = fileName;
     // Without an engine there is nothing to load from; the sprite stays empty rather than fail.
-    image_ = hasEngine() ? engine().textures().get(fileName) : nullptr;
+    image_ = hasEngine() ? engine().textures().acquire(fileName) : nullptr;
     if (image_) {
         setContentSize(Size(static_cast<float>(image_->width), static_cast<float>(image_->height)));
     } else {
@@ -28,7 +28,7 @@ void Sprite::setTexture(const std::string& fileName) {
 void Sprite::drawContent(RenderList& out, const Affine& nodeToWindow) const {
     if (!image_) return;
     DrawQuad quad;
-    quad.image = image_;
+    quad.image = image_.get();
     quad.transform = nodeToWindow;
     quad.width = contentSize().width;
     quad.height = contentSize().height;

@@ -2,6 +2,7 @@
 // (design units); the anchor point defaults to the centre.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "node.h"
@@ -18,13 +19,13 @@ public:
     void setTexture(const std::string& fileName);
     // The file name as the game asked for it.
     const std::string& textureName() const { return textureName_; }
-    const Image* image() const { return image_; }
+    const Image* image() const { return image_.get(); }
     const char* kind() const override { return "Sprite"; }
     void drawContent(RenderList& out, const Affine& nodeToWindow) const override;
 
 private:
     std::string textureName_;
-    const Image* image_ = nullptr;
+    std::shared_ptr<const Image> image_;  // held, so the cache keeps it while shown
 };
 
 }  // namespace tw

@@ -1,6 +1,7 @@
 #include "store.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "file_read.h"
 #include "log.h"
 
 namespace tw {
@@ -65,23 +67,61 @@ FileStorage::FileStorage(std::string folder) : folder_(std::move(folder)) {
     makeFolders(folder_);
 }
 
+FileStorage::~FileStorage() { endUpdate(); }
+
 std::string FileStorage::filePath() const { return folder_ + "/" + kStoreFileName; }
 
-std::optional<std::string> FileStorage::read() {
-    FILE* file = std::fopen(filePath().c_str(), "rb");
-    if (!file) return std::nullopt;
-    std::string text;
-    char chunk[4096];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
-    std::fclose(file);
-    return text;
+StoredText FileStorage::read() {
+    StoredText stored;
+    const ReadStatus status = readRegularFile(filePath(), kStoreMaxBytes, stored.text);
+    switch (status) {
+        case ReadStatus::Ok:
+            stored.state = StoredText::State::Present;
+            break;
+        case ReadStatus::Missing:
+            stored.state = StoredText::State::Absent;
+            break;
+        default:
+            stored.state = StoredText::State::Unreadable;
+            stored.why = describeReadStatus(status, kStoreMaxBytes);
+            break;
+    }
+    return stored;
+}
+
+void FileStorage::beginUpdate() {
+    if (lockFd_ >= 0 || !makeFolders(folder_)) return;
+    // A lock file beside the store, never written; a link planted there is not followed, and
+    // then the save goes ahead unlocked rather than not at all.
+    const std::string lockPath = filePath() + ".lock";
+    lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (lockFd_ < 0) return;
+    while (::flock(lockFd_, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            ::close(lockFd_);
+            lockFd_ = -1;
+            return;
+        }
+    }
+}
+
+void FileStorage::endUpdate() {
+    if (lockFd_ < 0) return;
+    ::flock(lockFd_, LOCK_UN);
+    ::close(lockFd_);
+    lockFd_ = -1;
 }
 
 bool FileStorage::writeAtomically(const std::string& text) {
     if (!makeFolders(folder_)) return false;
     const std::string tmpPath = filePath() + ".tmp";
-    int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // Never write through whatever is at the temporary name: a file left by a crash or a link
+    // planted there is removed (unlink does not follow links) and the file made afresh, failing
+    // rather than opening anything that is already there.
+    int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST && ::unlink(tmpPath.c_str()) == 0) {
+        fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    }
     if (fd < 0) return false;
     // The data must be on the disk before the rename makes it the store; otherwise a power
     // cut could leave a renamed but empty file.
@@ -105,9 +145,22 @@ std::string FileStorage::keepAside() {
         std::string aside = filePath() + ".corrupt-" + std::to_string(n);
         struct stat info;
         if (::lstat(aside.c_str(), &info) == 0) continue;
-        if (::rename(filePath().c_str(), aside.c_str()) != 0) return {};
-        syncFolder(folder_);
-        return aside;
+        // A second name for the same file: the original stays whole in place (a crash now
+        // loses nothing) and no byte is read, whatever it is.
+        if (::link(filePath().c_str(), aside.c_str()) == 0) {
+            syncFolder(folder_);
+            return aside;
+        }
+        if (errno == EEXIST) continue;
+        // Hard links refused (some file systems): copy what can be read.
+        std::string text;
+        if (readRegularFile(filePath(), kStoreMaxBytes, text) != ReadStatus::Ok) return {};
+        const int fd =
+            ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) return {};
+        const bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+        ::close(fd);
+        return ok ? aside : std::string();
     }
     return {};
 }
@@ -119,42 +172,77 @@ KeyValueStore::KeyValueStore(std::unique_ptr<StorageBackend> backend, EventLog& 
     load();
 }
 
-void KeyValueStore::load() {
-    values_.clear();
-    if (!backend_) return;
-    std::optional<std::string> text = backend_->read();
-    if (!text) return;
-
-    // Only a JSON object of booleans and integers is a store; anything else (garbage, a cut-off
-    // write from an older version, an array, a string value) is set aside whole, so no half of
-    // a broken file is mistaken for the player's progress.
-    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    bool good = !doc.is_discarded() && doc.is_object();
-    std::map<std::string, Value> parsed;
-    if (good) {
-        for (auto it = doc.begin(); it != doc.end() && good; ++it) {
-            const nlohmann::json& v = it.value();
-            if (v.is_boolean()) {
-                parsed[it.key()] = v.get<bool>();
-            } else if (v.is_number_integer() && !v.is_number_unsigned()) {
-                parsed[it.key()] = v.get<int64_t>();
-            } else if (v.is_number_unsigned() && v.get<uint64_t>() <= INT64_MAX) {
-                parsed[it.key()] = static_cast<int64_t>(v.get<uint64_t>());
-            } else {
-                good = false;
-            }
+KeyValueStore::Parsed KeyValueStore::parse(const std::string& text) {
+    Parsed out;
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (doc.is_discarded() || !doc.is_object()) return out;
+    out.whole = true;
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        const nlohmann::json& v = it.value();
+        std::optional<Value> value;
+        if (v.is_boolean()) {
+            value = v.get<bool>();
+        } else if (v.is_number_integer() && !v.is_number_unsigned()) {
+            value = v.get<int64_t>();
+        } else if (v.is_number_unsigned() && v.get<uint64_t>() <= INT64_MAX) {
+            value = static_cast<int64_t>(v.get<uint64_t>());
+        }
+        if (value && it.key().size() <= kMaxStoreKeyLength && out.values.size() < kMaxStoreKeys) {
+            out.values[it.key()] = *value;
+        } else {
+            ++out.droppedCount;
+            // A few names are enough for the log line.
+            if (out.dropped.size() < 5) out.dropped.push_back(it.key().substr(0, 40));
         }
     }
-    if (good) {
-        values_ = std::move(parsed);
-        return;
-    }
-    // The log names the file kept aside, not its folder, so runs in different temporary
-    // folders log the same lines.
+    return out;
+}
+
+void KeyValueStore::load() {
+    values_.clear();
+    unsaved_.clear();
+    if (!backend_) return;
+    const StoredText stored = backend_->read();
+    if (stored.state == StoredText::State::Absent) return;
+
+    Parsed parsed;
+    if (stored.state == StoredText::State::Present) parsed = parse(stored.text);
+    values_ = std::move(parsed.values);
+    if (parsed.whole && parsed.droppedCount == 0) return;
+
+    // Something was lost: keep the original as it was, write back what was good (so the next
+    // start neither finds the bad values nor keeps them aside again), and say so once. The log
+    // names the copy kept aside, not its folder, so runs in different temporary folders log the
+    // same lines.
     std::string aside = backend_->keepAside();
     const size_t slash = aside.find_last_of('/');
     if (slash != std::string::npos) aside = aside.substr(slash + 1);
-    log_.warn(Warning::CorruptStore, aside.empty() ? std::string(kStoreFileName) : aside);
+    if (aside.empty()) aside = kStoreFileName;
+    backend_->beginUpdate();
+    const bool rewritten = backend_->writeAtomically(toJson());
+    backend_->endUpdate();
+    if (!parsed.whole) {
+        std::string detail = aside;
+        if (!stored.why.empty()) detail += " (" + stored.why + ")";
+        log_.warn(Warning::CorruptStore, detail);
+    } else {
+        std::string keys;
+        for (const std::string& key : parsed.dropped) keys += (keys.empty() ? "" : ", ") + key;
+        if (parsed.droppedCount > parsed.dropped.size()) {
+            keys += " and " + std::to_string(parsed.droppedCount - parsed.dropped.size()) + " more";
+        }
+        log_.warn(Warning::BadStoreValues, aside + " (" + keys + ")");
+    }
+    if (!rewritten) log_.warn(Warning::StoreWriteFailed, kStoreFileName);
+}
+
+void KeyValueStore::refresh() {
+    if (!backend_) return;
+    const StoredText stored = backend_->read();
+    if (stored.state != StoredText::State::Present) return;
+    for (auto& [key, value] : parse(stored.text).values) {
+        if (!unsaved_.count(key)) values_[key] = value;
+    }
 }
 
 bool KeyValueStore::getBool(const std::string& key, bool defaultValue) const {
@@ -177,11 +265,13 @@ int KeyValueStore::getInt(const std::string& key, int defaultValue) const {
 
 void KeyValueStore::setBool(const std::string& key, bool value) {
     values_[key] = value;
+    unsaved_.insert(key);
     log_.event("store", "set " + key + (value ? " true" : " false"));
 }
 
 void KeyValueStore::setInt(const std::string& key, int value) {
     values_[key] = static_cast<int64_t>(value);
+    unsaved_.insert(key);
     log_.event("store", "set " + key + " " + std::to_string(value));
 }
 
@@ -203,8 +293,21 @@ std::string KeyValueStore::toJson() const {
 
 bool KeyValueStore::save() {
     log_.event("store", "save");
-    if (backend_ && backend_->writeAtomically(toJson())) return true;
-    log_.warn(Warning::StoreWriteFailed, "store.json");
+    bool ok = false;
+    if (backend_) {
+        backend_->beginUpdate();
+        // What another window or tab saved since we last looked wins for every key not set
+        // here; a stored text that cannot be read adds nothing (it was kept aside at load, or
+        // appeared since, and is replaced now).
+        refresh();
+        ok = backend_->writeAtomically(toJson());
+        backend_->endUpdate();
+    }
+    if (ok) {
+        unsaved_.clear();
+        return true;
+    }
+    log_.warn(Warning::StoreWriteFailed, kStoreFileName);
     return false;
 }
 

@@ -3,40 +3,69 @@
 // so a crash leaves either the old file or the new one, never half of one.
 //
 // On disk it is "store.json" in the store folder: one small JSON object such as
-// {"Launch": true, "GlobleLevel_0": 3}. A corrupt or unreadable file starts an empty store,
-// is kept aside under another name ("store.json.corrupt-N") and logs one warning.
+// {"Launch": true, "GlobleLevel_0": 3}. Reading keeps every key whose value is a bool or an
+// integer; a key with any other value is dropped (so it reads as missing), and a file that is
+// no JSON object at all, or is larger than 1 MB, or is no regular file, gives an empty store.
+// Either way the original is kept aside once ("store.json.corrupt-N"), what was good is written
+// back at once, and one warning names what was lost.
+//
+// Several programs may share one store (two windows on one folder, two browser tabs): a save
+// writes only the keys set since the last save onto what is stored at that moment (read,
+// merge, write), so neither undoes the other's progress. refresh() takes in what another one
+// saved meanwhile.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace tw {
 
 class EventLog;
 
+// What a backend found where the store's text lives.
+struct StoredText {
+    enum class State {
+        Absent,      // nothing stored yet
+        Present,     // text holds it
+        Unreadable,  // something is there but cannot be read as text (not a regular file, too big)
+    };
+    State state = State::Absent;
+    std::string text;
+    std::string why;  // for Unreadable: a few words for the log
+};
+
 // Where the store's text lives: a file on desktop and headless, localStorage on the web.
 class StorageBackend {
 public:
     virtual ~StorageBackend() = default;
-    // nullopt when there is nothing stored yet.
-    virtual std::optional<std::string> read() = 0;
+    virtual StoredText read() = 0;
     // Replaces the stored text as a whole or not at all; false when it failed.
     virtual bool writeAtomically(const std::string& text) = 0;
-    // Moves the current (unreadable) content aside so it is not lost; returns where it went.
+    // Keeps a copy of what is stored now where it is not lost (the original stays in place
+    // until the next write replaces it); returns the copy's name, empty when that failed.
     virtual std::string keepAside() = 0;
+    // Brackets a save's read, merge and write, so that two programs sharing the store take
+    // turns. Optional: a browser tab's script already runs alone.
+    virtual void beginUpdate() {}
+    virtual void endUpdate() {}
 };
 
 // "store.json" in a folder (created with user-only permissions when missing).
 class FileStorage : public StorageBackend {
 public:
     explicit FileStorage(std::string folder);
-    std::optional<std::string> read() override;
+    ~FileStorage() override;
+    StoredText read() override;
     bool writeAtomically(const std::string& text) override;
     std::string keepAside() override;
+    void beginUpdate() override;
+    void endUpdate() override;
     std::string filePath() const;
     // For tests of durability: when set, a save stops after writing the temporary file and
     // before the rename, as a crash at that moment would.
@@ -45,7 +74,13 @@ public:
 private:
     std::string folder_;
     bool crashBeforeRename_ = false;
+    int lockFd_ = -1;
 };
+
+// At most this many keys are kept from a stored file (the game uses eleven); the rest are
+// dropped as bad values are, so a store swollen by something else stays quick to read and write.
+constexpr size_t kMaxStoreKeys = 1000;
+constexpr size_t kMaxStoreKeyLength = 200;
 
 class KeyValueStore {
 public:
@@ -57,8 +92,14 @@ public:
     void setBool(const std::string& key, bool value);
     void setInt(const std::string& key, int value);
     bool hasKey(const std::string& key) const;
-    // Writes everything atomically; false (and one warning) when the write failed.
+    // Writes the keys set since the last save onto what is stored now, atomically; false (and
+    // one warning) when the write failed. Unsaved keys stay unsaved, so the next save tries
+    // them again.
     bool save();
+    bool hasUnsavedChanges() const { return !unsaved_.empty(); }
+    // Takes in what is stored now (another window's or tab's saves) for every key not set here
+    // since the last save. Writes nothing and keeps nothing aside.
+    void refresh();
     // The JSON text save() would write.
     std::string toJson() const;
     StorageBackend& backend() { return *backend_; }
@@ -67,7 +108,15 @@ private:
     using Value = std::variant<bool, int64_t>;
     std::unique_ptr<StorageBackend> backend_;
     EventLog& log_;
+    struct Parsed {
+        bool whole = false;  // false: no JSON object at all
+        std::map<std::string, Value> values;
+        std::vector<std::string> dropped;  // keys whose values were no bool or integer
+        size_t droppedCount = 0;
+    };
+    static Parsed parse(const std::string& text);
     std::map<std::string, Value> values_;
+    std::set<std::string> unsaved_;
 };
 
 }  // namespace tw

@@ -7,6 +7,7 @@
 #include "director.h"
 #include "engine.h"
 #include "event_dispatcher.h"
+#include "file_read.h"
 #include "geometry.h"
 #include "image.h"
 #include "label.h"

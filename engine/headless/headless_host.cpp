@@ -156,10 +156,7 @@ HeadlessHost::HeadlessHost(const HeadlessOptions& options, const AppFactory& mak
         storeDir_ = makeTemporaryStoreDir();
         ownsStoreDir_ = !storeDir_.empty();
     }
-    if (!storeDir_.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(storeDir_, ec);
-    }
+    // FileStorage makes the folder, user-only like on every host.
 
     auto audio = std::make_unique<RecordingAudioSink>();
     auto urls = std::make_unique<UrlRecorder>();
@@ -225,6 +222,9 @@ bool HeadlessHost::run(const ScriptCommand& command, std::ostream& out, std::str
             return true;
         case ScriptOp::Up:
             input.touchEnded(kTouchId, command.point);
+            return true;
+        case ScriptOp::Cancel:
+            input.touchCancelled(kTouchId, command.point);
             return true;
         case ScriptOp::Drag: {
             const Vec2 from = command.point;
@@ -297,8 +297,9 @@ int runScript(HeadlessHost& host, const std::string& scriptPath, std::istream& i
     }
     auto malformed = [&](const std::string& where, int lineNo, const std::string& line,
                          const std::string& reason) {
-        err << "tarnwick: " << where << " line " << lineNo << ": malformed \"" << line
-            << "\": " << reason << '\n';
+        // The line goes to a terminal: its control bytes must not reach it.
+        err << "tarnwick: " << where << " line " << lineNo << ": malformed \""
+            << EventLog::printable(line) << "\": " << EventLog::printable(reason) << '\n';
         return 2;
     };
     std::string error;

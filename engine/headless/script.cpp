@@ -89,13 +89,14 @@ bool parseScriptLine(const std::string& line, ScriptCommand& out, std::string& r
         out.op = ScriptOp::Wait;
         return parseSeconds(w[1], out.frames, reason);
     }
-    if (name == "tap" || name == "down" || name == "move" || name == "up") {
+    if (name == "tap" || name == "down" || name == "move" || name == "up" || name == "cancel") {
         const std::string usage = name + " X Y";
         if (!wantArgs(2, usage.c_str())) return false;
         out.op = name == "tap"    ? ScriptOp::Tap
                  : name == "down" ? ScriptOp::Down
                  : name == "move" ? ScriptOp::Move
-                                  : ScriptOp::Up;
+                 : name == "up"   ? ScriptOp::Up
+                                  : ScriptOp::Cancel;
         return parsePoint(w[1], w[2], out.point, reason);
     }
     if (name == "drag") {

@@ -3,6 +3,8 @@
 //   wait SECONDS              advance the clock by round(SECONDS * 60) whole frames
 //   tap X Y                   touch down, one frame, touch up at the same point
 //   down X Y | move X Y | up X Y
+//   cancel X Y                the system takes the touch away there (the mouse left the
+//                             window, the app went to the background): no release
 //   drag X1 Y1 X2 Y2 SECONDS  down at the start; then for each of round(SECONDS * 60) frames
 //                             one frame and a move along the straight line; the last move
 //                             reaches the end point and the up follows it there
@@ -29,6 +31,7 @@ enum class ScriptOp {
     Down,
     Move,
     Up,
+    Cancel,
     Drag,
     KeyBack,
     Background,
@@ -39,7 +42,7 @@ enum class ScriptOp {
 
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Nothing;
-    Vec2 point;        // tap/down/move/up; drag's start
+    Vec2 point;        // tap/down/move/up/cancel; drag's start
     Vec2 endPoint;     // drag's end
     int frames = 0;    // wait and drag
     std::string file;  // shot and dump ("-" for standard output)

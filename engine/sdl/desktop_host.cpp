@@ -18,6 +18,7 @@
 #include "mixer_audio_sink.h"
 #include "quit_prompt.h"
 #include "render.h"
+#include "renderer_choice.h"
 #include "scene.h"
 #include "sdl_drawer.h"
 #include "store.h"
@@ -241,6 +242,7 @@ int runDesktop(int argc, char** argv, const AppFactory& makeApp) {
     }
 
     int status = 0;
+    std::string rendererWhy;
     {
         SdlWindow sdl;
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
@@ -261,12 +263,9 @@ int runDesktop(int argc, char** argv, const AppFactory& makeApp) {
         if (sdl.window == nullptr) {
             status = fail("cannot open a window");
         } else {
-            sdl.renderer = SDL_CreateRenderer(sdl.window, -1,
-                                              SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-            if (sdl.renderer == nullptr) {
-                // No usable GPU driver: SDL's software renderer draws the same triangles.
-                sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
-            }
+            const RendererChoice choice = createWindowRenderer(sdl.window);
+            sdl.renderer = choice.renderer;
+            rendererWhy = choice.why;
             if (sdl.renderer == nullptr) status = fail("cannot draw in the window");
         }
         if (status == 0) {
@@ -286,6 +285,8 @@ int runDesktop(int argc, char** argv, const AppFactory& makeApp) {
             // The application outlives the engine: scenes and callbacks may point into it.
             std::unique_ptr<Application> app;
             Engine engine(std::move(setup));
+            // --log shows which renderer draws and why.
+            engine.log().event("renderer", rendererWhy);
             DesktopLoop loop(engine, sdl);
             registerDesktopActivity(engine, [&loop] { loop.requestQuit(); });
 

@@ -295,7 +295,8 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  // Moves the unreadable text to "KEY.corrupt-N" (the first free N); writes that name to buf.
+  // Copies the unreadable text to "KEY.corrupt-N" (the first free N); writes that name to buf.
+  // The original stays until the store writes back what it could read.
   tw_web_store_keep_aside: function(key, buf, cap) {
     var k = UTF8ToString(key);
     try {
@@ -306,7 +307,6 @@ mergeInto(LibraryManager.library, {
       while (ls.getItem(k + '.corrupt-' + n) !== null) n++;
       var aside = k + '.corrupt-' + n;
       ls.setItem(aside, text);
-      ls.removeItem(k);
       return stringToUTF8(aside, buf, cap);
     } catch (e) {
       return stringToUTF8('', buf, cap);

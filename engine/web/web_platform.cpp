@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "file_read.h"
 #include "web_js.h"
 
 namespace tw {
@@ -25,13 +26,22 @@ void WebAudioSink::setEffectsVolume(float v) { tw_web_set_volume(0, v); }
 
 LocalStorage::LocalStorage(std::string key) : key_(std::move(key)) {}
 
-std::optional<std::string> LocalStorage::read() {
+StoredText LocalStorage::read() {
+    StoredText stored;
     const int length = tw_web_store_length(key_.c_str());
-    if (length < 0) return std::nullopt;
+    if (length < 0) return stored;
+    // The same cap as a store file: past it the text is treated as unreadable, not parsed.
+    if (static_cast<size_t>(length) > kStoreMaxBytes) {
+        stored.state = StoredText::State::Unreadable;
+        stored.why = describeReadStatus(ReadStatus::TooBig, kStoreMaxBytes);
+        return stored;
+    }
     std::vector<char> buf(static_cast<size_t>(length) + 1, '\0');
     const int got = tw_web_store_read(key_.c_str(), buf.data(), static_cast<int>(buf.size()));
-    if (got < 0) return std::nullopt;
-    return std::string(buf.data(), static_cast<size_t>(got));
+    if (got < 0) return stored;
+    stored.state = StoredText::State::Present;
+    stored.text.assign(buf.data(), static_cast<size_t>(got));
+    return stored;
 }
 
 bool LocalStorage::writeAtomically(const std::string& text) {

@@ -26,11 +26,12 @@ public:
 };
 
 // The store's JSON text under one localStorage key. A save is a single setItem of the whole
-// text, which the browser applies entirely or not at all.
+// text, which the browser applies entirely or not at all. The page's \`storage\` event for the
+// key should call KeyValueStore::refresh(), so that a tab takes in another tab's saves.
 class LocalStorage : public StorageBackend {
 public:
     explicit LocalStorage(std::string key = "tarnwick.store");
-    std::optional<std::string> read() override;
+    StoredText read() override;
     bool writeAtomically(const std::string& text) override;
     std::string keepAside() override;
     const std::string& key() const { return key_; }

@@ -44,6 +44,10 @@ void ABC::buildContent() {
     LineBoard::buildContent();
 }
 
+bool ABC::pairTest(int, int startIndex, int targetIndex) const {
+    return letters[startIndex] == letters[targetIndex];
+}
+
 void ABC::createLeftImages() {
     for (int k = 0; k < rowCount; ++k) {
         auto image = tw::Sprite::create("alp_" + letters[k] + ".png");
@@ -52,9 +56,11 @@ void ABC::createLeftImages() {
     }
 }
 
-// The letter, then the word that begins with it: "a ... apple".
-std::vector<std::string> ABC::voiceForJoin(int, int startIndex, int) const {
-    return {letterClip(letters[startIndex][0]), wordClip(rowCount * storedLevel + startIndex)};
+// The letter, then the word of the picture it was joined to: "a ... apple". (A letter may join
+// any picture whose word begins with it, so the picture tells which word.)
+std::vector<std::string> ABC::voiceForJoin(int side, int startIndex, int targetIndex) const {
+    const int picture = side == kSideLeft ? targetIndex : startIndex;
+    return {letterClip(letters[picture][0]), wordClip(rowCount * storedLevel + picture)};
 }
 
 int ABC::pictureOf(int side, int index) const {

@@ -1,5 +1,5 @@
 // ABC ("Match The Alphabet", game index 4): five letters on the left, five pictures on the
-// right; the child joins each letter to the picture whose word begins with it. A level is five
+// right; the child joins each letter to a picture whose word begins with it. A level is five
 // consecutive catalogue entries; ABC plays 23 of the 65 levels and steps over the others.
 #pragma once
 
@@ -23,4 +23,7 @@ protected:
     void createRightImages() override;
     std::vector<std::string> voiceForJoin(int side, int startIndex, int targetIndex) const override;
     int pictureOf(int side, int index) const override;
+    // A letter belongs to every picture whose word begins with it: in a level where two words
+    // share their first letter, either tile joins either picture.
+    bool pairTest(int side, int startIndex, int targetIndex) const override;
 };

@@ -106,7 +106,9 @@ void FindTheName::buildContent() {
         addChild(label, 1, k);
         label->setColor(kNameColor);
         label->setHorizontalAlignment(tw::TextHAlignment::Center);
-        label->setDimensions(answerButtons[k]->contentSize().width * 0.95f, 0);
+        // Three buttons share the 768-unit row, so none can be 0.95 wider than the longest name
+        // at its size (244 units): a name may use the whole button to stay on one line.
+        label->setDimensions(answerButtons[k]->contentSize().width, 0);
         label->enableShadow(kShadow, kShadowOffset, 0);
         answerLabels[k] = label;
     }

@@ -27,6 +27,9 @@ void LineBoard::resetCounters() {
     selectedIndex = -1;
     selectedSide = kSideNone;
     matchedCount = 0;
+    dragTouchId = -1;
+    dragLine = -1;
+    for (bool& joined : lineJoined) joined = false;
 }
 
 void LineBoard::addOnItem(tw::Sprite* item, tw::Node* image) {
@@ -144,22 +147,30 @@ bool LineBoard::onTouchBegan(const tw::Touch& touch) {
         }
     }
     if (tookItem) {
+        dragTouchId = touch.id;
         tw::Sprite* start =
             selectedSide == kSideLeft ? leftItems[selectedIndex] : rightItems[selectedIndex];
         // No length and no turn yet: the first move points the line at the finger.
-        lines[selectedIndex]->setPosition(start->position());
-        lines[selectedIndex]->setScale(sx(), sy());
+        dragLine = selectedIndex;
+        for (int k = 0; lineJoined[dragLine] && k < rowCount; ++k) dragLine = k;
+        lines[dragLine]->setPosition(start->position());
+        lines[dragLine]->setScale(sx(), sy());
         return true;
     }
     return MinigameFrame::onTouchBegan(touch);
 }
 
-void LineBoard::onTouchMoved(const tw::Touch&) {
+bool LineBoard::isDragFinger(const tw::Touch& touch) const {
+    return selectedSide == kSideNone || touch.id == dragTouchId;
+}
+
+void LineBoard::onTouchMoved(const tw::Touch& touch) {
     if (tapSide_ != kSideNone && !item(tapSide_, tapIndex_)->boundingBox().containsPoint(location))
         tapSide_ = kSideNone;
-    if (selectedSide == kSideNone || selectedIndex == -1 || isLvlDone()) return;
+    if (selectedSide == kSideNone || selectedIndex == -1 || !isDragFinger(touch) || isLvlDone())
+        return;
     fingerMarker->setPosition(location);
-    rotateNodeToPoint(lines[selectedIndex], location);
+    rotateNodeToPoint(lines[dragLine], location);
 }
 
 bool LineBoard::pairTest(int side, int startIndex, int targetIndex) const {
@@ -167,25 +178,36 @@ bool LineBoard::pairTest(int side, int startIndex, int targetIndex) const {
     return rightItems[startIndex]->tag() == leftItems[targetIndex]->tag();
 }
 
-bool LineBoard::dropReaches(const tw::Sprite* target) const {
-    // The square starts at the item's centre and reaches up and to the right; the release
-    // point itself is not used, only where the finger last moved.
-    const tw::Vec2 centre = target->position();
-    const tw::Rect square(centre.x, centre.y, sx() * kDropSquare, sy() * kDropSquare);
-    return fingerMarker->boundingBox().intersectsRect(square);
+int LineBoard::itemAt(tw::Vec2 point, int& side) const {
+    int found = -1;
+    side = kSideNone;
+    for (int i = 0; i < rowCount; ++i) {
+        for (int column : {kSideLeft, kSideRight}) {
+            const tw::Sprite* item = column == kSideLeft ? leftItems[i] : rightItems[i];
+            if (!item->boundingBox().containsPoint(point)) continue;
+            if (found != -1) {
+                side = kSideNone;
+                return -1;
+            }
+            found = i;
+            side = column;
+        }
+    }
+    return found;
 }
 
-void LineBoard::onTouchEnded(const tw::Touch&) {
+void LineBoard::onTouchEnded(const tw::Touch& touch) {
+    // A second finger let go: the drag goes on under the first.
+    if (!isDragFinger(touch)) return;
+    // Where the finger lets go decides, on the partner's whole picture as the child sees it.
     if (selectedSide != kSideNone && selectedIndex != -1) {
-        for (int i = 0; i < rowCount; ++i) {
-            if (dropReaches(rightItems[i]) && pairTest(kSideLeft, selectedIndex, i) &&
-                rightItems[i]->opacity() == kFree && selectedSide == kSideLeft) {
-                rightDrop(kSideLeft, selectedIndex, i);
-                return;
-            }
-            if (dropReaches(leftItems[i]) && pairTest(kSideRight, selectedIndex, i) &&
-                leftItems[i]->opacity() == kFree && selectedSide == kSideRight) {
-                rightDrop(kSideRight, selectedIndex, i);
+        int side = kSideNone;
+        const int i = itemAt(location, side);
+        const int wantedSide = selectedSide == kSideLeft ? kSideRight : kSideLeft;
+        if (i != -1 && side == wantedSide) {
+            const tw::Sprite* target = side == kSideRight ? rightItems[i] : leftItems[i];
+            if (target->opacity() == kFree && pairTest(selectedSide, selectedIndex, i)) {
+                rightDrop(selectedSide, selectedIndex, i);
                 return;
             }
         }
@@ -197,15 +219,22 @@ void LineBoard::onTouchEnded(const tw::Touch&) {
     tapSide_ = kSideNone;
 }
 
+void LineBoard::onTouchCancelled(const tw::Touch& touch) {
+    tapSide_ = kSideNone;
+    if (isDragFinger(touch)) hideLine();
+}
+
 void LineBoard::hideLine() {
     const tw::Vec2 away = designPoint(kOffscreen, kOffscreen);
-    if (selectedIndex >= 0 && selectedIndex < rowCount) {
-        lines[selectedIndex]->setScale(0);
-        lines[selectedIndex]->setPosition(away);
+    if (dragLine >= 0 && dragLine < rowCount) {
+        lines[dragLine]->setScale(0);
+        lines[dragLine]->setPosition(away);
         fingerMarker->setPosition(away);
     }
     selectedIndex = -1;
     selectedSide = kSideNone;
+    dragTouchId = -1;
+    dragLine = -1;
 }
 
 void LineBoard::rightDrop(int side, int startIndex, int targetIndex) {
@@ -224,13 +253,16 @@ void LineBoard::rightDrop(int side, int startIndex, int targetIndex) {
     start->setOpacity(kJoined);
     target->setOpacity(kJoined);
 
-    tw::Sprite* line = lines[selectedIndex];
+    tw::Sprite* line = lines[dragLine];
+    lineJoined[dragLine] = true;
     line->setPosition(start->position());
     line->setScale(sx(), sy());
     rotateNodeToPoint(line, target->position());
 
     selectedIndex = -1;
     selectedSide = kSideNone;
+    dragTouchId = -1;
+    dragLine = -1;
     ++matchedCount;
     fingerMarker->setPosition(designPoint(kOffscreen, kOffscreen));
 

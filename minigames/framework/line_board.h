@@ -1,6 +1,7 @@
 // The line-drawing match board of ABC, Match the Shape, Maths and Match the Spelling: two
 // columns of items, one row per pair, each column in its own random order. The child drags a
-// line from an item and lets go over the partner in the other column; a right drop keeps the
+// line from an item and lets go on the partner in the other column (the point of release lies
+// inside the partner's box as drawn, and inside no other item's); a right drop keeps the
 // line, dims both items to 200, bursts stars and plays "particle 2.mp3". A wrong drop or a
 // release without a move hides the line and counts nothing. The level is done once every pair
 // is joined.
@@ -36,14 +37,14 @@ public:
     static constexpr float kRightX = 648.0f;
     static constexpr float kFirstRowY = 930.0f;
     static constexpr float kRowStep = 192.0f;
-    // The side of the square, from the partner's centre up and right, that a drop must reach.
-    static constexpr float kDropSquare = 80.0f;
 
     LineBoard(const MinigameInfo& info, const LineBoardPolicy& policy);
 
     bool onTouchBegan(const tw::Touch& touch) override;
     void onTouchMoved(const tw::Touch& touch) override;
     void onTouchEnded(const tw::Touch& touch) override;
+    // A drag the system took away ends like a release that joins nothing.
+    void onTouchCancelled(const tw::Touch& touch) override;
 
     // Turns and stretches a line sprite (anchored at the middle of its top edge) so that it
     // reaches from its position to `point` (layer coordinates). Keeps lineDx, lineDy, lineAngle.
@@ -63,6 +64,13 @@ public:
     tw::ParticleSystem* starParticles[2] = {};
     int selectedIndex = -1;
     int selectedSide = 0;  // 0 none, 1 left, 2 right
+    // The finger that started the running drag: only its moves steer the line and only its
+    // release or cancel ends the drag.
+    int dragTouchId = -1;
+    // The line the running drag draws: the start item's pair line, unless a join across pairs
+    // (ABC's letter that begins two words) already keeps it; then the first line still free.
+    int dragLine = -1;
+    bool lineJoined[kMaxRows] = {};
     int matchedCount = 0;
     // Picture number of the next picture image; games showing catalogue pictures count it up.
     int firstPicture = 0;
@@ -109,6 +117,11 @@ private:
     void hideLine();
     bool dropReaches(const tw::Sprite* target) const;
     tw::Sprite* item(int side, int index) const;
+    // Whether `touch` belongs to the running drag (or there is none to disturb).
+    bool isDragFinger(const tw::Touch& touch) const;
+    // The one item whose box as drawn holds `point` (its index and column); -1 when none does
+    // or when boxes overlap there.
+    int itemAt(tw::Vec2 point, int& side) const;
     LineBoardPolicy policy_;
     // The picture item a touch began on, while the finger has not left it (side 0: none).
     int tapSide_ = kSideNone;

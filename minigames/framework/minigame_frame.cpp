@@ -12,6 +12,7 @@
 #include "level_complete.h"
 #include "level_scene.h"
 #include "picture_words.h"
+#include "sound_settings.h"
 
 namespace {
 
@@ -33,8 +34,6 @@ void playEffect(const char* file) {
     tw::engine().audio().playEffect(file, false, 1.0f, 0.0f, 1.0f);
 }
 
-// The store key of the grown-ups' voice switch.
-constexpr const char* kKeyVoiceOnOff = "VoiceOnOff";
 // Silence between two clips of one phrase ("three | plus | four"), so each word stands alone.
 constexpr double kVoiceGap = 0.08;
 
@@ -127,16 +126,6 @@ double readClipSeconds(const std::string& path) {
 
 }  // namespace
 
-int stepOverAbcLevels(int level) {
-    auto steppedOver = [](int l) {
-        return l == 2 || l == 4 || l == 5 || l == 8 || l == 10 || l == 12 || l == 14 ||
-               (l >= 16 && l <= 24) || (l >= 27 && l <= 30) || (l >= 33 && l <= 37) || l == 39 ||
-               l == 43 || l == 45 || l == 46 || l == 48 || l == 52 || (l >= 54 && l <= 64);
-    };
-    while (steppedOver(level)) ++level;
-    return level;
-}
-
 MinigameFrame::MinigameFrame(const MinigameInfo& info) : info_(info) {}
 
 MinigameFrame::~MinigameFrame() = default;
@@ -218,6 +207,10 @@ bool MinigameFrame::init() {
         storeLocation(t);
         if (!isPushScene) onTouchEnded(t);
     };
+    listener.onTouchCancelled = [this](const tw::Touch& t) {
+        storeLocation(t);
+        if (!isPushScene) onTouchCancelled(t);
+    };
     eng.director().eventDispatcher().addTouchListener(this, std::move(listener));
     eng.director().eventDispatcher().setEnabled(true);
 
@@ -274,6 +267,8 @@ void MinigameFrame::onTouchMoved(const tw::Touch&) {}
 
 void MinigameFrame::onTouchEnded(const tw::Touch&) {}
 
+void MinigameFrame::onTouchCancelled(const tw::Touch&) {}
+
 tw::ParticleSystem* MinigameFrame::addStoppedParticles(const char* file, tw::Vec2 position, int z) {
     auto particles = tw::ParticleSystem::create(file);
     particles->setPosition(position);
@@ -314,18 +309,18 @@ bool MinigameFrame::frameTouchBegan() {
         if (SFX) {
             soundButton->setTexture("p_sound_off.png");
             SFX = false;
-            eng.audio().setEffectsVolume(0.0f);
-            eng.audio().setBackgroundMusicVolume(0.0f);
+            applySoundVolumes();
         } else {
             soundButton->setTexture("p_sound_on.png");
             SFX = true;
-            eng.audio().setEffectsVolume(1.0f);
-            eng.audio().setBackgroundMusicVolume(0.3f);
+            applySoundVolumes();
             clickedSound();
         }
         eng.store().setBool(kKeySFXOnOff, SFX);
         eng.store().save();
         SFX = eng.store().getBool(kKeySFXOnOff);
+        // All on or all off, as on the main menu.
+        followSoundButton(SFX);
         return true;
     }
     return false;
@@ -362,7 +357,7 @@ void MinigameFrame::cheer() {
     queue.nextAt = std::max(queue.nextAt, queue.praiseEndsAt);
 }
 
-bool MinigameFrame::voiceOn() { return SFX && tw::engine().store().getBool(kKeyVoiceOnOff, true); }
+bool MinigameFrame::voiceOn() { return SFX && isVoiceOn(); }
 
 void MinigameFrame::say(const std::vector<std::string>& clips) {
     VoiceQueue& queue = voiceQueue();
@@ -418,16 +413,17 @@ double MinigameFrame::clipSeconds(const std::string& fileName) {
 
 bool MinigameFrame::isLvlDone() {
     if (!levelDoneCondition()) return false;
+    // The tap that continued from the level-complete layer, or any later touch, must not move
+    // the level on a second time.
+    if (levelCounted_) return true;
+    // The child left before the level's delayed end came: the level counts, but the screen on
+    // its way in keeps its input and the count towards its own level-complete layer.
+    if (tw::engine().director().isLeaving(this)) {
+        storeAdvancedLevel();
+        return true;
+    }
     onLevelDoneFound();
-
-    tw::KeyValueStore& store = tw::engine().store();
-    const std::string key = levelKey();
-    // Maths never normalises its level, so a stored value near the top of int starts over
-    // instead of overflowing.
-    const long long next = static_cast<long long>(store.getInt(key)) + info_.levelStep;
-    store.setInt(key, next > INT_MAX || next < 0 ? 0 : static_cast<int>(next));
-    writeExtraProgress(store);
-    store.save();
+    storeAdvancedLevel();
 
     ++levelUp;
     if (levelUp == info_.handOverThreshold) {
@@ -442,7 +438,26 @@ bool MinigameFrame::isLvlDone() {
     return true;
 }
 
+void MinigameFrame::storeAdvancedLevel() {
+    levelCounted_ = true;
+    tw::KeyValueStore& store = tw::engine().store();
+    const std::string key = levelKey();
+    // Maths never normalises its level, so a stored value near the top of int starts over
+    // instead of overflowing.
+    const long long next = static_cast<long long>(store.getInt(key)) + info_.levelStep;
+    store.setInt(key, next > INT_MAX || next < 0 ? 0 : static_cast<int>(next));
+    writeExtraProgress(store);
+    store.save();
+}
+
+void MinigameFrame::onExit() {
+    tw::Layer::onExit();
+    if (!levelCounted_ && levelDoneCondition()) storeAdvancedLevel();
+}
+
 void MinigameFrame::showLevelComplete() {
+    // The child left during the wait: the layer would only clap under the fade.
+    if (tw::engine().director().isLeaving(this)) return;
     silenceVoice(true);
     // Made and set up by its own factory; it lies over the game and shares its squash.
     auto layer = LevelComplete::create();

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "game_progress.h"
 #include "tarnwick_engine.h"
 
 // The constants that tell the seven games apart inside the frame.
@@ -46,10 +47,6 @@ struct MinigameInfo {
     // The game's own scene factory, used to start its next level.
     tw::RefPtr<tw::Scene> (*createScene)() = nullptr;
 };
-
-// The ABC levels that are stepped over, applied to a stored level: 2 -> 3, 4 -> 6, 54 -> 65.
-// Values outside 0..64 come back unchanged.
-int stepOverAbcLevels(int level);
 
 // Builds a minigame scene the way every screen's createScene does: new scene, new layer, set-up,
 // layer added.
@@ -82,6 +79,9 @@ public:
     virtual bool onTouchBegan(const tw::Touch& touch);
     virtual void onTouchMoved(const tw::Touch& touch);
     virtual void onTouchEnded(const tw::Touch& touch);
+    // The system took the touch away (the mouse left the window, the app was hidden): a touch
+    // that ends without a release. Default: nothing, as a tap has done its work on touch began.
+    virtual void onTouchCancelled(const tw::Touch& touch);
 
     // Switches the engine's event dispatch on (scheduled 0.5 s after the set-up).
     void setTouchOn();
@@ -91,7 +91,12 @@ public:
     void cheer();
     // When the level is done: advances the stored level, counts levelUp and starts the next
     // level or the hand-over; returns true. Otherwise changes nothing and returns false.
+    // A level is counted once: later calls only return true. Called while the screen is
+    // already leaving (the child pressed Back), it only stores the level.
     bool isLvlDone();
+    // A level finished but not yet counted when the screen leaves (its delayed end was still
+    // waiting) is stored then.
+    void onExit() override;
 
     // --- the spoken words ---
     // Says the clips one after another, replacing whatever was being said. A praise that is
@@ -186,9 +191,11 @@ private:
     int readStoredLevel();
     void storeLevelZero();
     void showLevelComplete();
+    void storeAdvancedLevel();
     void storeLocation(const tw::Touch& touch);
 
     MinigameInfo info_;
+    bool levelCounted_ = false;
     float sx_ = 1.0f;
     float sy_ = 1.0f;
     tw::Size win_;

@@ -152,8 +152,16 @@ bool MemoryView::onTouchBegan(const tw::Touch&) {
     return frameTouchBegan();
 }
 
+void MemoryView::settleCard(int k, int half) {
+    back(half, k)->stopAllActions();
+    face(half, k)->stopAllActions();
+}
+
 void MemoryView::tapCard(int k, int half) {
     const int otherHalf = half == 1 ? 2 : 1;
+    // A card tapped again while it still turns back would be covered by its back when that
+    // turn ends, face up in the game and face down on screen.
+    settleCard(k, half);
     if (flippedCount == 0) {
         turnUp(k, half);
     } else if (open(otherHalf) == k) {

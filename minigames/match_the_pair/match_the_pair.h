@@ -67,6 +67,9 @@ private:
     void dealCards(int half, int firstOrderIndex);
     void tapCard(int k, int half);
     void turnUp(int k, int half);
+    // Ends whatever turn the tapped card was in (a turn-back still running), so that what the
+    // tap starts is what the child sees.
+    void settleCard(int k, int half);
     void foundPair(int k, int half);
     void wrongPair(int k, int half, int waitingPair, int waitingHalf);
 };

@@ -62,8 +62,9 @@ void MatchTheShape::createRightImages() {
     }
 }
 
-std::vector<std::string> MatchTheShape::voiceForJoin(int, int startIndex, int) const {
-    return {wordClip(rowCount * storedLevel + startIndex)};
+std::vector<std::string> MatchTheShape::voiceForJoin(int side, int startIndex,
+                                                     int targetIndex) const {
+    return {wordClip(rowCount * storedLevel + (side == kSideLeft ? startIndex : targetIndex))};
 }
 
 // The pictures are on the left; a silhouette keeps its name to itself.

@@ -30,7 +30,8 @@ const LineBoardPolicy kSpellingBoard = [] {
 
 constexpr int kRows = 5;
 // A name wraps inside its item, leaving a small margin.
-constexpr float kLabelWidthShare = 0.9f;
+// A word of up to sixteen capitals stands on one line within 0.95 of its item.
+constexpr float kLabelWidthShare = 0.95f;
 const tw::Color3B kTextColor{186, 25, 25};
 const tw::Color4B kShadowColor{161, 147, 129, 200};
 
@@ -70,8 +71,9 @@ void MatchTheSpelling::createLeftImages() {
     }
 }
 
-std::vector<std::string> MatchTheSpelling::voiceForJoin(int, int startIndex, int) const {
-    return {wordClip(rowCount * storedLevel + startIndex)};
+std::vector<std::string> MatchTheSpelling::voiceForJoin(int side, int startIndex,
+                                                        int targetIndex) const {
+    return {wordClip(rowCount * storedLevel + (side == kSideLeft ? targetIndex : startIndex))};
 }
 
 // The pictures are on the right; a written name is for the child to read.

@@ -49,6 +49,19 @@ TEST(Launch, FirstLaunchWritesElevenDefaultsEachSavedAtOnce) {
     }
 }
 
+// A store as a finished first launch leaves it, with the given values on top.
+std::string withAllKeys(const char* json) {
+    nlohmann::json doc = nlohmann::json::parse(json);
+    for (const char* key : {"MusicOnOff", "SFXOnOff"}) {
+        if (!doc.contains(key)) doc[key] = true;
+    }
+    if (!doc.contains("MemoryLevel")) doc["MemoryLevel"] = 0;
+    for (int i = 0; i < 7; ++i) {
+        if (!doc.contains(globleLevelKey(i))) doc[globleLevelKey(i)] = 0;
+    }
+    return doc.dump();
+}
+
 TEST(Launch, LaterLaunchWritesNothingAndKeepsProgress) {
     struct Case {
         const char* store;
@@ -56,17 +69,15 @@ TEST(Launch, LaterLaunchWritesNothingAndKeepsProgress) {
     };
     const Case cases[] = {
         {R"({"Launch": true, "MusicOnOff": true, "SFXOnOff": false, "GlobleLevel_2": 17})", 1, 0},
-        // Missing keys read false, and the defaults are not written again.
-        {R"({"Launch": true})", 0, 0},
         {R"({"Launch": true, "MusicOnOff": false, "SFXOnOff": true})", 0, 1},
-        // Values of the wrong type or out of range are left alone and never crash the game.
+        // Values of another number type or out of range are left alone and never crash the game.
         {R"({"Launch": true, "SFXOnOff": 5, "MusicOnOff": 0, "GlobleLevel_0": -40,
              "GlobleLevel_1": 99999999999, "MemoryLevel": true})",
          -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.store);
-        GameHarness h(withStore(std::string(c.store)));
+        GameHarness h(withStore(withAllKeys(c.store)));
         const std::string before = h.storeJson();
         ASSERT_TRUE(h.launch());
         EXPECT_TRUE(h.storeRecordsSince(0).empty());
@@ -79,6 +90,87 @@ TEST(Launch, LaterLaunchWritesNothingAndKeepsProgress) {
         }
         h.runSeconds(2.0);
         EXPECT_NE(h.screen<MainScreen>(), nullptr);
+    }
+}
+
+// A launch that finds "Launch" true but a default missing (a first launch cut short, or a bad
+// value the store dropped) writes the missing ones, with the first launch's values and in its
+// order, and leaves everything else alone.
+TEST(Launch, MissingDefaultsAreWrittenInTheFirstLaunchOrder) {
+    struct Case {
+        const char* store;
+        std::vector<std::string> writtenKeys;
+        bool music;
+    };
+    const std::vector<std::string> allButLaunch = {
+        "MusicOnOff",    "SFXOnOff",      "MemoryLevel",   "GlobleLevel_0", "GlobleLevel_1",
+        "GlobleLevel_2", "GlobleLevel_3", "GlobleLevel_4", "GlobleLevel_5", "GlobleLevel_6"};
+    const Case cases[] = {
+        {R"({"Launch": true})", allButLaunch, true},
+        {R"({"Launch": true, "MusicOnOff": false, "SFXOnOff": "no", "GlobleLevel_2": 17,
+             "MemoryLevel": 4, "GlobleLevel_0": 1, "GlobleLevel_1": 1, "GlobleLevel_3": 1,
+             "GlobleLevel_4": 1, "GlobleLevel_5": 1})",
+         {"SFXOnOff", "GlobleLevel_6"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.store);
+        GameHarness h(withStore(std::string(c.store)));
+        ASSERT_TRUE(h.launch());
+        std::vector<std::string> expected;
+        for (const std::string& key : c.writtenKeys) {
+            const bool isSwitch = key == "MusicOnOff" || key == "SFXOnOff";
+            expected.push_back("set " + key + (isSwitch ? " true" : " 0"));
+            expected.push_back("save");
+        }
+        EXPECT_EQ(h.storeRecordsSince(0), expected);
+        EXPECT_EQ(MUSIC, c.music);
+        EXPECT_TRUE(SFX);
+        const auto disk = nlohmann::json::parse(h.storeJson());
+        EXPECT_EQ(disk.size(), 11u);
+        if (!c.music) {
+            EXPECT_EQ(disk["GlobleLevel_2"], 17);
+            EXPECT_EQ(disk["MemoryLevel"], 4);
+        }
+    }
+}
+
+// The process killed at every point of a first launch: during each of its eleven saves (after
+// the temporary file is written, before the rename, which is where a kill hurts most). The next
+// launch always ends with every default stored and the sound on.
+TEST(Launch, AFirstLaunchKilledAtAnyPointIsCompletedByTheNext) {
+    const std::vector<std::string> all = expectedFirstLaunchWrites();
+    for (size_t killedIn = 1; killedIn <= 11; ++killedIn) {
+        SCOPED_TRACE(killedIn);
+        const std::string dir = makeHarnessTempDir("killed-launch");
+        {
+            HarnessOptions o = withStore(std::nullopt);
+            o.storeDir = dir;
+            GameHarness h(o);
+            auto& file = dynamic_cast<tw::FileStorage&>(h.engine().store().backend());
+            size_t saves = 0;
+            // From the chosen save on nothing reaches the store file: the process is gone.
+            h.log().setLineSink([&](const std::string& line) {
+                if (line.find(" store save") != std::string::npos && ++saves == killedIn) {
+                    file.simulateCrashBeforeRename(true);
+                }
+            });
+            ASSERT_TRUE(h.launch());
+        }
+        HarnessOptions o = withStore(std::nullopt);
+        o.storeDir = dir;
+        GameHarness h(o);
+        ASSERT_TRUE(h.launch());
+        // The writes of the killed save and all after it, no more (with "Launch" itself only
+        // when the first save was the one cut short).
+        const std::vector<std::string> rest(all.begin() + 2 * (killedIn - 1), all.end());
+        EXPECT_EQ(h.storeRecordsSince(0), rest);
+        EXPECT_TRUE(MUSIC);
+        EXPECT_TRUE(SFX);
+        const auto disk = nlohmann::json::parse(h.storeJson());
+        EXPECT_EQ(disk.size(), 11u);
+        EXPECT_EQ(disk.value("SFXOnOff", false), true);
+        EXPECT_EQ(disk.value("GlobleLevel_6", -1), 0);
     }
 }
 
@@ -161,6 +253,33 @@ TEST(Launch, AWindowTheHostMadeIsKept) {
     h.director().createWindow("Host window");
     ASSERT_TRUE(h.launch());
     EXPECT_EQ(h.director().windowTitle(), "Host window");
+}
+
+// The music follows the sound setting from the launch on: both volumes are set before the
+// music starts (never the engine's full default), and every screen keeps them.
+TEST(Launch, TheMusicFollowsTheSoundSettingFromTheFirstFrame) {
+    for (bool sfx : {false, true}) {
+        SCOPED_TRACE(sfx);
+        GameHarness h(
+            withStore(std::string(R"({"Launch": true, "MusicOnOff": true, "SFXOnOff": )") +
+                      (sfx ? "true" : "false") + "}"));
+        ASSERT_TRUE(h.launch());
+        const std::string effects = sfx ? "effects 1.0" : "effects 0.0";
+        const std::string music = sfx ? "music 0.3" : "music 0.0";
+        std::vector<std::string> launch;
+        for (const tw::LogRecord& r : h.recordsSince(0)) {
+            if (r.kind == "volume" || r.kind == "music" || r.kind == "scene")
+                launch.push_back(r.kind + " " + r.detail);
+        }
+        EXPECT_EQ(launch,
+                  (std::vector<std::string>{"volume " + effects, "volume " + music,
+                                            "music bg_sound_bird.mp3", "scene SplaceScreen"}));
+        h.runSeconds(2.0);
+        ASSERT_NE(h.screen<MainScreen>(), nullptr);
+        EXPECT_EQ(h.detailsSince(0, "volume"),
+                  (std::vector<std::string>{effects, music, effects, music}));
+        EXPECT_FLOAT_EQ(h.engine().audio().backgroundMusicVolume(), sfx ? 0.3f : 0.0f);
+    }
 }
 
 TEST(Launch, BackgroundStopsOnlyTheFrameLoop) {

@@ -3,9 +3,11 @@
 #include "settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "game_harness.h"
 #include "layout.h"
@@ -76,21 +78,59 @@ TEST(Settings, CommandLineOverridesTheFileWhichOverridesTheDefaults) {
     resetGameSettings();
 }
 
+// Whenever a configured address is refused, one line says so and the value before it stays;
+// a settings file that is no regular file (a FIFO here) is not waited on.
+TEST(Settings, ARefusedAddressOrAnOddSettingsFileIsLogged) {
+    HarnessOptions o;
+    o.hostOptions = {{"store-url", "https://cli.example:70000/"}};
+    GameHarness h(o);
+    const std::string dir = makeHarnessTempDir("settings-odd");
+    std::filesystem::create_directories(dir + "/assets");
+    ASSERT_EQ(::mkfifo((dir + "/settings.json").c_str(), 0600), 0);
+    tw::HostInfo host;
+    host.assetsDir = dir + "/assets";
+    host.options = o.hostOptions;
+    loadGameSettings(host);
+    EXPECT_EQ(gameSettings().storeUrl, kDefaults.storeUrl);
+    std::vector<std::string> warnings;
+    for (const tw::LogRecord& r : h.log().recordsOf("warn")) warnings.push_back(r.detail);
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+                            "settings file unusable, defaults used: settings.json (not a regular "
+                            "file)",
+                            "configured address refused, previous value kept: store-url "
+                            "https://cli.example:70000/"}));
+
+    GameSettings s;
+    applySettingsJson(R"({"review-url": 7, "store-url": "https://ok.example/"})", s);
+    EXPECT_EQ(s.storeUrl, "https://ok.example/");
+    EXPECT_EQ(s.reviewUrl, kDefaults.reviewUrl);
+    EXPECT_TRUE(h.log().hasWarning(tw::Warning::RefusedSetting));
+    std::filesystem::remove_all(dir);
+    resetGameSettings();
+}
+
 TEST(Settings, FileLiesBesideTheAssetFolder) {
     EXPECT_EQ(settingsFilePath("build/assets"), "build/settings.json");
     EXPECT_EQ(settingsFilePath("build/assets/"), "build/settings.json");
     EXPECT_EQ(settingsFilePath("/opt/tarnwick/assets"), "/opt/tarnwick/settings.json");
 }
 
-TEST(Settings, ShippedSettingsFileHoldsWebAddresses) {
+// The default build names no address, so nothing points at a page that does not exist: "More
+// games" and "Rate" then open the grown-ups' corner. A build that has addresses writes them in.
+TEST(Settings, ShippedSettingsFileHoldsNoAddress) {
     std::ifstream in(TW_SETTINGS_SOURCE);
     ASSERT_TRUE(in);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto doc = nlohmann::json::parse(text, nullptr, false);
+    ASSERT_TRUE(doc.is_object());
+    EXPECT_EQ(doc.value("store-url", "?"), "");
+    EXPECT_EQ(doc.value("review-url", "?"), "");
     GameSettings s;
-    s.storeUrl = s.reviewUrl = "";
     applySettingsJson(text, s);
-    EXPECT_EQ(s.storeUrl.rfind("https://", 0), 0u) << s.storeUrl;
-    EXPECT_EQ(s.reviewUrl.rfind("https://", 0), 0u) << s.reviewUrl;
+    EXPECT_EQ(s.storeUrl, "");
+    EXPECT_EQ(s.reviewUrl, "");
+    EXPECT_EQ(kDefaults.storeUrl, "");
+    EXPECT_EQ(kDefaults.reviewUrl, "");
 }
 
 TEST(Layout, FactorsFollowTheWindowShape) {

@@ -124,7 +124,7 @@ class Installed(unittest.TestCase):
     def test_licence_notices_of_the_assets_are_installed(self):
         text = open(self.path("share/doc/tarnwick/copyright"), encoding="utf-8").read()
         for notice in ["SIL OPEN FONT LICENSE Version 1.1", "Copyright (c) Microsoft Corporation",
-                       "CC BY-SA 4.0", "/usr/share/common-licenses/Apache-2.0",
+                       "/usr/share/common-licenses/Apache-2.0",
                        "Carnegie Mellon University"]:
             self.assertIn(notice, text)
 

@@ -123,6 +123,45 @@ TEST(Picker, PageButtonsSlideTheIconsAndSwapWhichIsDimmed) {
     p.expectPage(1);
 }
 
+// The previous-page button is on again as soon as the next-page slide starts; pressed while
+// the icons still slide, the two slides add up and every icon comes home to its page-1 place,
+// whatever the gap (two fingers on both buttons in one frame included).
+TEST(Picker, APageSlideReversedMidWayEndsOnTheFirstPage) {
+    for (const int gapFrames : {0, 3, 18, 36, 57}) {
+        SCOPED_TRACE(gapFrames);
+        Picker p;
+        p.h->tapNode(p.picker->nextButton, 0);
+        p.h->runFrames(gapFrames);
+        p.h->tapNode(p.picker->prevButton, 1);
+        p.h->runFrames(2 * kSlideFrames);
+        for (int i = 0; i < 7; ++i) {
+            const tw::Vec2 want = gridOf(i) + tw::Vec2(i < 4 ? 0 : 768, 0);
+            EXPECT_NEAR(p.picker->gameIcons[i]->position().x, want.x, 1e-3) << i;
+            EXPECT_NEAR(p.picker->gameIcons[i]->position().y, want.y, 1e-3) << i;
+        }
+        EXPECT_EQ(p.picker->pageMarker->position(), p.picker->pageDots[0]->position());
+        EXPECT_EQ(p.picker->prevButton->opacity(), kPageButtonDisabled);
+        // The icons shown take taps again.
+        p.h->tapNode(p.picker->gameIcons[2]);
+        EXPECT_EQ(whichLevel, 2);
+    }
+}
+
+// A touch the system takes away (the mouse left the page) after a page button took it leaves
+// the slide to finish and the next tap working.
+TEST(Picker, ACancelledTouchLeavesTheNextTapWorking) {
+    Picker p;
+    const tw::Vec2 next = p.picker->nextButton->position();
+    p.h->down(p.picker, next);
+    p.h->runFrames(1);
+    p.h->cancel(p.picker, next);
+    p.h->runFrames(kPageBusyFrames);
+    p.expectPage(2);
+    p.h->tapNode(p.picker->prevButton);
+    p.h->runFrames(kSlideFrames);
+    p.expectPage(1);
+}
+
 TEST(Picker, IconTapStartsItsGameOneSecondLaterThroughAFade) {
     for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);

@@ -1,5 +1,6 @@
 // The main menu: entry animations, the opening lock, the 0.9 s button lock, the sound switch,
-// the way to the picker, the exit prompt, the store page and the review prompt.
+// the way to the picker, the exit prompt, and the store page and the review prompt behind the
+// parental gate.
 #include "main_screen.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 
 #include "game_harness.h"
 #include "game_state.h"
+#include "gate_driver.h"
+#include "grown_ups_corner.h"
 #include "host.h"
 #include "level_scene.h"
 #include "test_scenes.h"
@@ -144,6 +147,11 @@ TEST(MainMenu, EachButtonIgnoresTapsForPointNineSeconds) {
         std::function<tw::Sprite*(MainScreen*)> button;
         // How many accepted taps the game shows since the mark.
         std::function<int(GameHarness&, size_t)> accepted;
+        // Whether the button opens the parental gate (closed again by Back after each tap).
+        bool gated;
+    };
+    const auto gateOpenings = [](GameHarness& h, size_t mk) {
+        return countOf(h.detailsSince(mk, "gate"), "open");
     };
     const Case cases[] = {
         {"sound", [](MainScreen* s) { return s->soundButton; },
@@ -151,30 +159,34 @@ TEST(MainMenu, EachButtonIgnoresTapsForPointNineSeconds) {
              int n = 0;
              for (const auto& d : h.storeRecordsSince(mk)) n += d.rfind("set SFXOnOff", 0) == 0;
              return n;
-         }},
-        {"more", [](MainScreen* s) { return s->moreButton; },
-         [](GameHarness& h, size_t mk) { return static_cast<int>(h.urlsSince(mk).size()); }},
-        {"rate", [](MainScreen* s) { return s->rateButton; },
-         [](GameHarness& h, size_t mk) {
-             return countOf(h.servicesSince(mk), "review show true");
-         }},
+         },
+         false},
+        {"more", [](MainScreen* s) { return s->moreButton; }, gateOpenings, true},
+        {"rate", [](MainScreen* s) { return s->rateButton; }, gateOpenings, true},
+        {"corner", [](MainScreen* s) { return s->cornerButton; }, gateOpenings, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Menu m;
         m.settle();
         tw::Sprite* button = c.button(m.menu);
+        const auto tap = [&] {
+            m.h.tapNode(button);
+            if (c.gated && m.menu->gate->isOpen()) m.h.keyBack();
+        };
         const size_t mark = m.h.mark();
-        m.h.tapNode(button);
+        tap();
         EXPECT_EQ(c.accepted(m.h, mark), 1);
         EXPECT_EQ(button->opacity(), 254);
         m.h.runFrames(kButtonLockFrames - 1);
-        m.h.tapNode(button);
+        tap();
         EXPECT_EQ(c.accepted(m.h, mark), 1);
         m.h.runFrames(1);
         EXPECT_EQ(button->opacity(), 255);
-        m.h.tapNode(button);
+        tap();
         EXPECT_EQ(c.accepted(m.h, mark), 2);
+        // Back only closed the gate: the exit prompt never opened.
+        EXPECT_EQ(m.h.exitPromptCalls(), 0);
     }
 }
 
@@ -193,12 +205,15 @@ TEST(MainMenu, SoundButtonSwitchesVolumesPictureAndStore) {
             Menu m(o);
             tw::AudioEngine& audio = m.h.engine().audio();
             EXPECT_FLOAT_EQ(audio.effectsVolume(), c.sfx ? 1.0f : 0.0f);
-            EXPECT_FLOAT_EQ(audio.backgroundMusicVolume(), c.music ? 0.3f : 0.0f);
+            // The music follows the sound setting: with sound off the birds are quiet too, and
+            // with the music switched off on its own (the grown-ups' corner) as well.
+            EXPECT_FLOAT_EQ(audio.backgroundMusicVolume(), c.sfx && c.music ? 0.3f : 0.0f);
             EXPECT_EQ(m.menu->soundButton->textureName(),
                       c.sfx ? "sound_on_button.png" : "sound_off_button.png");
             m.settle();
 
             bool on = c.sfx;
+            bool musicStored = c.music, voiceStored = true;  // a missing "VoiceOnOff" means on
             for (int tap = 0; tap < 2; ++tap) {
                 const size_t mark = m.h.mark();
                 m.h.tapNode(m.menu->soundButton);
@@ -223,9 +238,16 @@ TEST(MainMenu, SoundButtonSwitchesVolumesPictureAndStore) {
                     };
                     EXPECT_LT(at("volume", "effects 1.0"), at("effect", "tap button.mp3"));
                 }
-                EXPECT_EQ(m.h.storeRecordsSince(mark),
-                          (std::vector<std::string>{
-                              std::string("set SFXOnOff ") + (on ? "true" : "false"), "save"}));
+                // All on or all off: "MusicOnOff" and "VoiceOnOff" follow in one more save,
+                // written only where they still said otherwise.
+                const std::string value = on ? "true" : "false";
+                std::vector<std::string> writes = {"set SFXOnOff " + value, "save"};
+                if (musicStored != on) writes.push_back("set MusicOnOff " + value);
+                if (voiceStored != on) writes.push_back("set VoiceOnOff " + value);
+                if (writes.size() > 2) writes.push_back("save");
+                EXPECT_EQ(m.h.storeRecordsSince(mark), writes);
+                EXPECT_EQ(MUSIC, on);
+                musicStored = voiceStored = on;
                 m.h.runFrames(kButtonLockFrames);
             }
             // One more tap so the stored value differs from where it started.
@@ -308,16 +330,16 @@ TEST(MainMenu, BackKeyCallsTheExitPromptOrNothingWithoutIt) {
     }
 }
 
-TEST(MainMenu, MoreGamesOpensTheConfiguredStorePage) {
+TEST(MainMenu, MoreGamesOpensTheGateThenTheStorePageOrTheCorner) {
     struct Case {
         std::map<std::string, std::string> options;
-        std::string url;
+        std::string url;  // empty: no address set, the grown-ups' corner opens instead
     };
     const Case cases[] = {
-        {{}, "https://tarnwick.example/more-games"},
+        {{}, ""},
         {{{"store-url", "https://store.example/dev/tarnwick"}},
          "https://store.example/dev/tarnwick"},
-        {{{"store-url", "file:///etc/passwd"}}, "https://tarnwick.example/more-games"},
+        {{{"store-url", "file:///etc/passwd"}}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
@@ -327,12 +349,26 @@ TEST(MainMenu, MoreGamesOpensTheConfiguredStorePage) {
         m.settle();
         const size_t mark = m.h.mark();
         m.h.tapNode(m.menu->moreButton);
-        EXPECT_EQ(m.h.urlsSince(mark), std::vector<std::string>{c.url});
         EXPECT_EQ(m.h.effectsSince(mark), std::vector<std::string>{"tap button.mp3"});
+        // Nothing leaves the game before the gate is passed.
+        ASSERT_TRUE(m.menu->gate->isOpen());
+        EXPECT_TRUE(m.h.urlsSince(mark).empty());
+        answerGate(m.h, m.menu->gate);
+        EXPECT_FALSE(m.menu->gate->isOpen());
+        m.h.runSeconds(1.1);
+        if (c.url.empty()) {
+            EXPECT_TRUE(m.h.urlsSince(mark).empty());
+            auto* corner = m.h.screen<GrownUpsCorner>();
+            ASSERT_NE(corner, nullptr);
+            EXPECT_EQ(corner->page(), GrownUpsCorner::Page::Progress);
+        } else {
+            EXPECT_EQ(m.h.urlsSince(mark), std::vector<std::string>{c.url});
+            EXPECT_EQ(m.h.screen<MainScreen>(), m.menu);
+        }
     }
 }
 
-TEST(MainMenu, RateShowsTheReviewPromptAndOpensThePageOnlyWhereThereIsABrowser) {
+TEST(MainMenu, RateOpensTheGateThenTheReviewPromptOrTheCornersAboutPage) {
     for (const char* platform : {"headless", "desktop", "web"}) {
         SCOPED_TRACE(platform);
         HarnessOptions o = menuOptions();
@@ -342,13 +378,27 @@ TEST(MainMenu, RateShowsTheReviewPromptAndOpensThePageOnlyWhereThereIsABrowser) 
         m.settle();
         const size_t mark = m.h.mark();
         m.h.tapNode(m.menu->rateButton);
-        EXPECT_EQ(m.h.servicesSince(mark), std::vector<std::string>{"review show true"});
         EXPECT_EQ(m.h.effectsSince(mark), std::vector<std::string>{"tap button.mp3"});
+        EXPECT_TRUE(m.h.servicesSince(mark).empty());
+        answerGate(m.h, m.menu->gate);
+        EXPECT_EQ(m.h.servicesSince(mark), std::vector<std::string>{"review show true"});
         const bool opens = std::string(platform) != "headless";
         EXPECT_EQ(m.h.urlsSince(mark),
                   opens ? std::vector<std::string>{"https://review.example/tarnwick"}
                         : std::vector<std::string>{});
     }
+    // With no review address (the default build) the corner's about page opens instead.
+    Menu m;
+    m.settle();
+    const size_t mark = m.h.mark();
+    m.h.tapNode(m.menu->rateButton);
+    answerGate(m.h, m.menu->gate);
+    m.h.runSeconds(1.1);
+    EXPECT_TRUE(m.h.servicesSince(mark).empty());
+    EXPECT_TRUE(m.h.urlsSince(mark).empty());
+    auto* corner = m.h.screen<GrownUpsCorner>();
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->page(), GrownUpsCorner::Page::About);
 }
 
 TEST(MainMenu, ATapOnNoButtonOnlyMovesTheLocation) {

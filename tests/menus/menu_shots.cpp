@@ -1,17 +1,20 @@
 // Renders the README's pictures of the launch and the menus with the real assets:
 //   tw_menu_shots OUT_DIR
-// writes splash.png, main_menu.png, picker_page1.png, picker_page2.png, level_complete.png.
+// writes splash.png, main_menu.png, picker_page1.png, picker_page2.png, level_complete.png,
+// and the grown-ups' side: gate.png, corner_progress.png, corner_settings.png, corner_about.png.
 // Same seed, same script, same assets: the same bytes every time.
 #include <cstdio>
 #include <string>
 
 #include "game_harness.h"
 #include "game_state.h"
+#include "grown_ups_corner.h"
+#include "harness_shot.h"
 #include "level_complete.h"
 #include "level_scene.h"
 #include "main_screen.h"
 #include "minigame_factory.h"
-#include "harness_shot.h"
+#include "parental_gate.h"
 #include "test_scenes.h"
 
 namespace {
@@ -65,5 +68,23 @@ int main(int argc, char** argv) {
     gameLayer->addChild(LevelComplete::create(), 1000);
     h.runSeconds(2.5);
     ok &= shot(h, dir, "level_complete.png");
+
+    // The parental gate over the settled menu, then the corner's three pages.
+    h.show(MainScreen::createScene());
+    h.runSeconds(3.5);
+    menu = h.screen<MainScreen>();
+    if (!menu) return 1;
+    h.tapNode(menu->cornerButton);
+    h.runSeconds(0.5);
+    ok &= shot(h, dir, "gate.png");
+    for (int digit : menu->gate->answer()) h.tapNode(menu->gate->keyFor(digit));
+    h.runSeconds(1.5);
+    auto* corner = h.screen<GrownUpsCorner>();
+    if (!corner) return 1;
+    ok &= shot(h, dir, "corner_progress.png");
+    corner->showPage(GrownUpsCorner::Page::Settings);
+    ok &= shot(h, dir, "corner_settings.png");
+    corner->showPage(GrownUpsCorner::Page::About);
+    ok &= shot(h, dir, "corner_about.png");
     return ok ? 0 : 1;
 }

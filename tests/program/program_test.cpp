@@ -156,6 +156,25 @@ public:
         }
         return -1;
     }
+    // Waits until standard error holds text at least count times; false when it did not come
+    // in time.
+    bool waitForErr(const std::string& text, int count = 1) {
+        for (;;) {
+            int seen = 0;
+            for (size_t at = errBuf_.find(text); at != std::string::npos;
+                 at = errBuf_.find(text, at + 1)) {
+                ++seen;
+            }
+            if (seen >= count) return true;
+            if (!pump(kReplyTimeoutMs)) return false;
+        }
+    }
+    void killNow() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
     const std::string& out() const { return outBuf_; }
     const std::string& err() const { return errBuf_; }
 
@@ -240,6 +259,47 @@ TEST(Program, MalformedScriptLinesStopTheRunWithExitCodeTwo) {
             EXPECT_EQ(r.code, 2) << source;
             EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
             EXPECT_NE(r.err.find(quoted), std::string::npos) << r.err;
+        }
+    }
+}
+
+// A script line is echoed in the error; its control bytes (an escape sequence, a carriage
+// return) are not, so they cannot drive the terminal.
+TEST(Program, TheMalformedLineErrorCarriesNoControlBytes) {
+    const std::string dir = freshDir();
+    const std::string path = dir + "/script.txt";
+    writeFile(path, "tap \x1b[2J\rx\x07\n");
+    const RunResult r = runProgram(withScript(demoArgs(dir), path));
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("line 1: malformed \"tap  [2J x \""), std::string::npos) << r.err;
+    for (char c : r.err) {
+        EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\n') << static_cast<int>(c);
+    }
+}
+
+// The real game killed with SIGKILL as each of the first launch's eleven saves is logged: the
+// next start completes the defaults, so the sound is never left off.
+TEST(Program, AFirstLaunchKilledDuringAnySaveIsCompletedByTheNextStart) {
+    const std::string dir = freshDir();
+    for (int killedAt = 1; killedAt <= 11; ++killedAt) {
+        SCOPED_TRACE(killedAt);
+        const std::string store = dir + "/store-" + std::to_string(killedAt);
+        const std::vector<std::string> args = {"--headless", "--assets", dir,
+                                               "--store",    store,      "--log"};
+        {
+            Child child(args);
+            ASSERT_TRUE(child.started());
+            // The save is logged just before it is written: the kill lands in it or just after.
+            ASSERT_TRUE(child.waitForErr(" store save\n", killedAt)) << child.err();
+            child.killNow();
+        }
+        const RunResult again = runProgram(args);
+        EXPECT_EQ(again.code, 0) << again.err;
+        const std::string json = readFile(store + "/store.json");
+        for (const char* key :
+             {"\"Launch\": true", "\"MusicOnOff\": true", "\"SFXOnOff\": true",
+              "\"MemoryLevel\": 0", "\"GlobleLevel_0\": 0", "\"GlobleLevel_6\": 0"}) {
+            EXPECT_NE(json.find(key), std::string::npos) << key << "\n" << json;
         }
     }
 }

@@ -127,11 +127,21 @@ TEST_F(PhoneLayout, TheHeaderPanelCoversNothingAndHoldsItsTitle) {
     }
 }
 
-// A name drawn outside its button, in the level's words, or nothing when it fits.
+// A name drawn outside its button or broken onto a second line, in the level's words, or
+// nothing when it fits.
 std::string spill(const tw::Sprite* button, const tw::Label* label, int level) {
     const tw::Rect b = seenRect(*button, *button->image());
     const tw::Rect l = seenRect(*label, *label->image());
     if (l.size.width <= 0) return {};  // no font: nothing drawn
+    if (label->lineCount() != 1) {
+        // How wide the name is on one line, against the width it was given.
+        auto oneLine =
+            tw::Label::createWithTTF(label->string(), label->fontFile(), label->fontSize());
+        return "level " + std::to_string(level) + ": \"" + label->string() + "\" takes " +
+               std::to_string(label->lineCount()) + " lines (" +
+               std::to_string(oneLine->contentSize().width) + " wide in " +
+               std::to_string(label->dimensions().width) + ")";
+    }
     if (l.minX() >= b.minX() && l.maxX() <= b.maxX() && l.minY() >= b.minY() &&
         l.maxY() <= b.maxY()) {
         return {};
@@ -140,7 +150,7 @@ std::string spill(const tw::Sprite* button, const tw::Label* label, int level) {
 }
 
 // Find the Name and Match the Spelling between them put every name of the catalogue on a
-// button: none may stick out of it (the games shrink and wrap the longest to fit).
+// button: each stands on one line inside it, at the font sizes the games give by length.
 TEST_F(PhoneLayout, EveryNameFitsItsButton) {
     std::vector<std::string> spills;
     for (int level = 0; level < 324; ++level) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -30,8 +31,10 @@
 #include "level_complete.h"
 #include "level_scene.h"
 #include "line_board.h"
+#include "main_screen.h"
 #include "match_the_pair.h"
 #include "minigame_frame.h"
+#include "parental_gate.h"
 #include "render.h"
 #include "scene_dump.h"
 #include "tarnwick_engine.h"
@@ -632,6 +635,111 @@ TEST(Monkey, SameSeedReplaysToTheSameEnd) {
     // A different seed plays differently, so the comparison above does see the input.
     Monkey other(30, {450, 800});
     EXPECT_NE(other.play(90).finalState, first);
+}
+
+// The parental gate against a child's random taps: 10 000 times the monkey opens it (by the
+// corner button, "More games" or "Rate" in turn) and taps, mashes, drags and uses two fingers on
+// whatever the gate shows, or anywhere, until it closes. It never passes, nothing under it
+// reacts, and the taps do reach its keys (some tries get a right key or more before they fail).
+TEST(Monkey, NeverPassesTheParentalGate) {
+    HarnessOptions o;
+    o.seed = 5;
+    o.frameSize = {450, 800};
+    o.ensureAssets = kMenuAssets;
+    o.platform = "desktop";
+    o.hostOptions = {{"store-url", "https://store.example/dev"},
+                     {"review-url", "https://review.example/app"}};
+    GameHarness h(o);
+    ASSERT_TRUE(h.launch());
+    h.runSeconds(2.0 + 3.5);
+    auto* menu = h.screen<MainScreen>();
+    ASSERT_NE(menu, nullptr);
+    ParentalGate* gate = menu->gate;
+    Dice dice(20261223);
+    const tw::Size frame = o.frameSize;
+
+    // What the monkey aims at on the gate: its visible pictures and texts that are not
+    // backdrops, in window pixels.
+    std::vector<Target> targets;
+    std::function<void(tw::Node*)> collect = [&](tw::Node* node) {
+        if (!node->isVisible()) return;
+        if (dynamic_cast<tw::Sprite*>(node) || dynamic_cast<tw::Label*>(node)) {
+            const tw::Rect box = node->boundingBox();
+            const tw::Vec2 a = h.toPixels(node->parent(), {box.minX(), box.minY()});
+            const tw::Vec2 b = h.toPixels(node->parent(), {box.maxX(), box.maxY()});
+            const Target t{(a + b) * 0.5f, {std::abs(b.x - a.x) / 2, std::abs(b.y - a.y) / 2}};
+            if (4 * t.half.x * t.half.y < 0.4f * frame.width * frame.height) targets.push_back(t);
+        }
+        for (const auto& child : node->children()) collect(child.get());
+    };
+    const auto aim = [&]() -> tw::Vec2 {
+        if (targets.empty() || dice.below(5) == 0) {
+            return {dice.unit() * frame.width, dice.unit() * frame.height};
+        }
+        const Target& t =
+            targets[static_cast<size_t>(dice.below(static_cast<int>(targets.size())))];
+        return {t.centre.x + (dice.unit() * 2 - 1) * 0.6f * t.half.x,
+                t.centre.y + (dice.unit() * 2 - 1) * 0.6f * t.half.y};
+    };
+
+    const std::array<tw::Sprite*, 3> openers = {menu->cornerButton, menu->moreButton,
+                                                menu->rateButton};
+    const size_t mark = h.mark();
+    int tries = 0, passes = 0, triesWithARightKey = 0, mostRightKeys = 0;
+    for (; tries < 10000; ++tries) {
+        // Each opener is ready again after its 0.9 s: one of the three every 0.3 s.
+        h.runFrames(18);
+        h.tapNode(openers[static_cast<size_t>(tries % 3)]);
+        if (!gate->isOpen()) {
+            ADD_FAILURE() << "the gate did not open at try " << tries;
+            break;
+        }
+        targets.clear();
+        collect(gate);
+        int best = 0;
+        for (int tap = 0; tap < 40 && gate->isOpen(); ++tap) {
+            const int roll = dice.below(10);
+            if (roll < 7) {
+                h.tapPx(aim(), dice.below(2));
+            } else if (roll < 9) {
+                const tw::Vec2 from = aim(), to = aim();
+                h.touchDownPx(from);
+                for (int f = 1; f <= 4; ++f) h.touchMovePx(from + (to - from) * (f / 4.0f));
+                h.touchUpPx(to);
+            } else {
+                // Two fingers; the second lands only while the gate is still there (after it
+                // closed, a tap is the menu's own business).
+                const tw::Vec2 a = aim(), b = aim();
+                h.touchDownPx(a, 0);
+                if (gate->isOpen()) {
+                    h.touchDownPx(b, 1);
+                    h.touchUpPx(b, 1);
+                }
+                h.touchUpPx(a, 0);
+            }
+            best = std::max(best, gate->rightTaps());
+            if (dice.below(4) == 0) h.runFrames(dice.between(1, 6));
+        }
+        if (!gate->isOpen() && gate->rightTaps() == ParentalGate::kAnswerLength) ++passes;
+        if (gate->isOpen()) h.keyBack();
+        triesWithARightKey += best > 0;
+        mostRightKeys = std::max(mostRightKeys, best);
+    }
+    EXPECT_EQ(tries, 10000);
+    EXPECT_EQ(passes, 0);
+    const auto gateLines = h.detailsSince(mark, "gate");
+    EXPECT_EQ(std::count(gateLines.begin(), gateLines.end(), "passed"), 0);
+    // Nothing left the game and nothing under the gate reacted: no address, no review prompt,
+    // no other screen, no setting written.
+    for (const auto& r : h.recordsSince(mark)) {
+        EXPECT_TRUE(r.kind != "url" && r.kind != "service" && r.kind != "scene" &&
+                    r.kind != "store")
+            << r.kind << " " << r.detail;
+    }
+    EXPECT_EQ(h.screen<MainScreen>(), menu);
+    // The taps did reach the keys.
+    EXPECT_GT(triesWithARightKey, 500);
+    EXPECT_GE(mostRightKeys, 2);
 }
 
 }  // namespace

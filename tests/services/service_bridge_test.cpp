@@ -57,7 +57,7 @@ TEST(ReviewService, ShowOpensTheReviewPageOnlyOnHostsThatOpenPages) {
     EXPECT_EQ(h.urlsSince(0), std::vector<std::string>{"https://review.example/a"});
     EXPECT_EQ(h.servicesSince(0), (std::vector<std::string>{"review init null", "review show true",
                                                             "review show true"}));
-    ReviewService::setReviewPage("https://tarnwick.example/review", false);
+    ReviewService::setReviewPage("", false);
 }
 
 }  // namespace

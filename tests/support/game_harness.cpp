@@ -151,6 +151,9 @@ void GameHarness::touchMovePx(tw::Vec2 px, int id) {
 void GameHarness::touchUpPx(tw::Vec2 px, int id) {
     engine_->director().eventDispatcher().touchEnded(id, px);
 }
+void GameHarness::touchCancelPx(tw::Vec2 px, int id) {
+    engine_->director().eventDispatcher().touchCancelled(id, px);
+}
 void GameHarness::tapPx(tw::Vec2 px, int id) {
     touchDownPx(px, id);
     touchUpPx(px, id);
@@ -168,6 +171,9 @@ void GameHarness::move(const tw::Node* node, tw::Vec2 p, int id) {
     touchMovePx(toPixels(node, p), id);
 }
 void GameHarness::up(const tw::Node* node, tw::Vec2 p, int id) { touchUpPx(toPixels(node, p), id); }
+void GameHarness::cancel(const tw::Node* node, tw::Vec2 p, int id) {
+    touchCancelPx(toPixels(node, p), id);
+}
 void GameHarness::tapAt(const tw::Node* node, tw::Vec2 p, int id) {
     down(node, p, id);
     up(node, p, id);
@@ -227,12 +233,14 @@ tw::Node* GameHarness::findIf(const std::function<bool(tw::Node*)>& pred) const 
     return findIn(runningScene(), pred);
 }
 
-size_t GameHarness::mark() const { return engine_->log().records().size(); }
+size_t GameHarness::mark() const { return engine_->log().recordCount(); }
 
 std::vector<tw::LogRecord> GameHarness::recordsSince(size_t mark, const std::string& kind) const {
     const auto& all = engine_->log().records();
+    // Marks count every record since the start; the log keeps only the recent ones.
+    const size_t dropped = engine_->log().dropped();
     std::vector<tw::LogRecord> out;
-    for (size_t i = mark; i < all.size(); ++i) {
+    for (size_t i = mark > dropped ? mark - dropped : 0; i < all.size(); ++i) {
         if (kind.empty() || all[i].kind == kind) out.push_back(all[i]);
     }
     return out;

@@ -71,12 +71,15 @@ public:
     void touchDownPx(tw::Vec2 px, int id = 0);
     void touchMovePx(tw::Vec2 px, int id = 0);
     void touchUpPx(tw::Vec2 px, int id = 0);
+    // The system takes the touch away (no release): the mouse left the window, the page hid.
+    void touchCancelPx(tw::Vec2 px, int id = 0);
     void tapPx(tw::Vec2 px, int id = 0);
     // --- touches in a node's own coordinates (a layer's design units) ---
     tw::Vec2 toPixels(const tw::Node* node, tw::Vec2 nodePoint) const;
     void down(const tw::Node* node, tw::Vec2 p, int id = 0);
     void move(const tw::Node* node, tw::Vec2 p, int id = 0);
     void up(const tw::Node* node, tw::Vec2 p, int id = 0);
+    void cancel(const tw::Node* node, tw::Vec2 p, int id = 0);
     void tapAt(const tw::Node* node, tw::Vec2 p, int id = 0);
     // Down at `from`, a move every frame for round(seconds * 60) frames, up at `to`.
     void drag(const tw::Node* node, tw::Vec2 from, tw::Vec2 to, double seconds, int id = 0);

@@ -124,7 +124,7 @@ test('splash then main menu', async () => {
   // The settings lie beside the asset folder, where the game looks for them on every host.
   equal(await g.page.evaluate(() =>
     JSON.parse(window.Module.FS.readFile('/settings.json', { encoding: 'utf8' }))['store-url']),
-  'https://tarnwick.example/more-games', 'the settings the game reads');
+  '', 'the settings the game reads (no address unless a build sets one)');
   check(await g.page.evaluate(() => document.getElementById('loading').classList.contains('done')),
     'the loading bar is still up on the main menu');
   // Splash first, then the menu, both on the page's timeline.
@@ -519,7 +519,7 @@ test('mouse in a wide window: a centred 9:16 frame and clicks as touches', async
   await context.close();
 });
 
-test('more games opens the store page in a new tab; ?store-url= changes it', async () => {
+test('more games, past the parental gate, opens the store page in a new tab; ?store-url= changes it', async () => {
   const context = await L.phoneContext(browser);
   await context.route('https://shop.example/**', (route) =>
     route.fulfill({ contentType: 'text/plain', body: 'the store page' }));
@@ -531,6 +531,26 @@ test('more games opens the store page in a new tab; ?store-url= changes it', asy
   const from = g.mark();
   const popup = context.waitForEvent('page', { timeout: 5000 });
   await g.tapNode(more);
+  // The parental gate first: its numbers, in words, tapped in order on their keys.
+  await g.waitFor(/ gate open$/, { from });
+  const digits = ['zero', 'one', 'two', 'three', 'four', 'five', 'six', 'seven', 'eight', 'nine'];
+  const find = (node, test) => {
+    if (test(node)) return node;
+    for (const c of node.children || []) {
+      const hit = find(c, test);
+      if (hit) return hit;
+    }
+    return null;
+  };
+  const dump = await g.dump();
+  const gate = find(dump.root, (n) => n.class === 'ParentalGate');
+  const asked = find(gate, (n) => /^[a-z]+(, [a-z]+)+$/.test(n.text || '')).text.split(', ');
+  for (const word of asked) {
+    const digit = String(digits.indexOf(word));
+    const key = find(gate, (n) => n.texture === 'gate_key.png' &&
+      (n.children || []).some((c) => c.text === digit));
+    await g.tapNode(key);
+  }
   const url = (await g.waitFor(/ url https?:\/\/\S+$/, { from })).split(' ').pop();
   equal(url, 'https://shop.example/kids?from=tarnwick&age=3+', 'address');
   const tab = await popup;

@@ -14,7 +14,8 @@ program's file system. Sounds are never copied into the program's memory: Web Au
 file system only gets an empty stand-in so the game knows they exist.
 
 The font is cut down to the characters the game can show: every character in the string
-literals of the game's sources and settings, plus letters and digits (labels are also made
+literals of the game's sources and settings and in the text files among the assets, plus
+letters and digits (labels are also made
 from numbers and single letters at run time).
 """
 import argparse
@@ -37,9 +38,14 @@ PAGE_TEXT = "See you soon! Play again"
 PAGE_FILES = ["calibrib.ttf", "quit_panel.png", "quit_yes.png", "quit_no.png"]
 
 
-def game_characters(root):
+def game_characters(root, assets):
     chars = set("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ")
     chars.update(PAGE_TEXT)
+    # Text files among the assets are shown as they stand (the licence texts of the corner).
+    for name in sorted(os.listdir(assets)):
+        if name.endswith(".txt"):
+            with open(os.path.join(assets, name), encoding="utf-8", errors="replace") as fh:
+                chars.update(c for c in fh.read() if c.isprintable())
     literal = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
     for d in GAME_SOURCE_DIRS:
         for base, _, files in os.walk(os.path.join(root, d)):
@@ -97,7 +103,7 @@ def main():
     sources = {n: os.path.join(a.assets, n) for n in names}
     sources["settings.json"] = os.path.join(a.root, "app", "settings.json")
 
-    text = game_characters(a.root)
+    text = game_characters(a.root, a.assets)
     sets = {"boot": [], "menus": [], "catalogue": []}
     sounds = []
     staged = os.path.join(out, "staged")

@@ -194,7 +194,7 @@ EXACT_SIZES = dict(
     [(name, (768, 1024)) for name in FULL_SCREEN]
     + [("v1_line_%d.png" % i, None) for i in range(1, 7)]  # width free, checked apart
     + [("bg_panel_up.png", (768, 260)), ("bg_2_panel.png", (768, 200)), ("bg_3_panel.png", (768, 200)),
-       ("v1_tex_btn.png", (300, 150)), ("math_tex_btn.png", (300, 150)),
+       ("v1_tex_btn.png", (320, 150)), ("math_tex_btn.png", (300, 150)),
        ("com_btn_1.png", (170, 170)), ("com_btn_2.png", (170, 170)), ("v1_obj_btn.png", (170, 170))]
     + [("small_%d.png" % i, (150, 150)) for i in range(325)]
     + [("big_%d.png" % i, (420, 420)) for i in range(325)]

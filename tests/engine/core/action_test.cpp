@@ -405,6 +405,75 @@ TEST_F(ActionControl, RunActionFromInsideACallStartsOnTheNextFrame) {
     EXPECT_FLOAT_EQ(node->position().x, 30.0f);
 }
 
+// Relative actions add their deltas to wherever the node is: two reversed page slides on one
+// node, started any number of frames apart, end where the node began; a move-to or a
+// setPosition beside a move-by keeps its own change.
+TEST_F(ActionControl, RelativeActionsComposeWithWhateverElseMovesTheNode) {
+    struct Case {
+        const char* name;
+        std::function<void(Node&)> first;  // at frame 0
+        int gapFrames;
+        std::function<void(Node&)> second;  // gapFrames later
+        Look atEnd;                         // 120 frames after the start
+    };
+    auto slide = [](float dx) { return [dx](Node& n) { n.runAction(moveBy(1.0f, {dx, 0})); }; };
+    const std::vector<Case> cases = {
+        {"two move-bys in one frame", slide(-768), 0, slide(768), kStart},
+        {"reversed after 3 frames", slide(-768), 3, slide(768), kStart},
+        {"reversed after 18 frames", slide(-768), 18, slide(768), kStart},
+        {"reversed after 57 frames", slide(-768), 57, slide(768), kStart},
+        {"same way twice", slide(50), 30, slide(50), {110, 20, 1, 1, 0, 255}},
+        // The move-to holds the node where it says while it runs; the move-by's second half
+        // is added from there.
+        {"move-by beside a move-to",
+         [](Node& n) {
+             n.runAction(moveBy(1.0f, {0, 100}));
+         },
+         0,
+         [](Node& n) {
+             n.runAction(moveTo(0.5f, {40, 20}));
+         },
+         {40, 70, 1, 1, 0, 255}},
+        {"move-by after a setPosition",
+         [](Node& n) {
+             n.runAction(moveBy(1.0f, {0, 100}));
+         },
+         30,
+         [](Node& n) { n.setPosition(200, n.position().y); },
+         {200, 120, 1, 1, 0, 255}},
+        {"jump-by beside a move-by",
+         [](Node& n) {
+             n.runAction(jumpBy(1.0f, {30, 0}, 40, 2));
+         },
+         10,
+         [](Node& n) {
+             n.runAction(moveBy(0.5f, {0, -20}));
+         },
+         {40, 0, 1, 1, 0, 255}},
+        {"two rotate-bys",
+         [](Node& n) { n.runAction(rotateBy(1.0f, 90)); },
+         20,
+         [](Node& n) { n.runAction(rotateBy(0.5f, -30)); },
+         {10, 20, 1, 1, 60, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Layer* layer = runLayer();
+        auto node = Node::create();
+        node->setPosition(kStart.x, kStart.y);
+        layer->addChild(node);
+        c.first(*node);
+        frames(c.gapFrames);
+        c.second(*node);
+        frames(120 - c.gapFrames);
+        EXPECT_EQ(node->numberOfRunningActions(), 0);
+        const Look got = lookOf(*node);
+        EXPECT_NEAR(got.x, c.atEnd.x, 1e-3);
+        EXPECT_NEAR(got.y, c.atEnd.y, 1e-3);
+        EXPECT_NEAR(got.rotation, c.atEnd.rotation, 1e-3);
+    }
+}
+
 TEST_F(ActionControl, ActionsEndWhenTheNodeLeavesAndAreSafeWhenItDies) {
     Layer* layer = runLayer();
     auto node = Node::create();

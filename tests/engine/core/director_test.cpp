@@ -123,20 +123,93 @@ TEST_F(Director_, SceneReplacesItselfFromItsOwnCallbacks) {
     }
 }
 
-TEST_F(Director_, LastReplacementOfAFrameWins) {
+// A scene that has asked to be replaced is leaving: later requests of the same frame lose to
+// the first, whichever kind they are.
+TEST_F(Director_, FirstReplacementOfAFrameWins) {
     CountedLayer* first = nullptr;
     director().runWithScene(countedScene("First", &first));
     first->scheduleOnce(
         [this] {
             director().replaceScene(countedScene("A"));
+            EXPECT_TRUE(director().hasPendingScene());
+            EXPECT_TRUE(director().isLeaving(director().runningScene()));
             director().replaceSceneWithFade(1.0f, countedScene("B"));
             director().replaceScene(countedScene("C"));
         },
         0.0f);
     frames(1);
     EXPECT_FALSE(director().isInTransition());
-    EXPECT_EQ(sceneLog(), (std::vector<std::string>{"0.000 scene First", "0.017 scene C"}));
+    EXPECT_FALSE(director().hasPendingScene());
+    EXPECT_EQ(sceneLog(), (std::vector<std::string>{"0.000 scene First", "0.017 scene A"}));
     EXPECT_EQ(CountedLayer::alive, 1);
+}
+
+// While a scene fades out, what it still runs (a level's delayed end) can neither send the
+// child elsewhere nor switch off the input of the scene fading in; the incoming scene may.
+TEST_F(Director_, TheOutgoingSceneOfAFadeCannotReplaceOrSwitchInput) {
+    CountedLayer* first = nullptr;
+    director().runWithScene(countedScene("First", &first));
+    CountedLayer* second = nullptr;
+    auto next = countedScene("Second", &second);
+    bool leavingSeen = false;
+    first->scheduleOnce(
+        [&] {
+            leavingSeen = director().isLeaving(first);
+            director().eventDispatcher().setEnabled(false);
+            director().replaceSceneWithFade(1.0f, countedScene("Elsewhere"));
+        },
+        0.5f);
+    director().replaceSceneWithFade(1.0f, next);
+    EXPECT_TRUE(director().isLeaving(first));
+    EXPECT_FALSE(director().isLeaving(second));
+    frames(45);
+    EXPECT_TRUE(leavingSeen);
+    EXPECT_TRUE(director().eventDispatcher().isEnabled());
+    EXPECT_EQ(director().runningScene(), next.get());
+    frames(30);
+    EXPECT_FALSE(director().isInTransition());
+    EXPECT_EQ(sceneLog(), (std::vector<std::string>{"0.000 scene First", "0.000 scene Second"}));
+
+    // The scene that arrived replaces itself as usual.
+    second->scheduleOnce([this] { director().replaceScene(countedScene("Third")); }, 0.0f);
+    frames(1);
+    EXPECT_EQ(sceneLog().back(), "1.267 scene Third");
+}
+
+// A touch or key whose handler replaced the scene goes no further: a layer underneath (a
+// finished level under the level-complete layer) never sees it.
+TEST_F(Director_, ATouchThatReplacedTheSceneGoesNoFurther) {
+    CountedLayer* back = nullptr;
+    director().runWithScene(countedScene("Game", &back));
+    auto front = makeRef<CountedLayer>("Dialog");
+    front->init();
+    back->addChild(front, 1000);
+    int backBegan = 0, backEnded = 0, frontEnded = 0;
+    TouchListener frontListener;
+    frontListener.onTouchBegan = [this](const Touch& t) {
+        if (t.id == 1) director().replaceScene(countedScene("Next"));
+        return true;
+    };
+    frontListener.onTouchEnded = [&](const Touch&) {
+        ++frontEnded;
+        director().replaceScene(countedScene("Next"));
+    };
+    TouchListener backListener;
+    backListener.onTouchBegan = [&](const Touch&) {
+        ++backBegan;
+        return true;
+    };
+    backListener.onTouchEnded = [&](const Touch&) { ++backEnded; };
+    auto& d = director().eventDispatcher();
+    d.addTouchListener(front.get(), frontListener);
+    d.addTouchListener(back, backListener);
+
+    d.touchBegan(0, {1, 1});  // both take it
+    EXPECT_EQ(backBegan, 1);
+    d.touchEnded(0, {1, 1});  // the dialog leaves on release
+    EXPECT_EQ(frontEnded, 1);
+    EXPECT_EQ(backEnded, 0);
+    EXPECT_EQ(sceneLog().back(), "0.000 scene Next");
 }
 
 TEST_F(Director_, FadeBlocksInputForExactlyItsLength) {

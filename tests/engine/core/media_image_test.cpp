@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "engine.h"
 #include "image.h"
@@ -92,6 +93,65 @@ TEST(TextureCache, MissingAndBrokenFilesGiveAPlaceholderAndOneWarningEach) {
     EXPECT_EQ(log.recordsOf("warn").size(), 4u);
     // Each stand-in is its own image, so backends never mix them up.
     EXPECT_NE(cache.get("missing.png")->id, cache.get("broken.png")->id);
+}
+
+// A FIFO is not waited on, and a PNG whose header claims 8000 x 8000 pixels is refused
+// before decoding would allocate 256 MB.
+TEST(TextureCache, WhatIsNoPlainPictureIsRefusedBeforeDecoding) {
+    const std::string dir = makeScratchFolder("textures-odd");
+    ASSERT_EQ(::mkfifo((dir + "/pipe.png").c_str(), 0600), 0);
+    // A real 1 x 1 PNG with its header's size changed (the checksum is not what stb_image
+    // looks at first): width and height are the big-endian words at bytes 16 and 20.
+    writeSolidPng(dir + "/small.png", 1, 1, 0xFF0000FFu);
+    std::string huge = testing::readFile(dir + "/small.png");
+    ASSERT_GT(huge.size(), 24u);
+    for (size_t at : {size_t{16}, size_t{20}}) {
+        huge[at] = 0;
+        huge[at + 1] = 0;
+        huge[at + 2] = 0x1F;
+        huge[at + 3] = 0x40;
+    }
+    writeFile(dir + "/huge.png", huge);
+    EventLog log;
+    TextureCache cache(dir, &log);
+    expectMagentaPlaceholder(cache.get("pipe.png"));
+    expectMagentaPlaceholder(cache.get("huge.png"));
+    std::vector<std::string> lines;
+    for (const LogRecord& r : log.recordsOf("warn")) lines.push_back(r.detail);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "image file not decodable: pipe.png (not a regular file)",
+                         "image file not decodable: huge.png (8000x8000 is too large)"}));
+}
+
+// Least recently used pictures go once the budget is passed, but never one a node still
+// holds; a picture asked for again after it went is read again.
+TEST(TextureCache, ForgetsTheLeastRecentlyUsedPicturesNobodyHolds) {
+    const std::string dir = makeScratchFolder("textures-lru");
+    for (int i = 0; i < 6; ++i) {
+        writeSolidPng(dir + "/p" + std::to_string(i) + ".png", 32, 32, 0x336699FFu);
+    }
+    const size_t one = 32 * 32 * 4;
+    EventLog log;
+    TextureCache cache(dir, &log);
+    cache.setBudgetBytes(3 * one);
+    std::shared_ptr<const Image> held = cache.acquire("p0.png");  // a sprite on screen
+    for (int i = 1; i < 6; ++i) cache.get("p" + std::to_string(i) + ".png");
+    // p0 is held and counts against the budget, so only the two most recent others stay.
+    EXPECT_EQ(cache.cachedCount(), 3u);
+    EXPECT_EQ(cache.cachedBytes(), 3 * one);
+    EXPECT_EQ(cache.acquire("p0.png"), held);
+    const uint64_t p5 = cache.get("p5.png")->id;
+    cache.get("p4.png");
+    EXPECT_EQ(cache.get("p5.png")->id, p5);       // still cached
+    const uint64_t p1 = cache.get("p1.png")->id;  // gone meanwhile: read again
+    EXPECT_FALSE(cache.get("p1.png")->placeholder);
+    EXPECT_EQ(cache.cachedBytes(), 3 * one);
+    EXPECT_NE(p1, 0u);
+    // Once nobody holds p0 it can go like any other.
+    held.reset();
+    cache.setBudgetBytes(one);
+    EXPECT_EQ(cache.cachedCount(), 1u);
+    EXPECT_TRUE(log.records().empty());
 }
 
 TEST(TextureCache, PathsAndExistence) {

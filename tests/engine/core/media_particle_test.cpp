@@ -162,6 +162,35 @@ TEST(ParticlePlist, RejectsWhatIsNotAPlistDictionaryAndIgnoresBadNumbers) {
     EXPECT_EQ(parseParticlePlist(plist({{"maxParticles", "99999999"}})).maxParticles, 10000);
 }
 
+// All particles of a system at their largest may cover four screens of 768 x 1024: a file
+// asking for 10 000 screen-sized ones gets a handful, the game's own bursts keep their count.
+TEST(ParticleCap, TheCountIsCutToWhatFitsTheAreaBudget) {
+    struct Case {
+        const char* count;
+        const char* startSize;
+        const char* startVariance;
+        const char* finishSize;
+        int kept;
+    };
+    const Case cases[] = {
+        {"150", "26", "8", "20", 150},      // full_screen.plist as shipped
+        {"10000", "1024", "0", "1024", 3},  // 4 x 768 x 1024 / 1024^2 = 3
+        {"10000", "10", "0", "2048", 1},    // the finish size counts as well as the start
+        {"10000", "512", "512", "0", 3},    // the variance counts too
+        {"10000", "100000", "0", "0", 1},   // never fewer than one
+        {"500", "40", "0", "40", 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.count) + " of " + c.startSize);
+        const ParticleDefinition def =
+            parseParticlePlist(plist({{"maxParticles", c.count},
+                                      {"startParticleSize", c.startSize},
+                                      {"startParticleSizeVariance", c.startVariance},
+                                      {"finishParticleSize", c.finishSize}}));
+        EXPECT_EQ(def.maxParticles, c.kept);
+    }
+}
+
 TEST_F(ParticleTest, BrokenFilesGiveAQuietEmitterAndOneWarning) {
     writeFile(dir_ + "/broken.plist", "<plist><dict><key>maxParticles</key>");
     writeFile(dir_ + "/wrong_root.plist", "<array><dict/></array>");

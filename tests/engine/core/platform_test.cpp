@@ -21,6 +21,10 @@ TEST(OpenableUrl, OnlyHttpAndHttpsWithAHost) {
         {"https://:80/", false},
         {"https://host:/", false},
         {"https://host:12a/", false},
+        {"https://host:65535/", true},
+        {"https://host:65536/", false},  // no such port
+        {"https://host:99999/", false},
+        {"https://host:0/", false},
         {"javascript:alert(1)", false},
         {"file:///etc/passwd", false},
         {"ftp://example.org", false},

@@ -1,9 +1,12 @@
 #include "store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include "file_read.h"
 #include "log.h"
 #include "media_test_support.h"
 
@@ -146,11 +149,6 @@ TEST(Store, CorruptFilesStartEmptyAreKeptAsideAndAreReplacedByTheNextSave) {
         {"truncated", R"({"Launch": true, "GlobleLevel_0": 3)"},
         {"truncated-mid-value", R"({"Launch": tr)"},
         {"array", R"([{"Launch": true}])"},
-        {"string-value", R"({"Launch": "yes"})"},
-        {"fraction-value", R"({"GlobleLevel_0": 2.5})"},
-        {"null-value", R"({"Launch": null})"},
-        {"nested-object", R"({"Launch": {"value": true}})"},
-        {"too-big-unsigned", R"({"GlobleLevel_0": 18446744073709551615})"},
         {"bare-number", "42"},
         {"empty", ""},
     };
@@ -167,16 +165,202 @@ TEST(Store, CorruptFilesStartEmptyAreKeptAsideAndAreReplacedByTheNextSave) {
         ASSERT_EQ(log.recordsOf("warn").size(), 1u);
         EXPECT_NE(log.recordsOf("warn")[0].detail.find("store.json.corrupt-1"), std::string::npos);
         EXPECT_EQ(log.recordsOf("warn")[0].detail.find(folder), std::string::npos);
-        // The bad bytes are kept, byte for byte, for someone to look at.
+        // The bad bytes are kept, byte for byte, for someone to look at, and the store itself
+        // now says what it holds: nothing, so the next start does not set it aside again.
         EXPECT_EQ(readFile(folder + "/store.json.corrupt-1"), c.content);
-        EXPECT_FALSE(fileExists(folder + "/store.json"));
+        EXPECT_EQ(nlohmann::json::parse(readFile(folder + "/store.json")),
+                  nlohmann::json::object());
+        EventLog secondLog;
+        openStore(folder, secondLog);
+        EXPECT_TRUE(secondLog.recordsOf("warn").empty());
 
         store->setInt("GlobleLevel_0", 1);
         ASSERT_TRUE(store->save());
         EventLog reloadLog;
         EXPECT_EQ(openStore(folder, reloadLog)->getInt("GlobleLevel_0"), 1);
         EXPECT_FALSE(reloadLog.hasWarning(Warning::CorruptStore));
+        EXPECT_FALSE(fileExists(folder + "/store.json.corrupt-2"));
     }
+}
+
+// One bad value costs only its own key: every valid key stays, the bad one reads as missing
+// (so the launch gives it its default), the original is kept aside once and one line says which.
+TEST(Store, ABadValueLosesOnlyItsOwnKey) {
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* badKey;
+    };
+    const Case cases[] = {
+        {"string", R"({"Launch": true, "SFXOnOff": "no", "GlobleLevel_2": 5})", "SFXOnOff"},
+        {"fraction", R"({"Launch": true, "SFXOnOff": 1.5, "GlobleLevel_2": 5})", "SFXOnOff"},
+        {"null", R"({"Launch": true, "MemoryLevel": null, "GlobleLevel_2": 5})", "MemoryLevel"},
+        {"object", R"({"Launch": true, "GlobleLevel_0": {"v": 1}, "GlobleLevel_2": 5})",
+         "GlobleLevel_0"},
+        {"too-big",
+         R"({"Launch": true, "GlobleLevel_6": 18446744073709551615, "GlobleLevel_2": 5})",
+         "GlobleLevel_6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = makeScratchFolder(std::string("store-bad-value-") + c.name);
+        writeFile(folder + "/store.json", c.content);
+        EventLog log;
+        auto store = openStore(folder, log);
+        EXPECT_TRUE(store->getBool("Launch"));
+        EXPECT_EQ(store->getInt("GlobleLevel_2"), 5);
+        EXPECT_FALSE(store->hasKey(c.badKey));
+        ASSERT_EQ(log.recordsOf("warn").size(), 1u);
+        EXPECT_EQ(log.warningCount(Warning::BadStoreValues), 1);
+        EXPECT_EQ(log.recordsOf("warn")[0].detail,
+                  std::string("store values unreadable, reset, original kept aside: "
+                              "store.json.corrupt-1 (") +
+                      c.badKey + ")");
+        EXPECT_EQ(readFile(folder + "/store.json.corrupt-1"), c.content);
+
+        // Kept aside once: the store now holds the good keys only.
+        EventLog again;
+        auto reopened = openStore(folder, again);
+        EXPECT_TRUE(again.recordsOf("warn").empty());
+        EXPECT_EQ(reopened->getInt("GlobleLevel_2"), 5);
+        EXPECT_FALSE(fileExists(folder + "/store.json.corrupt-2"));
+    }
+}
+
+// Whatever is there instead of a small regular file is not waited on or read without end: a
+// FIFO, a link to /dev/zero, a file over the 1 MB cap. Each counts as a corrupt store.
+TEST(Store, WhatIsNoSmallRegularFileIsTreatedAsCorrupt) {
+    struct Case {
+        const char* name;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"fifo", "not a regular file"},
+        {"dev-zero", "not a regular file"},
+        {"too-big", "larger than 1048576 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = makeScratchFolder(std::string("store-odd-") + c.name);
+        const std::string path = folder + "/store.json";
+        if (std::string(c.name) == "fifo") {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        }
+        if (std::string(c.name) == "dev-zero") {
+            ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0);
+        }
+        if (std::string(c.name) == "too-big") {
+            std::string big = "{\"Launch\": true, \"pad\": \"";
+            big.append(kStoreMaxBytes, 'x');
+            writeFile(path, big + "\"}");
+        }
+        EventLog log;
+        auto store = openStore(folder, log);
+        EXPECT_FALSE(store->hasKey("Launch"));
+        ASSERT_EQ(log.recordsOf("warn").size(), 1u);
+        EXPECT_EQ(
+            log.recordsOf("warn")[0].detail,
+            std::string("store file unreadable, kept aside: store.json.corrupt-1 (") + c.why + ")");
+        // The odd thing itself was replaced by a real store.
+        struct stat info;
+        ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        store->setInt("GlobleLevel_0", 2);
+        EXPECT_TRUE(store->save());
+    }
+}
+
+// A link planted at the temporary file's name is never written through.
+TEST(Store, ASaveNeverFollowsALinkAtTheTemporaryName) {
+    const std::string folder = makeScratchFolder("store-tmp-link");
+    const std::string victim = folder + "/victim.txt";
+    writeFile(victim, "precious");
+    ASSERT_EQ(::symlink(victim.c_str(), (folder + "/store.json.tmp").c_str()), 0);
+    EventLog log;
+    auto store = openStore(folder, log);
+    store->setInt("GlobleLevel_1", 3);
+    ASSERT_TRUE(store->save());
+    EXPECT_EQ(readFile(victim), "precious");
+    EventLog reloadLog;
+    EXPECT_EQ(openStore(folder, reloadLog)->getInt("GlobleLevel_1"), 3);
+    struct stat info;
+    EXPECT_NE(::lstat((folder + "/store.json.tmp").c_str(), &info), 0);
+}
+
+TEST(Store, TheFolderIsMadeUserOnly) {
+    const std::string base = makeScratchFolder("store-mode");
+    EventLog log;
+    openStore(base + "/a/b", log);
+    for (const std::string& folder : {base + "/a", base + "/a/b"}) {
+        struct stat info;
+        ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
+    }
+}
+
+// Two windows on one store folder: each save writes only its own changes onto what is stored,
+// so whichever saves last, no finished level is lost.
+TEST(Store, TwoStoresOnOneFolderKeepEachOthersProgress) {
+    const std::string folder = makeScratchFolder("store-two-windows");
+    EventLog logA, logB;
+    auto a = openStore(folder, logA);
+    a->setBool("Launch", true);
+    a->setInt("GlobleLevel_3", 0);
+    a->setInt("GlobleLevel_4", 0);
+    ASSERT_TRUE(a->save());
+    auto b = openStore(folder, logB);
+
+    a->setInt("GlobleLevel_3", 2);  // window A finishes a Find the Name level
+    ASSERT_TRUE(a->save());
+    b->setInt("GlobleLevel_4", 1);  // window B, which never saw it, finishes an ABC level
+    ASSERT_TRUE(b->save());
+    a->setInt("GlobleLevel_3", 3);  // and A another one
+    ASSERT_TRUE(a->save());
+
+    EventLog reloadLog;
+    auto stored = openStore(folder, reloadLog);
+    EXPECT_EQ(stored->getInt("GlobleLevel_3"), 3);
+    EXPECT_EQ(stored->getInt("GlobleLevel_4"), 1);
+    // Each save also took in the other's: A now knows B's level without a restart...
+    EXPECT_EQ(a->getInt("GlobleLevel_4"), 1);
+    // ...and refresh() brings B up to date without writing anything.
+    EXPECT_EQ(b->getInt("GlobleLevel_3"), 2);
+    b->refresh();
+    EXPECT_EQ(b->getInt("GlobleLevel_3"), 3);
+    EXPECT_FALSE(b->hasUnsavedChanges());
+}
+
+TEST(Store, AFailedSaveKeepsItsChangesForTheNextOne) {
+    const std::string base = makeScratchFolder("store-retry");
+    writeFile(base + "/store", "a file where the folder should be");
+    EventLog log;
+    auto store = openStore(base + "/store", log);
+    store->setInt("GlobleLevel_5", 4);
+    EXPECT_FALSE(store->save());
+    EXPECT_TRUE(store->hasUnsavedChanges());
+    ASSERT_EQ(::unlink((base + "/store").c_str()), 0);
+    EXPECT_TRUE(store->save());  // the folder can be made now
+    EXPECT_FALSE(store->hasUnsavedChanges());
+    EventLog reloadLog;
+    EXPECT_EQ(openStore(base + "/store", reloadLog)->getInt("GlobleLevel_5"), 4);
+}
+
+// A store swollen with thousands of foreign keys keeps the game's and some of the others, not
+// all of them, so it stays quick to read and to write.
+TEST(Store, KeepsUnknownKeysOnlyUpToTheCap) {
+    const std::string folder = makeScratchFolder("store-cap");
+    nlohmann::json doc = {{"Launch", true}, {"GlobleLevel_0", 7}};
+    for (int i = 0; i < 3000; ++i) doc["zz-foreign-" + std::to_string(10000 + i)] = i;
+    writeFile(folder + "/store.json", doc.dump());
+    EventLog log;
+    auto store = openStore(folder, log);
+    EXPECT_TRUE(store->getBool("Launch"));
+    EXPECT_EQ(store->getInt("GlobleLevel_0"), 7);
+    EXPECT_TRUE(store->hasKey("zz-foreign-10000"));
+    EXPECT_FALSE(store->hasKey("zz-foreign-12999"));
+    EXPECT_EQ(nlohmann::json::parse(store->toJson()).size(), kMaxStoreKeys);
+    ASSERT_EQ(log.recordsOf("warn").size(), 1u);
+    EXPECT_NE(log.recordsOf("warn")[0].detail.find("and "), std::string::npos);
 }
 
 TEST(Store, ASecondCorruptFileDoesNotOverwriteTheFirstOneKeptAside) {

@@ -33,6 +33,7 @@ public:
         };
         l.onTouchMoved = [this](const Touch& t) { record('m', t); };
         l.onTouchEnded = [this](const Touch& t) { record('e', t); };
+        l.onTouchCancelled = [this](const Touch& t) { record('c', t); };
         engine().director().eventDispatcher().addTouchListener(this, l);
         return true;
     }
@@ -178,6 +179,20 @@ TEST_F(HeadlessHostTest, SeparateDownMoveUpArriveBetweenFrames) {
     EXPECT_EQ(t[3].view, Vec2(11, 12));
 }
 
+// A cancel ends the touch without a release: the listener hears a cancel, never an end, and the
+// next down starts a touch afresh.
+TEST_F(HeadlessHostTest, CancelTakesTheTouchAwayWithoutARelease) {
+    run("down 5 6");
+    run("move 7 8");
+    run("cancel 9 10");
+    run("up 9 10");  // the touch is gone: nobody hears this
+    run("tap 1 2");
+    std::string kinds;
+    for (const auto& t : app->layer->touches) kinds += t.kind;
+    EXPECT_EQ(kinds, "bmcbe");
+    EXPECT_EQ(app->layer->touches[2].view, Vec2(9, 10));
+}
+
 TEST_F(HeadlessHostTest, WaitStepsWholeFramesOfExactlyASixtiethOfASecond) {
     const std::pair<const char*, int> cases[] = {
         {"wait 0.5", 30}, {"wait 2", 120}, {"wait 0.01", 1}, {"wait 0", 0}, {"wait 0.3", 18},
@@ -305,10 +320,13 @@ TEST(HeadlessStore, ATemporaryStoreFolderIsMadeAndRemoved) {
     }
     EXPECT_FALSE(std::filesystem::exists(store));
 
-    // A folder the caller names is the caller's: it stays, and the next run reads it.
+    // A folder the caller names is the caller's: it stays, and the next run reads it. Made
+    // here, it is user-only, as on the other hosts.
     o.storeDir = o.assetsDir + "/kept";
     {
         HeadlessHost host(o, probeFactory());
+        EXPECT_EQ(std::filesystem::status(o.storeDir).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_all);
         ASSERT_TRUE(host.launch());
         host.engine().store().setInt("GlobleLevel_2", 7);
         ASSERT_TRUE(host.engine().store().save());

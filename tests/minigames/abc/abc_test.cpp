@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "board_driver.h"
 #include "game_state.h"
 
@@ -69,15 +71,18 @@ TEST(ABC, TheTwentyThreeLevelsAndTheirLetters) {
     }
 }
 
-// Levels 3 ("camel", "cat") and 51 ("paint roll", "parrot") show one letter twice; each letter
-// still joins only its own picture.
-TEST(ABC, EqualLettersJoinOnlyTheirOwnPicture) {
+// Levels 3 ("camel", "cat") and 51 ("paint roll", "parrot") show one letter twice; either of the
+// two tiles joins either picture whose word begins with it, from either column, each join keeps
+// a line of its own, and the level is done after five joins as ever.
+TEST(ABC, EqualLettersJoinEitherPictureOfTheirLetter) {
     struct Case {
         int level;
-        int first, second;  // the two pairs with the same letter
+        int first, second;    // the two pairs with the same letter
+        bool crossFromRight;  // the second cross join starts on the picture
     };
-    for (const Case& c : {Case{3, 1, 4}, Case{51, 1, 4}}) {
-        SCOPED_TRACE(c.level);
+    for (const Case& c :
+         {Case{3, 1, 4, false}, Case{3, 1, 4, true}, Case{51, 1, 4, false}, Case{51, 1, 4, true}}) {
+        SCOPED_TRACE(std::to_string(c.level) + (c.crossFromRight ? " from the right" : ""));
         GameHarness h(gameOptions(4, c.level));
         ABC* abc = enterAbc(h);
         ASSERT_NE(abc, nullptr);
@@ -85,15 +90,41 @@ TEST(ABC, EqualLettersJoinOnlyTheirOwnPicture) {
         BoardDriver driver(h);
         const int pictureOfFirst = driver.partnerOf(LineBoard::kSideLeft, c.first);
         const int pictureOfSecond = driver.partnerOf(LineBoard::kSideLeft, c.second);
+        // Another letter still joins nothing but its own picture.
+        const int other = (c.second + 1) % 5;
+        driver.join(LineBoard::kSideLeft, other, pictureOfFirst);
+        EXPECT_EQ(abc->matchedCount, 0);
+
+        levelUp = 0;
         auto m = h.mark();
         driver.join(LineBoard::kSideLeft, c.first, pictureOfSecond);
-        driver.join(LineBoard::kSideLeft, c.second, pictureOfFirst);
-        driver.join(LineBoard::kSideRight, pictureOfFirst, c.second);
-        EXPECT_EQ(abc->matchedCount, 0);
-        EXPECT_EQ(h.effectsSince(m), (std::vector<std::string>(3, "tap button.mp3")));
-        driver.join(LineBoard::kSideLeft, c.first, pictureOfFirst);
-        driver.join(LineBoard::kSideRight, pictureOfSecond, c.second);
+        EXPECT_EQ(abc->matchedCount, 1);
+        if (c.crossFromRight) {
+            driver.join(LineBoard::kSideRight, pictureOfFirst, c.second);
+        } else {
+            driver.join(LineBoard::kSideLeft, c.second, pictureOfFirst);
+        }
         EXPECT_EQ(abc->matchedCount, 2);
+        for (int k : {c.first, c.second}) {
+            EXPECT_EQ(abc->leftItems[k]->opacity(), 200);
+        }
+        for (int k : {pictureOfFirst, pictureOfSecond}) {
+            EXPECT_EQ(abc->rightItems[k]->opacity(), 200);
+        }
+        const auto effects = h.effectsSince(m);
+        EXPECT_EQ(std::count(effects.begin(), effects.end(), "particle 2.mp3"), 2);
+        // Two joins, two lines drawn, each from its own letter or picture.
+        int drawn = 0;
+        for (int k = 0; k < 5; ++k) drawn += abc->lines[k]->scaleX() > 0 ? 1 : 0;
+        EXPECT_EQ(drawn, 2);
+
+        for (int k = 0; k < 5; ++k) {
+            if (k != c.first && k != c.second) driver.joinWithPartner(LineBoard::kSideLeft, k);
+        }
+        EXPECT_EQ(abc->matchedCount, 5);
+        // The next level's set-up has already stepped over the levels ABC never plays.
+        EXPECT_EQ(h.engine().store().getInt("GlobleLevel_4"), stepOverAbcLevels(c.level + 1));
+        EXPECT_EQ(levelUp, 1);
     }
 }
 

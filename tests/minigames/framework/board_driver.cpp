@@ -56,9 +56,15 @@ int countPraise(const std::vector<std::string>& effects) {
     return n;
 }
 
+// Every key a finished first launch stores, so the launch itself writes nothing.
 std::string storeWithLevel(int gameIndex, long long level) {
-    return "{\"Launch\": true, \"MusicOnOff\": true, \"SFXOnOff\": true, \"GlobleLevel_" +
-           std::to_string(gameIndex) + "\": " + std::to_string(level) + "}";
+    std::string json = "{\"Launch\": true, \"MusicOnOff\": true, \"SFXOnOff\": true";
+    json += ", \"MemoryLevel\": 0";
+    for (int i = 0; i < 7; ++i) {
+        json += ", \"GlobleLevel_" + std::to_string(i) + "\": ";
+        json += i == gameIndex ? std::to_string(level) : "0";
+    }
+    return json + "}";
 }
 
 LineBoard* enterGame(GameHarness& h, tw::RefPtr<tw::Scene> (*createScene)()) {

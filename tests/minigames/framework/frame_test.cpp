@@ -296,7 +296,11 @@ TEST(MinigameFrame, SoundButtonSwitchesAndIgnoresTapsForItsPulse) {
     EXPECT_EQ(board->soundButton->textureName(), "p_sound_off.png");
     EXPECT_EQ(h.engine().audio().effectsVolume(), 0.0f);
     EXPECT_EQ(h.engine().audio().backgroundMusicVolume(), 0.0f);
-    EXPECT_EQ(h.storeRecordsSince(m), (std::vector<std::string>{"set SFXOnOff false", "save"}));
+    // All off: the music and the voice follow the effects, in one more save.
+    EXPECT_EQ(h.storeRecordsSince(m),
+              (std::vector<std::string>{"set SFXOnOff false", "save", "set MusicOnOff false",
+                                        "set VoiceOnOff false", "save"}));
+    EXPECT_FALSE(MUSIC);
     EXPECT_TRUE(h.effectsSince(m).empty());  // switching off plays nothing
     // Busy for exactly 0.9 s.
     h.runFrames(53);

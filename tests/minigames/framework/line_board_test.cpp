@@ -150,56 +150,141 @@ TEST(LineBoard, LineFollowsTheFinger) {
     }
 }
 
-// Only where the finger last moved counts: the marker's box against the 80 x 80 square that
-// starts at the partner's centre and reaches up and to the right.
-TEST(LineBoard, DropCountsByTheMarkerAgainstTheSquare) {
-    enum Move { MoveThere, NoMove, MoveThereReleaseOnPartner };
+// Where the finger lets go counts: anywhere inside the partner's box as drawn joins, a point
+// just outside it or on another item never does (the item above the partner included).
+TEST(LineBoard, ADropCountsAnywhereOnThePartnersPictureAndNowhereElse) {
+    enum Where {
+        Centre,
+        CornerLL,
+        CornerLR,
+        CornerUL,
+        CornerUR,
+        OutL,
+        OutR,
+        OutB,
+        OutT,
+        Above,
+        Below,
+        SameColumn,
+        MovedOnPartnerReleasedAway
+    };
     struct Case {
         const char* what;
-        float dx, dy;  // finger offset from the partner's centre, in marker half-sizes + points
-        float hx, hy;  // multiples of the marker's half width / half height added
-        Move move;
+        Where where;
         bool counts;
     };
     const Case cases[] = {
-        {"on the centre", 0, 0, 0, 0, MoveThere, true},
-        {"inside the square", 40, 40, 0, 0, MoveThere, true},
-        {"just overlapping below left", 2, 2, -1, -1, MoveThere, true},
-        {"wholly below left", -2, -2, -1, -1, MoveThere, false},
-        {"wholly left", -2, 0, -1, 0, MoveThere, false},
-        {"wholly below", 0, -2, 0, -1, MoveThere, false},
-        {"just overlapping above right", 78, 78, 1, 1, MoveThere, true},
-        {"beyond the square to the right", 82, 0, 1, 0, MoveThere, false},
-        {"release without a move", 0, 0, 0, 0, NoMove, false},
-        {"below left, released on the partner", -2, -2, -1, -1, MoveThereReleaseOnPartner, false},
+        {"centre", Centre, true},
+        {"lower left corner, 5 in", CornerLL, true},
+        {"lower right corner, 5 in", CornerLR, true},
+        {"upper left corner, 5 in", CornerUL, true},
+        {"upper right corner, 5 in", CornerUR, true},
+        {"just left of the box", OutL, false},
+        {"just right of the box", OutR, false},
+        {"just below the box", OutB, false},
+        {"just above the box", OutT, false},
+        {"lower part of the item above", Above, false},
+        {"upper part of the item below", Below, false},
+        {"an item of the same column", SameColumn, false},
+        {"moved over the partner, released on the empty board", MovedOnPartnerReleasedAway, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        GameHarness h(gameOptions(0, 3));
-        LineBoard* board = enterGame(h, &MatchTheSpelling::createScene);
-        ASSERT_NE(board, nullptr);
-        BoardDriver driver(h);
-        const int partner = driver.partnerOf(LineBoard::kSideLeft, 0);
-        const tw::Vec2 centre = board->rightItems[partner]->position();
-        const tw::Size marker = board->fingerMarker->boundingBox().size;
-        const tw::Vec2 finger(centre.x + c.dx + c.hx * marker.width / 2,
-                              centre.y + c.dy + c.hy * marker.height / 2);
-        auto m = h.mark();
-        h.down(board, board->leftItems[0]->position());
-        h.runFrames(1);
-        if (c.move != NoMove) h.move(board, finger);
-        h.runFrames(1);
-        h.up(board, c.move == MoveThere ? finger : centre);
-        const auto effects = h.effectsSince(m);
-        EXPECT_EQ(board->matchedCount, c.counts ? 1 : 0);
-        EXPECT_EQ(std::count(effects.begin(), effects.end(), "particle 2.mp3"), c.counts ? 1 : 0);
-        EXPECT_EQ(board->leftItems[0]->opacity(), c.counts ? 200 : 255);
-        EXPECT_EQ(board->rightItems[partner]->opacity(), c.counts ? 200 : 255);
-        EXPECT_EQ(board->lines[0]->scaleX(), c.counts ? 1.0f : 0.0f);
-        EXPECT_EQ(board->selectedSide, 0);
-        EXPECT_EQ(board->selectedIndex, -1);
-        EXPECT_EQ(board->fingerMarker->position(), tw::Vec2(10000, 10000));
+    for (const GameCase& game : kLineGames) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(game.name) + ": " + c.what);
+            GameHarness h(gameOptions(game.gameIndex, 3));
+            LineBoard* board = enterGame(h, game.createScene);
+            ASSERT_NE(board, nullptr);
+            BoardDriver driver(h);
+            const int partner = driver.partnerOf(LineBoard::kSideLeft, 0);
+            const tw::Rect box = board->rightItems[partner]->boundingBox();
+            const float midX = box.midX(), midY = box.midY();
+            // The right-column items in the rows above and below the partner, if any.
+            auto neighbour = [&](float dy) -> const tw::Sprite* {
+                for (int k = 0; k < board->rowCount; ++k) {
+                    if (board->rightItems[k]->position().y ==
+                        board->rightItems[partner]->position().y + dy)
+                        return board->rightItems[k];
+                }
+                return nullptr;
+            };
+            tw::Vec2 at;
+            switch (c.where) {
+                case Centre:
+                    at = {midX, midY};
+                    break;
+                case CornerLL:
+                    at = {box.minX() + 5, box.minY() + 5};
+                    break;
+                case CornerLR:
+                    at = {box.maxX() - 5, box.minY() + 5};
+                    break;
+                case CornerUL:
+                    at = {box.minX() + 5, box.maxY() - 5};
+                    break;
+                case CornerUR:
+                    at = {box.maxX() - 5, box.maxY() - 5};
+                    break;
+                case OutL:
+                    at = {box.minX() - 2, midY};
+                    break;
+                case OutR:
+                    at = {box.maxX() + 2, midY};
+                    break;
+                case OutB:
+                    at = {midX, box.minY() - 2};
+                    break;
+                case OutT:
+                    at = {midX, box.maxY() + 2};
+                    break;
+                case Above:
+                case Below: {
+                    const tw::Sprite* n = neighbour(c.where == Above ? 192 : -192);
+                    if (!n) n = neighbour(c.where == Above ? -192 : 192);
+                    ASSERT_NE(n, nullptr);
+                    const tw::Rect nb = n->boundingBox();
+                    const bool lower = n->position().y > board->rightItems[partner]->position().y;
+                    at = {nb.midX(), lower ? nb.minY() + 5 : nb.maxY() - 5};
+                    break;
+                }
+                case SameColumn:
+                    at = board->leftItems[1]->position();
+                    break;
+                case MovedOnPartnerReleasedAway:
+                    at = {400, 600};
+                    break;
+            }
+            auto m = h.mark();
+            h.down(board, board->leftItems[0]->position());
+            h.runFrames(1);
+            h.move(board, c.where == MovedOnPartnerReleasedAway
+                              ? box.origin + tw::Vec2(box.size.width / 2, box.size.height / 2)
+                              : at);
+            h.runFrames(1);
+            if (c.where == MovedOnPartnerReleasedAway) h.move(board, at);
+            h.up(board, at);
+            const auto effects = h.effectsSince(m);
+            EXPECT_EQ(board->matchedCount, c.counts ? 1 : 0);
+            EXPECT_EQ(std::count(effects.begin(), effects.end(), "particle 2.mp3"),
+                      c.counts ? 1 : 0);
+            EXPECT_EQ(board->leftItems[0]->opacity(), c.counts ? 200 : 255);
+            EXPECT_EQ(board->rightItems[partner]->opacity(), c.counts ? 200 : 255);
+            EXPECT_EQ(board->selectedSide, 0);
+            EXPECT_EQ(board->selectedIndex, -1);
+            EXPECT_EQ(board->fingerMarker->position(), tw::Vec2(10000, 10000));
+        }
     }
+}
+
+// A tap on a free item without a move, released where it began, joins nothing.
+TEST(LineBoard, ATapWithoutAMoveJoinsNothing) {
+    GameHarness h(gameOptions(0, 3));
+    LineBoard* board = enterGame(h, &MatchTheSpelling::createScene);
+    ASSERT_NE(board, nullptr);
+    auto m = h.mark();
+    h.tapAt(board, board->leftItems[0]->position());
+    EXPECT_EQ(h.effectsSince(m), std::vector<std::string>{"tap button.mp3"});
+    EXPECT_EQ(board->matchedCount, 0);
+    EXPECT_EQ(board->lines[0]->scaleX(), 0);
 }
 
 TEST(LineBoard, RightDropJoinsTheCentresAndBurstsStars) {
@@ -281,11 +366,86 @@ TEST(LineBoard, ASecondFingerCannotStartASecondDrag) {
     ASSERT_TRUE(SFX);
     h.down(board, board->soundButton->position(), 2);
     EXPECT_FALSE(SFX);
-    // Another finger's release ends the running drag, judged by the marker.
+    // Another finger's release leaves the running drag alone.
     h.up(board, board->soundButton->position(), 2);
-    EXPECT_EQ(board->selectedIndex, -1);
-    EXPECT_EQ(line->scaleX(), 0);
+    EXPECT_EQ(board->selectedIndex, 0);
+    EXPECT_EQ(line->scaleY(), length);
     EXPECT_EQ(board->matchedCount, 0);
+}
+
+// A drag follows only the finger that started it: a second finger moving over the board, or
+// lifted over the partner, neither steers the line nor ends or joins the drag; the first
+// finger's own release joins.
+TEST(LineBoard, ADragFollowsOnlyItsOwnFinger) {
+    GameHarness h(gameOptions(4, 0));
+    LineBoard* board = enterGame(h, &ABC::createScene);
+    ASSERT_NE(board, nullptr);
+    BoardDriver driver(h);
+    const int partner = driver.partnerOf(LineBoard::kSideLeft, 0);
+    const tw::Vec2 target = board->rightItems[partner]->position();
+    h.down(board, board->leftItems[0]->position(), 0);
+    h.runFrames(1);
+    h.move(board, {400, 600}, 0);
+    h.runFrames(1);
+    tw::Sprite* line = board->lines[0];
+    const float length = line->scaleY();
+    const float rotation = line->rotation();
+    const tw::Vec2 marker = board->fingerMarker->position();
+
+    h.down(board, {380, 100}, 3);
+    h.move(board, target, 3);
+    h.runFrames(1);
+    EXPECT_EQ(line->scaleY(), length);
+    EXPECT_EQ(line->rotation(), rotation);
+    EXPECT_EQ(board->fingerMarker->position(), marker);
+    h.up(board, target, 3);
+    EXPECT_EQ(board->matchedCount, 0);
+    EXPECT_EQ(board->selectedIndex, 0);
+    h.cancel(board, target, 3);
+    EXPECT_EQ(board->selectedIndex, 0);
+
+    h.move(board, target, 0);
+    h.runFrames(1);
+    h.up(board, target, 0);
+    EXPECT_EQ(board->matchedCount, 1);
+    EXPECT_EQ(board->leftItems[0]->opacity(), 200);
+}
+
+// The system may take a touch away (the mouse left the page, the page hid, the window went to
+// the background): the drag ends like a release that joins nothing, even over the partner, and
+// the next drag works as ever.
+TEST(LineBoard, ACancelledDragEndsLikeAReleaseThatJoinsNothing) {
+    for (const GameCase& game : kLineGames) {
+        SCOPED_TRACE(game.name);
+        GameHarness h(gameOptions(game.gameIndex, 0));
+        LineBoard* board = enterGame(h, game.createScene);
+        ASSERT_NE(board, nullptr);
+        BoardDriver driver(h);
+        const int partner = driver.partnerOf(LineBoard::kSideLeft, 0);
+        const tw::Vec2 target = board->rightItems[partner]->position();
+        auto m = h.mark();
+        h.down(board, board->leftItems[0]->position());
+        h.runFrames(1);
+        h.move(board, target);
+        h.runFrames(1);
+        h.cancel(board, target);
+        h.runFrames(1);
+        EXPECT_EQ(h.effectsSince(m), std::vector<std::string>{"tap button.mp3"});
+        EXPECT_EQ(board->matchedCount, 0);
+        EXPECT_EQ(board->selectedSide, 0);
+        EXPECT_EQ(board->selectedIndex, -1);
+        EXPECT_EQ(board->lines[0]->scaleX(), 0);
+        EXPECT_EQ(board->lines[0]->position(), tw::Vec2(10000, 10000));
+        EXPECT_EQ(board->fingerMarker->position(), tw::Vec2(10000, 10000));
+        EXPECT_EQ(board->rightItems[partner]->opacity(), 255);
+        // A later tap on the partner joins nothing.
+        h.tapAt(board, target);
+        EXPECT_EQ(board->matchedCount, 0);
+        // The next drag is not swallowed.
+        driver.joinWithPartner(LineBoard::kSideLeft, 0);
+        EXPECT_EQ(board->matchedCount, 1);
+        EXPECT_EQ(board->leftItems[0]->opacity(), 200);
+    }
 }
 
 // Wrong partner, same column, empty board: nothing counted, nothing played after the tap.

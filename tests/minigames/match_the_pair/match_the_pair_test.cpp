@@ -164,6 +164,25 @@ TEST(MemoryView, AFoundPair) {
     }
 }
 
+// A card acts on the touch's start; a touch the system then takes away (no release) changes
+// nothing, and the next tap finds the pair as ever.
+TEST(MemoryView, ACancelledTouchLeavesTheOpenCardWaiting) {
+    GameHarness h(pairOptions(0, 0));
+    MemoryView* game = enterPairs(h);
+    ASSERT_NE(game, nullptr);
+    const int k = twoPairs(game).first;
+    const tw::Vec2 card = game->back(1, k)->position();
+    h.down(game, card);
+    h.runFrames(1);
+    h.cancel(game, card);
+    h.runFrames(30);
+    EXPECT_EQ(game->face(1, k)->opacity(), 254);
+    EXPECT_EQ(game->flippedCount, 1);
+    tapCard(h, game, 2, k);
+    EXPECT_EQ(game->matchedCount, 1);
+    EXPECT_EQ(game->face(2, k)->opacity(), 253);
+}
+
 // Any card but the partner makes a wrong pair: the error sound, both cards free again at once
 // and face down 0.65 s later; a new card can be turned while they are still turning back.
 TEST(MemoryView, AWrongPair) {
@@ -205,6 +224,35 @@ TEST(MemoryView, AWrongPair) {
         h.runFrames(3);
         EXPECT_EQ(game->face(c.tappedHalf, k)->scaleX(), 0);
         EXPECT_EQ(game->face(c.waitingHalf, j)->scaleX(), 0);
+    }
+}
+
+// A card of a wrong pair tapped again while it turns back shows face up and waits, as its state
+// says; its partner then finds the pair. At any moment of the turn-back.
+TEST(MemoryView, ACardReopenedWhileItTurnsBackShowsFaceUp) {
+    for (int frames : {1, 6, 15, 30, 38, 41}) {
+        SCOPED_TRACE(frames);
+        GameHarness h(pairOptions(0, 0));
+        MemoryView* game = enterPairs(h);
+        ASSERT_NE(game, nullptr);
+        const auto [j, k] = twoPairs(game);
+        tapCard(h, game, 1, j);
+        h.runSeconds(0.5);
+        tapCard(h, game, 2, k);  // wrong: both turn back
+        h.runFrames(frames);
+        auto m = h.mark();
+        tapCard(h, game, 2, k);
+        EXPECT_EQ(h.effectsSince(m), std::vector<std::string>{"flip_card.mp3"});
+        h.runSeconds(1.0);
+        EXPECT_EQ(game->face(2, k)->opacity(), 254);
+        EXPECT_EQ(game->openSecond, k);
+        EXPECT_EQ(game->face(2, k)->scaleX(), 1);
+        EXPECT_EQ(game->back(2, k)->scaleX(), 0);
+        tapCard(h, game, 1, k);
+        EXPECT_EQ(game->matchedCount, 1);
+        h.runSeconds(1.0);
+        EXPECT_EQ(game->face(1, k)->scaleX(), 1);
+        EXPECT_EQ(game->face(2, k)->scaleX(), 1);
     }
 }
 

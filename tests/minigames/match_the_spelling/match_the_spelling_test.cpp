@@ -77,7 +77,7 @@ TEST(MatchTheSpelling, NameLabels) {
         EXPECT_TRUE(label->hasShadow());
         EXPECT_EQ(label->horizontalAlignment(), tw::TextHAlignment::Center);
         EXPECT_FLOAT_EQ(label->dimensions().width,
-                        game->leftItems[c.pair]->contentSize().width * 0.9f);
+                        game->leftItems[c.pair]->contentSize().width * 0.95f);
         EXPECT_EQ(label->dimensions().height, 0);
         EXPECT_EQ(label->parent(), game->leftItems[c.pair]);
     }

@@ -65,3 +65,20 @@ done
 
 # The game's font: Carlito Bold (SIL Open Font License) under the file name the game asks for.
 cmp -s "$carlito" "$out/calibrib.ttf" || cp "$carlito" "$out/calibrib.ttf"
+
+# The licence texts the grown-ups' corner shows on its about page: the notices of ASSETS.md
+# and of the catalogue pictures, as plain text (no code fences, heading marks or backticks).
+root=$(cd "$here/../../.." && pwd)
+plain_text() {
+    sed -e '/^```/d' -e 's/^#\{1,6\} *//' -e 's/`//g' -e 's/\[\([^]]*\)\](\([^)]*\))/\1 (\2)/g'
+}
+{
+    sed -n '/^## Licence texts/,$p' "$root/ASSETS.md" | plain_text
+    echo
+    plain_text <"$root/tools/assets/pictures/LICENSES.md"
+} >"$out/licences.txt.tmp"
+if cmp -s "$out/licences.txt.tmp" "$out/licences.txt"; then
+    rm -f "$out/licences.txt.tmp"
+else
+    mv "$out/licences.txt.tmp" "$out/licences.txt"
+fi

@@ -1,0 +1,31 @@
+// How far a child has come in each game, read from the stored levels the way the games read
+// them, and starting a game over. The grown-ups' corner shows and resets progress through here;
+// the games keep reading and advancing their own keys (the frame's level bookkeeping).
+//
+//   GameProgress p = gameProgress(kGameABC, tw::engine().store());
+//   // p.level 3, p.levelCount 23: "level 3 of 23"
+#pragma once
+
+#include <string>
+
+#include "store.h"
+
+// The ABC levels that are stepped over, applied to a stored level: 2 -> 3, 4 -> 6, 54 -> 65.
+// Values outside 0..64 come back unchanged.
+int stepOverAbcLevels(int level);
+
+struct GameProgress {
+    // The level the game opens at next, counted from 1; for a game without an end (Maths,
+    // which never reads its level) the number of levels finished.
+    int level = 1;
+    // How many levels the game plays before it starts again; 0 for a game without an end.
+    int levelCount = 0;
+};
+
+// The game's name as the grown-ups' corner shows it ("Match the Spelling").
+const char* gameDisplayName(int gameIndex);
+// Progress of one game (game index 0..6) from its stored keys; the store is only read.
+GameProgress gameProgress(int gameIndex, const tw::KeyValueStore& store);
+// Writes the game's first level (and, for Match the Pair, its board size back to 8 pairs) and
+// saves the store once, so a cut-off save keeps either the old progress or the new.
+void startGameOver(int gameIndex, tw::KeyValueStore& store);

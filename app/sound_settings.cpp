@@ -1,0 +1,44 @@
+#include "sound_settings.h"
+
+#include "game_state.h"
+#include "tarnwick_engine.h"
+
+namespace {
+void saveBool(const char* key, bool on) {
+    tw::KeyValueStore& store = tw::engine().store();
+    store.setBool(key, on);
+    store.save();
+}
+}  // namespace
+
+void setEffectsOn(bool on) {
+    saveBool(kKeySFXOnOff, on);
+    SFX = tw::engine().store().getBool(kKeySFXOnOff);
+    applySoundVolumes();
+}
+
+void setMusicOn(bool on) {
+    saveBool(kKeyMusicOnOff, on);
+    MUSIC = tw::engine().store().getBool(kKeyMusicOnOff);
+    applySoundVolumes();
+}
+
+void setVoiceOn(bool on) { saveBool(kKeyVoiceOnOff, on); }
+
+bool isVoiceOn() { return tw::engine().store().getBool(kKeyVoiceOnOff, true); }
+
+void followSoundButton(bool on) {
+    tw::KeyValueStore& store = tw::engine().store();
+    bool changed = false;
+    if (store.getBool(kKeyMusicOnOff) != on) {
+        store.setBool(kKeyMusicOnOff, on);
+        changed = true;
+    }
+    if (isVoiceOn() != on) {
+        store.setBool(kKeyVoiceOnOff, on);
+        changed = true;
+    }
+    if (changed) store.save();
+    MUSIC = store.getBool(kKeyMusicOnOff);
+    applySoundVolumes();
+}

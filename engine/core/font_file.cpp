@@ -1,0 +1,458 @@
+#include "font_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tw {
+
+namespace {
+
+// Bounds-checked big-endian reads over one range of the file. Every check is done in 64 bits,
+// so no offset or count from the file can wrap around.
+struct Bytes {
+    const uint8_t* data = nullptr;
+    uint64_t size = 0;
+
+    bool has(uint64_t at, uint64_t length) const { return at <= size && length <= size - at; }
+    uint16_t u16(uint64_t at) const {
+        return static_cast<uint16_t>((data[at] << 8) | data[at + 1]);
+    }
+    int16_t s16(uint64_t at) const { return static_cast<int16_t>(u16(at)); }
+    uint32_t u32(uint64_t at) const {
+        return (static_cast<uint32_t>(data[at]) << 24) |
+               (static_cast<uint32_t>(data[at + 1]) << 16) |
+               (static_cast<uint32_t>(data[at + 2]) << 8) | data[at + 3];
+    }
+};
+
+struct Table {
+    uint64_t offset = 0;
+    uint64_t length = 0;
+    uint64_t record = 0;  // where its directory entry is, to hide it from stb_truetype
+    bool found = false;
+};
+
+// A view of one table: reads are relative to its start and may not leave it.
+Bytes viewOf(const Bytes& file, const Table& table) {
+    return Bytes{file.data + table.offset, table.length};
+}
+
+constexpr int kMaxCompositeDepth = 8;
+// Points of one glyph with all its components: far above any real letter, and low enough that
+// composites nested into each other cannot multiply into millions of points.
+constexpr uint64_t kMaxGlyphPoints = 1u << 16;
+
+// A simple glyph's contours, flags and coordinates lie within its bytes; returns its points.
+bool checkSimpleGlyph(const Bytes& g, int contours, uint64_t& points) {
+    const uint64_t endsAt = 10;
+    if (!g.has(endsAt, 2u * contours + 2)) return false;
+    int last = -1;
+    std::vector<uint64_t> starts;
+    starts.reserve(static_cast<size_t>(contours));
+    for (int c = 0; c < contours; ++c) {
+        const int end = g.u16(endsAt + 2u * c);
+        if (end <= last) return false;
+        starts.push_back(static_cast<uint64_t>(last + 1));
+        last = end;
+    }
+    const uint64_t n = static_cast<uint64_t>(last) + 1;
+    const uint64_t instructions = g.u16(endsAt + 2u * contours);
+    uint64_t at = endsAt + 2u * contours + 2 + instructions;
+    std::vector<uint8_t> flags;
+    flags.reserve(static_cast<size_t>(n));
+    while (flags.size() < n) {
+        if (!g.has(at, 1)) return false;
+        const uint8_t flag = g.data[at++];
+        flags.push_back(flag);
+        if (flag & 8) {
+            if (!g.has(at, 1)) return false;
+            for (int repeat = g.data[at++]; repeat > 0 && flags.size() < n; --repeat) {
+                flags.push_back(flag);
+            }
+        }
+    }
+    uint64_t coordinates = 0;
+    for (uint8_t flag : flags) {
+        coordinates += (flag & 2) ? 1 : (flag & 16) ? 0 : 2;
+        coordinates += (flag & 4) ? 1 : (flag & 32) ? 0 : 2;
+    }
+    if (!g.has(at, coordinates)) return false;
+    // A contour that starts off the curve borrows its next point; stb_truetype reads it even
+    // when the contour is the last point of the glyph.
+    for (uint64_t start : starts) {
+        if (!(flags[start] & 1) && start + 1 >= n) return false;
+    }
+    points = n;
+    return true;
+}
+
+class GlyphChecker {
+public:
+    GlyphChecker(const Bytes& glyf, const Bytes& loca, bool longOffsets, int count)
+        : glyf_(glyf),
+          loca_(loca),
+          long_(longOffsets),
+          state_(static_cast<size_t>(count), 0),
+          points_(static_cast<size_t>(count), 0) {}
+
+    // 1 when sound, 0 when not; a glyph is looked at once however many composites use it.
+    bool sound(int glyph, int depth) {
+        uint8_t& state = state_[static_cast<size_t>(glyph)];
+        if (state == kSound) return true;
+        if (state == kBroken || state == kVisiting) return false;  // a cycle is broken too
+        state = kVisiting;
+        uint64_t points = 0;
+        const bool ok = depth <= kMaxCompositeDepth && check(glyph, depth, points);
+        state = ok ? kSound : kBroken;
+        points_[static_cast<size_t>(glyph)] = points;
+        return ok;
+    }
+    uint64_t points(int glyph) const { return points_[static_cast<size_t>(glyph)]; }
+
+private:
+    static constexpr uint8_t kVisiting = 1, kSound = 2, kBroken = 3;
+
+    uint64_t offsetOf(int glyph) const {
+        return long_ ? loca_.u32(4u * static_cast<uint64_t>(glyph))
+                     : 2u * static_cast<uint64_t>(loca_.u16(2u * static_cast<uint64_t>(glyph)));
+    }
+
+    bool check(int glyph, int depth, uint64_t& points) {
+        const uint64_t begin = offsetOf(glyph), end = offsetOf(glyph + 1);
+        if (begin == end) return true;  // no outline (a space)
+        if (end < begin || end > glyf_.size || end - begin < 10) return false;
+        const Bytes g{glyf_.data + begin, end - begin};
+        const int contours = g.s16(0);
+        if (contours > 0) return checkSimpleGlyph(g, contours, points);
+        if (contours == 0) return true;
+        uint64_t at = 10;
+        for (bool more = true; more;) {
+            if (!g.has(at, 4)) return false;
+            const uint16_t flags = g.u16(at);
+            const int component = g.u16(at + 2);
+            at += 4;
+            // Without x/y offsets stb_truetype stops on an assertion.
+            if (!(flags & 2)) return false;
+            at += (flags & 1) ? 4 : 2;
+            if (flags & 8) {
+                at += 2;
+            } else if (flags & 64) {
+                at += 4;
+            } else if (flags & 128) {
+                at += 8;
+            }
+            if (!g.has(0, at)) return false;
+            if (component >= static_cast<int>(state_.size())) return false;
+            if (!sound(component, depth + 1)) return false;
+            points += this->points(component);
+            if (points > kMaxGlyphPoints) return false;
+            more = (flags & 32) != 0;
+        }
+        return true;
+    }
+
+    Bytes glyf_, loca_;
+    bool long_;
+    std::vector<uint8_t> state_;
+    std::vector<uint64_t> points_;
+};
+
+// The highest index a coverage table can give (-1 when none), or false when it overruns.
+bool checkCoverage(const Bytes& t, uint64_t at, int64_t& maxIndex) {
+    maxIndex = -1;
+    if (!t.has(at, 4)) return false;
+    const uint16_t format = t.u16(at);
+    const uint64_t count = t.u16(at + 2);
+    if (format == 1) {
+        if (!t.has(at + 4, 2 * count)) return false;
+        maxIndex = static_cast<int64_t>(count) - 1;
+    } else if (format == 2) {
+        if (!t.has(at + 4, 6 * count)) return false;
+        for (uint64_t r = 0; r < count; ++r) {
+            const uint64_t rec = at + 4 + 6 * r;
+            const int64_t start = t.u16(rec), last = t.u16(rec + 2), first = t.u16(rec + 4);
+            if (last >= start) maxIndex = std::max(maxIndex, first + last - start);
+        }
+    }
+    return true;  // other formats give no index at all
+}
+
+bool checkClassDef(const Bytes& t, uint64_t at) {
+    if (!t.has(at, 2)) return false;
+    const uint16_t format = t.u16(at);
+    if (format == 1) return t.has(at, 6) && t.has(at + 6, 2u * t.u16(at + 4));
+    if (format == 2) return t.has(at, 4) && t.has(at + 4, 6u * t.u16(at + 2));
+    return true;
+}
+
+// Pair adjustments, exactly as far as stb_truetype follows them.
+bool checkGpos(const Bytes& t) {
+    if (!t.has(0, 10)) return false;
+    if (t.u16(0) != 1 || t.u16(2) != 0) return true;  // a version it does not read
+    const uint64_t list = t.u16(8);
+    if (!t.has(list, 2)) return false;
+    const uint64_t lookups = t.u16(list);
+    if (!t.has(list + 2, 2 * lookups)) return false;
+    for (uint64_t i = 0; i < lookups; ++i) {
+        const uint64_t lookup = list + t.u16(list + 2 + 2 * i);
+        if (!t.has(lookup, 6)) return false;
+        if (t.u16(lookup) != 2) continue;
+        const uint64_t subtables = t.u16(lookup + 4);
+        if (!t.has(lookup + 6, 2 * subtables)) return false;
+        for (uint64_t s = 0; s < subtables; ++s) {
+            const uint64_t table = lookup + t.u16(lookup + 6 + 2 * s);
+            if (!t.has(table, 4)) return false;
+            int64_t maxIndex = -1;
+            if (!checkCoverage(t, table + t.u16(table + 2), maxIndex)) return false;
+            if (maxIndex < 0) continue;
+            const uint16_t format = t.u16(table);
+            if (format == 1) {
+                if (!t.has(table, 10)) return false;
+                if (t.u16(table + 4) != 4 || t.u16(table + 6) != 0) continue;
+                const uint64_t sets = t.u16(table + 8);
+                const uint64_t offsets = static_cast<uint64_t>(maxIndex) + 1;
+                if (!t.has(table + 10, 2 * offsets)) return false;
+                for (uint64_t c = 0; c < offsets; ++c) {
+                    const uint64_t pairs = table + t.u16(table + 10 + 2 * c);
+                    if (!t.has(pairs, 2)) return false;
+                    if (c < sets && !t.has(pairs + 2, 4u * t.u16(pairs))) return false;
+                }
+            } else if (format == 2) {
+                if (!t.has(table, 16)) return false;
+                if (t.u16(table + 4) != 4 || t.u16(table + 6) != 0) continue;
+                if (!checkClassDef(t, table + t.u16(table + 8))) return false;
+                if (!checkClassDef(t, table + t.u16(table + 10))) return false;
+                const uint64_t records = uint64_t{t.u16(table + 12)} * t.u16(table + 14);
+                if (!t.has(table + 16, 2 * records)) return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool checkKern(const Bytes& t) {
+    if (!t.has(0, 12)) return false;
+    if (t.u16(2) < 1 || t.u16(8) != 1) return true;  // nothing stb_truetype reads further
+    return t.has(18, 6u * t.u16(10));
+}
+
+// The character-map subtable stb_truetype would choose: the last Unicode one.
+bool chooseCharMap(const Bytes& cmap, uint64_t& subtable) {
+    if (!cmap.has(0, 4)) return false;
+    const uint64_t records = cmap.u16(2);
+    if (!cmap.has(4, 8 * records)) return false;
+    subtable = 0;
+    for (uint64_t i = 0; i < records; ++i) {
+        const uint64_t rec = 4 + 8 * i;
+        const uint16_t platform = cmap.u16(rec), encoding = cmap.u16(rec + 2);
+        const bool unicode =
+            platform == STBTT_PLATFORM_ID_UNICODE ||
+            (platform == STBTT_PLATFORM_ID_MICROSOFT &&
+             (encoding == STBTT_MS_EID_UNICODE_BMP || encoding == STBTT_MS_EID_UNICODE_FULL));
+        if (unicode) subtable = cmap.u32(rec + 4);
+    }
+    return subtable != 0;
+}
+
+bool checkCharMap(const Bytes& cmap, uint64_t at, int& format) {
+    if (!cmap.has(at, 2)) return false;
+    format = cmap.u16(at);
+    switch (format) {
+        case 0:
+            return cmap.has(at, 6 + 256);
+        case 4:
+            return cmap.has(at, 14) && cmap.has(at + 14, 8u * (cmap.u16(at + 6) / 2) + 2);
+        case 6:
+            return cmap.has(at, 10) && cmap.has(at + 10, 2u * cmap.u16(at + 8));
+        case 12:
+        case 13:
+            return cmap.has(at, 16) && cmap.has(at + 16, 12u * uint64_t{cmap.u32(at + 12)});
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+bool FontFile::open(std::string bytes, std::string& why) {
+    bytes_ = std::move(bytes);
+    info_ = stbtt_fontinfo{};
+    glyphCount_ = 0;
+    outline_.clear();
+    const Bytes file{reinterpret_cast<const uint8_t*>(bytes_.data()), bytes_.size()};
+
+    if (!file.has(0, 12)) {
+        why = "too short for a font";
+        return false;
+    }
+    const uint32_t version = file.u32(0);
+    if (version != 0x00010000u && version != 0x74727565u /* "true" */) {
+        why = "not a TrueType font with outlines";
+        return false;
+    }
+    const uint64_t tables = file.u16(4);
+    if (!file.has(12, 16 * tables)) {
+        why = "table directory cut off";
+        return false;
+    }
+    const char* const names[] = {"cmap", "head", "hhea", "hmtx", "maxp",
+                                 "loca", "glyf", "kern", "GPOS"};
+    enum { kCmap, kHead, kHhea, kHmtx, kMaxp, kLoca, kGlyf, kKern, kGpos, kCount };
+    Table found[kCount];
+    for (uint64_t i = 0; i < tables; ++i) {
+        const uint64_t rec = 12 + 16 * i;
+        if (!file.has(file.u32(rec + 8), file.u32(rec + 12))) {
+            why = "table " + std::string(bytes_, static_cast<size_t>(rec), 4) +
+                  " lies outside the file";
+            return false;
+        }
+        for (int t = 0; t < kCount; ++t) {
+            // stb_truetype takes the first entry of a name; so do we.
+            if (found[t].found || std::memcmp(file.data + rec, names[t], 4) != 0) continue;
+            found[t] = Table{file.u32(rec + 8), file.u32(rec + 12), rec, true};
+        }
+    }
+    const uint64_t minimum[] = {4, 54, 36, 4, 6, 2, 0};
+    for (int t = kCmap; t <= kGlyf; ++t) {
+        if (!found[t].found || found[t].length < minimum[t]) {
+            why = std::string("table ") + names[t] + (found[t].found ? " too short" : " missing");
+            return false;
+        }
+    }
+    const Bytes head = viewOf(file, found[kHead]);
+    const Bytes hhea = viewOf(file, found[kHhea]);
+    const Bytes hmtx = viewOf(file, found[kHmtx]);
+    const Bytes loca = viewOf(file, found[kLoca]);
+    const Bytes glyf = viewOf(file, found[kGlyf]);
+    const Bytes cmap = viewOf(file, found[kCmap]);
+
+    const uint16_t unitsPerEm = head.u16(18);
+    const uint16_t locFormat = head.u16(50);
+    if (unitsPerEm < 16 || unitsPerEm > 16384 || locFormat > 1) {
+        why = "bad head table";
+        return false;
+    }
+    const int glyphs = viewOf(file, found[kMaxp]).u16(4);
+    const uint64_t longMetrics = hhea.u16(34);
+    const uint64_t shortMetrics =
+        longMetrics < static_cast<uint64_t>(glyphs) ? glyphs - longMetrics : 0;
+    if (glyphs < 1 || longMetrics < 1 || !hmtx.has(0, 4 * longMetrics + 2 * shortMetrics)) {
+        why = "glyph metrics cut off";
+        return false;
+    }
+    if (!loca.has(0, (locFormat ? 4u : 2u) * (static_cast<uint64_t>(glyphs) + 1))) {
+        why = "glyph locations cut off";
+        return false;
+    }
+    uint64_t subtable = 0;
+    int format = 0;
+    if (!chooseCharMap(cmap, subtable) || !checkCharMap(cmap, subtable, format)) {
+        why = "no readable Unicode character map";
+        return false;
+    }
+
+    GlyphChecker checker(glyf, loca, locFormat == 1, glyphs);
+    outline_.assign(static_cast<size_t>(glyphs), 0);
+    int sound = 0;
+    for (int g = 0; g < glyphs; ++g) {
+        outline_[static_cast<size_t>(g)] = checker.sound(g, 0) ? 1 : 0;
+        sound += outline_[static_cast<size_t>(g)];
+    }
+    if (sound == 0) {
+        why = "no glyph outline is readable";
+        return false;
+    }
+
+    // Kerning that does not hold together is hidden (its name changed in our copy of the
+    // directory): the text is then set without it rather than not at all.
+    auto hide = [&](const Table& table) { bytes_[static_cast<size_t>(table.record)] = '-'; };
+    if (found[kKern].found && !checkKern(viewOf(file, found[kKern]))) hide(found[kKern]);
+    if (found[kGpos].found && !checkGpos(viewOf(file, found[kGpos]))) hide(found[kGpos]);
+
+    auto* data = reinterpret_cast<unsigned char*>(bytes_.data());
+    if (!stbtt_InitFont(&info_, data, 0) ||
+        info_.index_map != static_cast<int>(found[kCmap].offset + subtable) ||
+        info_.numGlyphs != glyphs) {
+        why = "not readable";
+        outline_.clear();
+        return false;
+    }
+    glyphCount_ = glyphs;
+    charMap_ = static_cast<uint32_t>(found[kCmap].offset + subtable);
+    charMapEnd_ = static_cast<uint32_t>(found[kCmap].offset + found[kCmap].length);
+    charMapFormat_ = format;
+    return true;
+}
+
+int FontFile::glyphFor(uint32_t cp) const {
+    if (glyphCount_ == 0) return 0;
+    const Bytes t{reinterpret_cast<const uint8_t*>(bytes_.data()) + charMap_,
+                  charMapEnd_ - charMap_};
+    uint32_t glyph = 0;
+    switch (charMapFormat_) {
+        case 0:
+            if (cp < 256) glyph = t.data[6 + cp];
+            break;
+        case 6: {
+            const uint32_t first = t.u16(6), count = t.u16(8);
+            if (cp >= first && cp - first < count) glyph = t.u16(10 + 2 * uint64_t{cp - first});
+            break;
+        }
+        case 4: {
+            if (cp > 0xFFFF) break;
+            const uint64_t segments = t.u16(6) / 2;
+            const uint64_t ends = 14, starts = ends + 2 * segments + 2;
+            const uint64_t deltas = starts + 2 * segments, ranges = deltas + 2 * segments;
+            // The first segment whose end is at or after the character.
+            uint64_t lo = 0, hi = segments;
+            while (lo < hi) {
+                const uint64_t mid = (lo + hi) / 2;
+                if (t.u16(ends + 2 * mid) < cp) {
+                    lo = mid + 1;
+                } else {
+                    hi = mid;
+                }
+            }
+            if (lo == segments) break;
+            const uint32_t start = t.u16(starts + 2 * lo);
+            if (cp < start) break;
+            const uint64_t rangeAt = ranges + 2 * lo;
+            const uint16_t range = t.u16(rangeAt);
+            if (range == 0) {
+                glyph = static_cast<uint16_t>(cp + t.u16(deltas + 2 * lo));
+            } else {
+                const uint64_t at = rangeAt + range + 2 * uint64_t{cp - start};
+                // As stb_truetype reads it: the array's entry as it stands.
+                if (t.has(at, 2)) glyph = t.u16(at);
+            }
+            break;
+        }
+        case 12:
+        case 13: {
+            uint64_t lo = 0, hi = t.u32(12);
+            while (lo < hi) {
+                const uint64_t mid = (lo + hi) / 2;
+                const uint64_t group = 16 + 12 * mid;
+                if (cp < t.u32(group)) {
+                    hi = mid;
+                } else if (cp > t.u32(group + 4)) {
+                    lo = mid + 1;
+                } else {
+                    const uint32_t first = t.u32(group + 8);
+                    glyph = charMapFormat_ == 12 ? first + (cp - t.u32(group)) : first;
+                    break;
+                }
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return glyph < static_cast<uint32_t>(glyphCount_) ? static_cast<int>(glyph) : 0;
+}
+
+bool FontFile::hasOutline(int glyph) const {
+    return glyph >= 0 && glyph < glyphCount_ && outline_[static_cast<size_t>(glyph)] != 0;
+}
+
+}  // namespace tw

@@ -1,0 +1,343 @@
+// The grown-ups' corner: the stored levels as the games store them, starting a game over, the
+// sound settings, the about page with its licence texts, the way back, and that every page
+// fits the design size and the phone layout with text no smaller than the games' names.
+#include "grown_ups_corner.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game_harness.h"
+#include "game_progress.h"
+#include "game_state.h"
+#include "gate_driver.h"
+#include "main_screen.h"
+#include "minigame_factory.h"
+#include "minigame_frame.h"
+#include "tarnwick_version.h"
+
+namespace {
+
+std::string storeWith(const std::map<std::string, int>& levels) {
+    nlohmann::json j = {{"Launch", true}, {"MusicOnOff", true}, {"SFXOnOff", true}};
+    for (const auto& [key, value] : levels) j[key] = value;
+    return j.dump();
+}
+
+struct Corner {
+    explicit Corner(std::optional<std::string> store = std::nullopt,
+                    tw::Size frame = tw::Size(768, 1024),
+                    GrownUpsCorner::Page page = GrownUpsCorner::Page::Progress)
+        : h(options(std::move(store), frame)) {
+        EXPECT_TRUE(h.launch());
+        h.runSeconds(2.0);
+        h.show(GrownUpsCorner::createScene(page));
+        corner = h.screen<GrownUpsCorner>();
+    }
+    static HarnessOptions options(std::optional<std::string> store, tw::Size frame) {
+        HarnessOptions o;
+        o.ensureAssets = kMenuAssets;
+        o.storeJson = std::move(store);
+        o.frameSize = frame;
+        return o;
+    }
+    GameHarness h;
+    GrownUpsCorner* corner = nullptr;
+};
+
+TEST(GrownUpsCorner, ShowsEachGamesLevelAsTheGamesStoreIt) {
+    struct Case {
+        std::map<std::string, int> stored;
+        // Expected level text per game index.
+        std::array<const char*, 7> texts;
+    };
+    const Case cases[] = {
+        {{},
+         {"level 1 of 65", "level 1 of 324", "level 1 of 65", "level 1 of 324", "level 1 of 23",
+          "level 1 of 32", "0 levels done"}},
+        {{{"GlobleLevel_0", 17},
+          {"GlobleLevel_1", 323},
+          {"GlobleLevel_2", 65},
+          {"GlobleLevel_3", 100},
+          {"GlobleLevel_4", 2},
+          {"GlobleLevel_5", 30},
+          {"GlobleLevel_6", 12}},
+         {"level 18 of 65", "level 324 of 324", "level 1 of 65", "level 101 of 324",
+          "level 3 of 23", "level 4 of 32", "12 levels done"}},
+        // ABC: 53 is its last played level, 54 to 65 open level 0; Maths counts one.
+        {{{"GlobleLevel_4", 53}, {"GlobleLevel_5", 310}, {"GlobleLevel_6", 1}},
+         {"level 1 of 65", "level 1 of 324", "level 1 of 65", "level 1 of 324", "level 23 of 23",
+          "level 32 of 32", "1 level done"}},
+        {{{"GlobleLevel_4", 54}, {"GlobleLevel_0", -5}, {"GlobleLevel_5", 320}},
+         {"level 1 of 65", "level 1 of 324", "level 1 of 65", "level 1 of 324", "level 1 of 23",
+          "level 1 of 32", "0 levels done"}},
+        {{{"GlobleLevel_4", 9}},
+         {"level 1 of 65", "level 1 of 324", "level 1 of 65", "level 1 of 324", "level 6 of 23",
+          "level 1 of 32", "0 levels done"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(storeWith(c.stored));
+        Corner k(storeWith(c.stored));
+        ASSERT_NE(k.corner, nullptr);
+        for (int g = 0; g < kGameCount; ++g) {
+            SCOPED_TRACE(g);
+            EXPECT_EQ(k.corner->gameLabels[g]->string(), gameDisplayName(g));
+            EXPECT_EQ(k.corner->levelLabels[g]->string(), c.texts[static_cast<size_t>(g)]);
+            const GameProgress p = gameProgress(g, k.h.engine().store());
+            if (p.levelCount == 0) {
+                // Maths has no end, so no bar.
+                EXPECT_EQ(k.corner->progressBars[g], nullptr);
+                continue;
+            }
+            // The bar is filled by the share of the game's levels already behind the child.
+            tw::Sprite* bar = k.corner->progressBars[g];
+            ASSERT_NE(bar, nullptr);
+            const float full = 440.0f / bar->contentSize().width;
+            EXPECT_NEAR(bar->scaleX(), full * (p.level - 1) / p.levelCount, 1e-4);
+        }
+        // Looking changes nothing.
+        EXPECT_TRUE(k.h.storeRecordsSince(0).empty());
+    }
+}
+
+TEST(GrownUpsCorner, StartOverAsksFirstThenStartsOnlyThatGameAtItsFirstLevel) {
+    const std::map<std::string, int> stored = {{"GlobleLevel_0", 17},  {"GlobleLevel_4", 9},
+                                               {"GlobleLevel_5", 120}, {"MemoryLevel", 12},
+                                               {"GlobleLevel_6", 40},  {"GlobleLevel_2", 33}};
+    struct Case {
+        int game;
+        std::vector<std::string> writes;
+    };
+    const Case cases[] = {
+        {kGameABC, {"set GlobleLevel_4 0", "save"}},
+        {kGameMatchThePair, {"set GlobleLevel_5 0", "set MemoryLevel 0", "save"}},
+        {kGameMaths, {"set GlobleLevel_6 0", "save"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.game);
+        Corner k(storeWith(stored));
+        // No: nothing written, and the Back key closes the question just the same.
+        size_t mark = k.h.mark();
+        k.h.tapNode(k.corner->startOverButtons[c.game]);
+        EXPECT_EQ(k.corner->confirmingGame(), c.game);
+        k.h.tapNode(k.corner->noButton);
+        EXPECT_EQ(k.corner->confirmingGame(), -1);
+        k.h.tapNode(k.corner->startOverButtons[c.game]);
+        k.h.keyBack();
+        EXPECT_EQ(k.corner->confirmingGame(), -1);
+        EXPECT_EQ(k.h.screen<GrownUpsCorner>(), k.corner);
+        // Taps beside the question do not reach the page under it.
+        k.h.tapNode(k.corner->startOverButtons[c.game]);
+        k.h.tapNode(k.corner->tabButtons[2]);
+        EXPECT_EQ(k.corner->page(), GrownUpsCorner::Page::Progress);
+        EXPECT_TRUE(k.h.storeRecordsSince(mark).empty());
+        // Yes: one save of the game's first level.
+        mark = k.h.mark();
+        k.h.tapNode(k.corner->yesButton);
+        EXPECT_EQ(k.h.storeRecordsSince(mark), c.writes);
+        EXPECT_EQ(k.corner->confirmingGame(), -1);
+        EXPECT_EQ(k.corner->levelLabels[c.game]->string(),
+                  c.game == kGameMaths
+                      ? "0 levels done"
+                      : "level 1 of " +
+                            std::to_string(gameProgress(c.game, k.h.engine().store()).levelCount));
+        // On disk too, and the other games keep theirs.
+        const auto disk = nlohmann::json::parse(k.h.storeJson());
+        for (const auto& [key, value] : stored) {
+            const bool reset = key == globleLevelKey(c.game) ||
+                               (c.game == kGameMatchThePair && key == "MemoryLevel");
+            EXPECT_EQ(disk.value(key, -1), reset ? 0 : value) << key;
+        }
+        // The game itself opens at its first level; another game at its stored one.
+        k.h.show(createMinigameScene(c.game));
+        auto* game = dynamic_cast<MinigameFrame*>(k.h.runningLayer());
+        ASSERT_NE(game, nullptr);
+        if (c.game != kGameMaths) {
+            EXPECT_EQ(game->storedLevel, 0);
+        }
+        k.h.show(createMinigameScene(kGameMatchTheSpelling));
+        game = dynamic_cast<MinigameFrame*>(k.h.runningLayer());
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(game->storedLevel, 17);
+    }
+}
+
+TEST(GrownUpsCorner, SettingsSwitchEffectsMusicAndVoiceAndTheSoundButtonSwitchesAll) {
+    Corner k;
+    k.h.tapNode(k.corner->tabButtons[1]);
+    ASSERT_EQ(k.corner->page(), GrownUpsCorner::Page::Settings);
+    tw::AudioEngine& audio = k.h.engine().audio();
+    struct Case {
+        int which;
+        const char* key;
+        std::function<bool()> global;
+        std::function<float()> volume;
+        float onVolume;
+    };
+    const Case cases[] = {
+        {0, "SFXOnOff", [] { return SFX; }, [&] { return audio.effectsVolume(); }, 1.0f},
+        {1, "MusicOnOff", [] { return MUSIC; }, [&] { return audio.backgroundMusicVolume(); },
+         0.3f},
+        {2, "VoiceOnOff", nullptr, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        for (bool on : {false, true}) {
+            const size_t mark = k.h.mark();
+            k.h.tapNode(k.corner->switchButtons[c.which]);
+            EXPECT_EQ(k.h.storeRecordsSince(mark),
+                      (std::vector<std::string>{
+                          std::string("set ") + c.key + (on ? " true" : " false"), "save"}));
+            EXPECT_EQ(k.corner->switchLabels[c.which]->string(), on ? "On" : "Off");
+            if (c.global) {
+                EXPECT_EQ(c.global(), on);
+            }
+            if (c.volume) {
+                EXPECT_FLOAT_EQ(c.volume(), on ? c.onVolume : 0.0f);
+            }
+        }
+    }
+    // Everything off here; the main menu's sound button then switches all three on together.
+    for (int i = 0; i < GrownUpsCorner::kSettingCount; ++i) {
+        k.h.tapNode(k.corner->switchButtons[i]);
+    }
+    k.h.show(MainScreen::createScene());
+    auto* menu = k.h.screen<MainScreen>();
+    EXPECT_FLOAT_EQ(audio.backgroundMusicVolume(), 0.0f);
+    k.h.runSeconds(3.5);
+    k.h.tapNode(menu->soundButton);
+    const tw::KeyValueStore& store = k.h.engine().store();
+    EXPECT_TRUE(store.getBool("SFXOnOff") && store.getBool("MusicOnOff") &&
+                store.getBool("VoiceOnOff"));
+    EXPECT_FLOAT_EQ(audio.backgroundMusicVolume(), 0.3f);
+}
+
+TEST(GrownUpsCorner, AboutShowsTheVersionCreditsAndEveryLicenceText) {
+    Corner k(std::nullopt, tw::Size(768, 1024), GrownUpsCorner::Page::About);
+    GrownUpsCorner* c = k.corner;
+    const auto& pages = c->aboutPages();
+    ASSERT_GT(pages.size(), 3u);
+    EXPECT_NE(pages[0].find(std::string("version ") + kTarnwickVersion), std::string::npos);
+    EXPECT_EQ(c->aboutLabel->string(), pages[0]);
+    EXPECT_EQ(c->aboutPageLabel->string(), "1 / " + std::to_string(pages.size()));
+    std::string all;
+    for (const auto& p : pages) all += p + "\n";
+    for (const char* notice :
+         {"SIL OPEN FONT LICENSE Version 1.1", "Copyright (c) 2010-2013 by tyPoland",
+          "Carnegie Mellon University", "MIT License", "Copyright (c) Microsoft Corporation.",
+          "Apache License", "Noto Emoji", "CC BY 4.0", "Andika"}) {
+        EXPECT_NE(all.find(notice), std::string::npos) << notice;
+    }
+    // Each page fits the page's 18 lines.
+    auto probe = tw::Label::createWithTTF("", "calibrib.ttf", 40, tw::Size(700, 0));
+    for (const auto& p : pages) {
+        probe->setString(p);
+        EXPECT_LE(probe->lineCount(), 18);
+    }
+    // Page by page, and no further than the ends.
+    k.h.tapNode(c->prevButton);
+    EXPECT_EQ(c->aboutPageIndex(), 0);
+    k.h.tapNode(c->nextButton);
+    EXPECT_EQ(c->aboutPageIndex(), 1);
+    EXPECT_EQ(c->aboutLabel->string(), pages[1]);
+    for (size_t i = 0; i < pages.size() + 2; ++i) k.h.tapNode(c->nextButton);
+    EXPECT_EQ(c->aboutPageIndex(), static_cast<int>(pages.size()) - 1);
+    EXPECT_EQ(c->nextButton->opacity(), 150);
+}
+
+TEST(GrownUpsCorner, AMissingLicenceFileShowsAPlaceholderAndLogsOnce) {
+    HarnessOptions o = Corner::options(std::nullopt, tw::Size(768, 1024));
+    o.ensureAssets.push_back("licences.txt");  // a fresh asset folder we may change
+    GameHarness h(o);
+    ASSERT_TRUE(h.launch());
+    std::filesystem::remove(h.assetsDir() + "/licences.txt");
+    h.show(GrownUpsCorner::createScene(GrownUpsCorner::Page::About));
+    auto* c = h.screen<GrownUpsCorner>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(h.log().warningCount(tw::Warning::MissingTextFile), 1);
+    // The credits, then one page that says what is missing.
+    const auto credits = paginateText(cornerCreditsText(), "calibrib.ttf", 40, 700, 18);
+    ASSERT_EQ(c->aboutPages().size(), credits.size() + 1);
+    EXPECT_NE(c->aboutPages().back().find("missing"), std::string::npos);
+}
+
+TEST(GrownUpsCorner, BackButtonFadesToTheMenuAndTheBackKeyGoesAtOnce) {
+    {
+        Corner k;
+        const size_t mark = k.h.mark();
+        k.h.tapNode(k.corner->backButton);
+        EXPECT_EQ(k.h.effectsSince(mark), std::vector<std::string>{"tap button.mp3"});
+        k.h.runFrames(1);
+        EXPECT_TRUE(k.h.director().isInTransition());
+        k.h.runSeconds(1.0);
+        EXPECT_NE(k.h.screen<MainScreen>(), nullptr);
+    }
+    {
+        Corner k;
+        k.h.keyBack();
+        k.h.runFrames(1);
+        EXPECT_NE(k.h.screen<MainScreen>(), nullptr);
+        EXPECT_FALSE(k.h.director().isInTransition());
+    }
+}
+
+// Every picture and text of every page (and of the question and of the gate) lies inside the
+// window, on the tablet's 3:4 and the phone's 9:16, and no text is smaller than the games'
+// largest names (40).
+TEST(GrownUpsCorner, EveryPageFitsTheScreenWithTextAtLeastAsLargeAsTheNames) {
+    for (tw::Size frame : {tw::Size(768, 1024), tw::Size(450, 800)}) {
+        SCOPED_TRACE(frame.width);
+        Corner k(std::nullopt, frame);
+        const auto check = [&](tw::Node* root, const char* what) {
+            SCOPED_TRACE(what);
+            std::function<void(tw::Node*)> walk = [&](tw::Node* n) {
+                if (!n->isVisible()) return;
+                if (auto* label = dynamic_cast<tw::Label*>(n)) {
+                    EXPECT_GE(label->fontSize(), 40) << label->string();
+                }
+                const bool backdrop =
+                    dynamic_cast<tw::Sprite*>(n) &&
+                    (static_cast<tw::Sprite*>(n)->textureName() == "lvl_bg.png" ||
+                     static_cast<tw::Sprite*>(n)->textureName() == "bg_blank.png");
+                if ((dynamic_cast<tw::Sprite*>(n) || dynamic_cast<tw::Label*>(n)) && !backdrop) {
+                    const tw::Rect b = n->boundingBox();
+                    for (tw::Vec2 corner :
+                         {tw::Vec2(b.minX(), b.minY()), tw::Vec2(b.maxX(), b.maxY())}) {
+                        const tw::Vec2 px = k.h.toPixels(n->parent(), corner);
+                        EXPECT_TRUE(px.x >= -0.5f && px.x <= frame.width + 0.5f && px.y >= -0.5f &&
+                                    px.y <= frame.height + 0.5f)
+                            << n->kind() << " " << px.x << "," << px.y;
+                    }
+                }
+                for (const auto& child : n->children()) walk(child.get());
+            };
+            walk(root);
+        };
+        check(k.h.runningScene(), "progress");
+        k.h.tapNode(k.corner->startOverButtons[kGameMaths]);
+        check(k.h.runningScene(), "start over");
+        k.h.keyBack();
+        k.h.tapNode(k.corner->tabButtons[1]);
+        check(k.h.runningScene(), "settings");
+        k.h.tapNode(k.corner->tabButtons[2]);
+        for (size_t i = 0; i < k.corner->aboutPages().size(); ++i) {
+            check(k.h.runningScene(), "about");
+            k.h.tapNode(k.corner->nextButton);
+        }
+        k.h.show(MainScreen::createScene());
+        k.h.runSeconds(3.5);
+        auto* menu = k.h.screen<MainScreen>();
+        k.h.tapNode(menu->cornerButton);
+        check(menu->gate, "gate");
+        check(menu->cornerButton, "corner button");
+    }
+}
+
+}  // namespace
