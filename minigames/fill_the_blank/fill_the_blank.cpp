@@ -176,6 +176,7 @@ void FillTheBlank::buildContent() {
 }
 
 bool FillTheBlank::onTouchBegan(const tw::Touch&) {
+    pictureTouched_ = false;
     for (int k = 0; k < kAnswers; ++k) {
         tw::Sprite* button = answerButtons[k];
         // A letter that is still shrinking, shaking or flying ignores taps.

@@ -120,6 +120,7 @@ void FindTheName::buildContent() {
 }
 
 bool FindTheName::onTouchBegan(const tw::Touch&) {
+    pictureTouched_ = false;
     // Input is off from the right tap until the next scene, so this never finds the level
     // done; it is the guard that a finished level is never advanced twice.
     if (isLvlDone()) return true;
