@@ -1,4 +1,5 @@
-# The front door: `make play` sets up and plays, `make test` sets up and runs every test.
+# The front door: `make play` sets up and plays, `make test` sets up and runs every test,
+# `make check` runs the fast ones (all but the slow and browser labels) for the edit-test loop.
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/asan
@@ -6,7 +7,7 @@ ASSET_DIR := build/assets
 # `make install` puts the game under PREFIX (and below DESTDIR when that is set, for staging).
 PREFIX ?= /usr/local
 
-.PHONY: play test build setup assets bench shots clean web serve install uninstall deb
+.PHONY: play test check build setup assets bench shots clean web serve install uninstall deb
 
 play: build
 	./build/tarnwick $(ARGS)
@@ -25,6 +26,11 @@ test: build web deb
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON -DTW_BENCH=OFF
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	ctest --test-dir $(TEST_DIR) -j $(JOBS) --output-on-failure
+
+check: setup assets
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON -DTW_BENCH=OFF
+	cmake --build $(TEST_DIR) -j $(JOBS)
+	ctest --test-dir $(TEST_DIR) -j $(JOBS) -LE '^(slow|browser)$$' --output-on-failure
 
 install: build
 	cmake --install $(RELEASE_DIR) --prefix $(PREFIX)

@@ -14,6 +14,10 @@ int levelUp = 0;
 bool isPushScene = false;
 tw::Vec2 location;
 
+void storeLocation(const tw::Node& layer, const tw::Touch& touch) {
+    location = layer.convertToNodeSpace(touch.location);
+}
+
 void resetGameState() {
     MUSIC = false;
     SFX = false;

@@ -3,9 +3,15 @@
 // needs locking.
 #pragma once
 
+#include <iterator>
 #include <string>
 
 #include "geometry.h"
+
+namespace tw {
+class Node;
+struct Touch;
+}  // namespace tw
 
 // Background music wanted (from "MusicOnOff" at launch).
 extern bool MUSIC;
@@ -24,6 +30,9 @@ extern int levelUp;
 extern bool isPushScene;
 // The last touch point, in the coordinates of the layer that received it.
 extern tw::Vec2 location;
+// What every touch handler of every screen does first: stores the touch point, converted into
+// `layer`'s coordinates, in `location`.
+void storeLocation(const tw::Node& layer, const tw::Touch& touch);
 
 // Puts every global back to its process-start value (a fresh process in tests).
 void resetGameState();
@@ -44,12 +53,24 @@ constexpr const char* kKeyVoiceOnOff = "VoiceOnOff";
 // "GlobleLevel_%d" formatted with a game index.
 std::string globleLevelKey(int gameIndex);
 
-// Game indexes, as the picker's icons, playLvl and the level-complete layer use them.
-constexpr int kGameMatchTheSpelling = 0;
-constexpr int kGameFillTheBlank = 1;
-constexpr int kGameMatchTheShape = 2;
-constexpr int kGameFindTheName = 3;
-constexpr int kGameABC = 4;
-constexpr int kGameMatchThePair = 5;
-constexpr int kGameMaths = 6;
-constexpr int kGameCount = 7;
+// Game indexes, as the picker's icons, playLvl and the level-complete layer use them: one
+// constant per line of game_list.h, from kGameMatchTheSpelling = 0 to kGameMaths = 6.
+#define TW_GAME(index, constant, folder, Class) constexpr int constant = index;
+#include "game_list.h"
+
+namespace game_list_detail {
+constexpr int kIndices[] = {
+#define TW_GAME(index, constant, folder, Class) index,
+#include "game_list.h"
+};
+constexpr bool countsUpFromZero() {
+    for (int i = 0; i < static_cast<int>(std::size(kIndices)); ++i) {
+        if (kIndices[i] != i) return false;
+    }
+    return true;
+}
+}  // namespace game_list_detail
+
+constexpr int kGameCount = static_cast<int>(std::size(game_list_detail::kIndices));
+static_assert(game_list_detail::countsUpFromZero(),
+              "game_list.h: the game indices must count 0, 1, 2, ... in the order of the lines");

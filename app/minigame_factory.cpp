@@ -1,6 +1,7 @@
 #include "minigame_factory.h"
 
 #include <array>
+#include <cstdio>
 
 #include "game_state.h"
 
@@ -13,7 +14,14 @@ bool inRange(int gameIndex) { return gameIndex >= 0 && gameIndex < kGameCount; }
 }  // namespace
 
 void setMinigameFactory(int gameIndex, SceneFactory f) {
-    if (inRange(gameIndex)) factories()[gameIndex] = f;
+    if (!inRange(gameIndex)) {
+        // A game registered without its line in game_list.h would never show in the picker.
+        std::fprintf(stderr,
+                     "E/minigames: no game index %d in app/game_list.h (0..%d); not registered\n",
+                     gameIndex, kGameCount - 1);
+        return;
+    }
+    factories()[gameIndex] = f;
 }
 
 bool hasMinigameFactory(int gameIndex) {

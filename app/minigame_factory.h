@@ -3,11 +3,9 @@
 // an index without a registered game yields nullptr and the caller goes back to the picker.
 #pragma once
 
-#include "ref.h"
-#include "scene.h"
+#include "scene_factory.h"
 
-using SceneFactory = tw::RefPtr<tw::Scene> (*)();
-
+// An index outside 0..kGameCount-1 registers nothing and logs one error line to stderr.
 void setMinigameFactory(int gameIndex, SceneFactory f);
 // nullptr for an index out of range or without a registered game.
 tw::RefPtr<tw::Scene> createMinigameScene(int gameIndex);

@@ -17,8 +17,11 @@ void warn(tw::Warning w, const std::string& detail) {
 
 // A refused address leaves the value before it (the default, or the file's) in force, and
 // says so: a typing error in a setting should not pass unnoticed.
+// An empty value is no address at all (the shipped default): nothing to refuse.
 void takeUrl(const char* name, const std::string& value, std::string& into) {
-    if (tw::isOpenableUrl(value)) {
+    if (value.empty()) {
+        into.clear();
+    } else if (tw::isOpenableUrl(value)) {
         into = value;
     } else {
         warn(tw::Warning::RefusedSetting, std::string(name) + " " + value.substr(0, 200));

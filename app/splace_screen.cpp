@@ -1,11 +1,19 @@
 #include "splace_screen.h"
 
+#include <cstdio>
+
 #include "layout.h"
-#include "main_screen.h"
 
 namespace {
 constexpr float kSplashSeconds = 2.0f;
+
+SceneFactory& nextScene() {
+    static SceneFactory factory = nullptr;
+    return factory;
 }
+}  // namespace
+
+void SplaceScreen::setNextScene(SceneFactory factory) { nextScene() = factory; }
 
 tw::RefPtr<tw::Scene> SplaceScreen::createScene() {
     auto scene = tw::Scene::create();
@@ -38,4 +46,10 @@ bool SplaceScreen::init() {
     return true;
 }
 
-void SplaceScreen::newGame() { tw::engine().director().replaceScene(MainScreen::createScene()); }
+void SplaceScreen::newGame() {
+    if (!nextScene()) {
+        std::fprintf(stderr, "E/splash: no next scene was set at launch; the splash stays\n");
+        return;
+    }
+    tw::engine().director().replaceScene(nextScene()());
+}

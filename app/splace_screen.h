@@ -2,6 +2,7 @@
 // no input: no touch listener, key input stays off.
 #pragma once
 
+#include "scene_factory.h"
 #include "tarnwick_engine.h"
 
 class SplaceScreen : public tw::Layer {
@@ -11,6 +12,9 @@ public:
     std::string className() const override { return "SplaceScreen"; }
     // Replaces the running scene with the main menu, without a fade.
     void newGame();
+    // The main menu's factory, set at launch by the program (tw_app does not link the menus).
+    // Without one, newGame leaves the splash showing and logs one error line to stderr.
+    static void setNextScene(SceneFactory factory);
 
     tw::Sprite* splashBack = nullptr;
     tw::Sprite* splashFront = nullptr;

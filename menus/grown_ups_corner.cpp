@@ -475,12 +475,8 @@ void GrownUpsCorner::backToMenu(bool fade) {
     }
 }
 
-void GrownUpsCorner::storeLocation(const tw::Touch& touch) {
-    location = convertToNodeSpace(touch.location);
-}
-
 bool GrownUpsCorner::onTouchBegan(const tw::Touch& touch) {
-    storeLocation(touch);
+    storeLocation(*this, touch);
     if (leaving_) return true;
     if (confirmGame_ >= 0) {
         if (hits(yesButton)) {
@@ -528,8 +524,8 @@ bool GrownUpsCorner::onTouchBegan(const tw::Touch& touch) {
     return true;
 }
 
-void GrownUpsCorner::onTouchMoved(const tw::Touch& touch) { storeLocation(touch); }
-void GrownUpsCorner::onTouchEnded(const tw::Touch& touch) { storeLocation(touch); }
+void GrownUpsCorner::onTouchMoved(const tw::Touch& touch) { storeLocation(*this, touch); }
+void GrownUpsCorner::onTouchEnded(const tw::Touch& touch) { storeLocation(*this, touch); }
 
 void GrownUpsCorner::onKeyReleased(int keyCode) {
     if (keyCode != tw::kKeyBack || leaving_) return;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game_state.h"
 #include "tarnwick_engine.h"
 
 class GrownUpsCorner : public tw::Layer {
@@ -44,10 +45,11 @@ public:
     // The page's nodes all hang under pageNode, made anew for each page.
     tw::Node* pageNode = nullptr;
     // Progress: per game index.
-    std::array<tw::Label*, 7> gameLabels{};
-    std::array<tw::Label*, 7> levelLabels{};    // "level 18 of 65", "12 levels done"
-    std::array<tw::Sprite*, 7> progressBars{};  // the filled part; its x scale is the share
-    std::array<tw::Sprite*, 7> startOverButtons{};
+    std::array<tw::Label*, kGameCount> gameLabels{};
+    std::array<tw::Label*, kGameCount> levelLabels{};  // "level 18 of 65", "12 levels done"
+    std::array<tw::Sprite*, kGameCount>
+        progressBars{};  // the filled part; its x scale is the share
+    std::array<tw::Sprite*, kGameCount> startOverButtons{};
     // Settings: effects, music, voice.
     std::array<tw::Sprite*, kSettingCount> switchButtons{};
     std::array<tw::Label*, kSettingCount> switchLabels{};
@@ -62,7 +64,6 @@ public:
     tw::Sprite* noButton = nullptr;
 
 private:
-    void storeLocation(const tw::Touch& touch);
     tw::Sprite* addButton(tw::Node* parent, const std::string& text, tw::Vec2 at, float width);
     tw::Label* addText(tw::Node* parent, const std::string& text, float size, tw::Vec2 at,
                        float width, tw::TextHAlignment align);

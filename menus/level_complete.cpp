@@ -97,10 +97,6 @@ void LevelComplete::onKeyReleased(int keyCode) {
     tw::engine().director().replaceScene(LevelScene::createScene());
 }
 
-void LevelComplete::storeLocation(const tw::Touch& touch) {
-    location = convertToNodeSpace(touch.location);
-}
-
 void LevelComplete::pressButton(tw::Sprite* button) {
     const float u = (layoutSx() + layoutSy()) / 2;
     tw::engine().audio().playEffect(kTapSound);
@@ -110,7 +106,7 @@ void LevelComplete::pressButton(tw::Sprite* button) {
 }
 
 bool LevelComplete::onTouchBegan(const tw::Touch& touch) {
-    storeLocation(touch);
+    storeLocation(*this, touch);
     const auto idleHit = [](tw::Sprite* button) {
         return button->boundingBox().containsPoint(location) &&
                button->numberOfRunningActions() == 0;
@@ -123,12 +119,12 @@ bool LevelComplete::onTouchBegan(const tw::Touch& touch) {
         levelUp = 0;
         pressButton(choiceButtons[1]);
         tw::RefPtr<tw::Scene> game = createMinigameScene(whichLevel);
-        // A game that is not built in yet: to the picker rather than a dead end.
+        // No game registered under the index: to the picker rather than a dead end.
         if (!game) game = LevelScene::createScene();
         director.replaceSceneWithFade(kSceneFadeSeconds, game);
     }
     return true;
 }
 
-void LevelComplete::onTouchMoved(const tw::Touch& touch) { storeLocation(touch); }
-void LevelComplete::onTouchEnded(const tw::Touch& touch) { storeLocation(touch); }
+void LevelComplete::onTouchMoved(const tw::Touch& touch) { storeLocation(*this, touch); }
+void LevelComplete::onTouchEnded(const tw::Touch& touch) { storeLocation(*this, touch); }

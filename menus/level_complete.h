@@ -31,7 +31,6 @@ public:
     std::array<tw::Sprite*, 2> choiceButtons{};
 
 private:
-    void storeLocation(const tw::Touch& touch);
     void pressButton(tw::Sprite* button);
 };
 

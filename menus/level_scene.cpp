@@ -18,6 +18,7 @@ constexpr uint8_t kEnabled = 255;
 // The last game index on the first page.
 constexpr int kLastOnFirstPage = 3;
 constexpr int kIconsPerPage = 4;
+static_assert(kGameCount <= 2 * kIconsPerPage, "the picker shows two pages of four games");
 }  // namespace
 
 tw::RefPtr<tw::Scene> LevelScene::createScene() {
@@ -101,7 +102,8 @@ bool LevelScene::init() {
 void LevelScene::playLvl() {
     if (whichLevel < 0 || whichLevel >= kGameCount) return;
     tw::RefPtr<tw::Scene> game = createMinigameScene(whichLevel);
-    // A game that is not built in yet: back to a fresh picker rather than a dead end.
+    // No game registered under the index (a program or test that registered none): back to a
+    // fresh picker rather than a dead end.
     if (!game) game = LevelScene::createScene();
     tw::engine().director().replaceSceneWithFade(kSceneFadeSeconds, game);
 }
@@ -109,10 +111,6 @@ void LevelScene::playLvl() {
 void LevelScene::onKeyReleased(int keyCode) {
     if (keyCode != tw::kKeyBack) return;
     tw::engine().director().replaceScene(MainScreen::createScene());
-}
-
-void LevelScene::storeLocation(const tw::Touch& touch) {
-    location = convertToNodeSpace(touch.location);
 }
 
 void LevelScene::runPulse(tw::Sprite* button, bool pageButton) {
@@ -138,7 +136,7 @@ void LevelScene::slidePages(bool toSecondPage) {
 }
 
 bool LevelScene::onTouchBegan(const tw::Touch& touch) {
-    storeLocation(touch);
+    storeLocation(*this, touch);
     const auto idleHit = [](tw::Sprite* node) {
         return node->boundingBox().containsPoint(location) && node->numberOfRunningActions() == 0;
     };
@@ -173,5 +171,5 @@ bool LevelScene::onTouchBegan(const tw::Touch& touch) {
     return true;
 }
 
-void LevelScene::onTouchMoved(const tw::Touch& touch) { storeLocation(touch); }
-void LevelScene::onTouchEnded(const tw::Touch& touch) { storeLocation(touch); }
+void LevelScene::onTouchMoved(const tw::Touch& touch) { storeLocation(*this, touch); }
+void LevelScene::onTouchEnded(const tw::Touch& touch) { storeLocation(*this, touch); }

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "game_state.h"
 #include "tarnwick_engine.h"
 
 class LevelScene : public tw::Layer {
@@ -17,8 +18,8 @@ public:
     void onTouchMoved(const tw::Touch& touch);
     void onTouchEnded(const tw::Touch& touch);
 
-    // Fades (1.0 s) to the minigame of whichLevel; goes nowhere for an index outside 0..6. An
-    // index whose minigame is not built in comes back to a fresh picker.
+    // Fades (1.0 s) to the minigame of whichLevel; goes nowhere for an index outside the game
+    // list. An index with no registered minigame comes back to a fresh picker.
     void playLvl();
 
     tw::Sprite* bgSprite = nullptr;
@@ -26,13 +27,13 @@ public:
     tw::Sprite* backButton = nullptr;
     tw::Sprite* nextButton = nullptr;
     tw::Sprite* prevButton = nullptr;
-    std::array<tw::Sprite*, 7> gameIcons{};
+    // One icon per game of the game list, by game index.
+    std::array<tw::Sprite*, kGameCount> gameIcons{};
     std::array<tw::Sprite*, 2> pageDots{};
     tw::Sprite* pageMarker = nullptr;
     tw::ParticleSystem* pickerParticles = nullptr;
 
 private:
-    void storeLocation(const tw::Touch& touch);
     void runPulse(tw::Sprite* button, bool pageButton);
     void slidePages(bool toSecondPage);
 };

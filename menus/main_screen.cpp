@@ -211,10 +211,6 @@ void MainScreen::ratePassed() {
         kSceneFadeSeconds, GrownUpsCorner::createScene(GrownUpsCorner::Page::About));
 }
 
-void MainScreen::storeLocation(const tw::Touch& touch) {
-    location = convertToNodeSpace(touch.location);
-}
-
 bool MainScreen::isReady(const tw::Sprite* button) { return button->opacity() == kReady; }
 
 void MainScreen::runPress(tw::Sprite* button) {
@@ -245,7 +241,7 @@ void MainScreen::toggleSound() {
 }
 
 bool MainScreen::onTouchBegan(const tw::Touch& touch) {
-    storeLocation(touch);
+    storeLocation(*this, touch);
     // The open gate has the touch already; nothing of the menu reacts under it.
     if (gate->isOpen()) return true;
     const auto hit = [](tw::Sprite* button) {
@@ -278,5 +274,5 @@ bool MainScreen::onTouchBegan(const tw::Touch& touch) {
     return true;
 }
 
-void MainScreen::onTouchMoved(const tw::Touch& touch) { storeLocation(touch); }
-void MainScreen::onTouchEnded(const tw::Touch& touch) { storeLocation(touch); }
+void MainScreen::onTouchMoved(const tw::Touch& touch) { storeLocation(*this, touch); }
+void MainScreen::onTouchEnded(const tw::Touch& touch) { storeLocation(*this, touch); }

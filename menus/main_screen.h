@@ -41,7 +41,6 @@ public:
     ParentalGate* gate = nullptr;
 
 private:
-    void storeLocation(const tw::Touch& touch);
     // (sx, sy * Scale_XY): each picture squashed for the phone layout.
     float menuScaleX() const;
     float menuScaleY() const;

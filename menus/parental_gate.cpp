@@ -176,7 +176,7 @@ void ParentalGate::pass() {
 
 bool ParentalGate::onTouchBegan(const tw::Touch& touch) {
     if (!isOpen_) return false;
-    location = convertToNodeSpace(touch.location);
+    storeLocation(*this, touch);
     tw::Sprite* right = keys[answer_[rightTaps_]];
     if (!right->boundingBox().containsPoint(location)) {
         // A wrong key, a miss, the close button or a tap beside the panel: closed, quietly.

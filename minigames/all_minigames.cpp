@@ -1,21 +1,11 @@
 #include "all_minigames.h"
 
-#include "abc.h"
-#include "fill_the_blank.h"
-#include "find_the_name.h"
+// Every game's header, one per line of game_list.h (written by minigames/CMakeLists.txt).
+#include "all_minigame_headers.h"
 #include "game_state.h"
-#include "match_the_pair.h"
-#include "match_the_shape.h"
-#include "match_the_spelling.h"
-#include "maths.h"
 #include "minigame_factory.h"
 
 void registerAllMinigames() {
-    setMinigameFactory(kGameMatchTheSpelling, &MatchTheSpelling::createScene);
-    setMinigameFactory(kGameFillTheBlank, &FillTheBlank::createScene);
-    setMinigameFactory(kGameMatchTheShape, &MatchTheShape::createScene);
-    setMinigameFactory(kGameFindTheName, &FindTheName::createScene);
-    setMinigameFactory(kGameABC, &ABC::createScene);
-    setMinigameFactory(kGameMatchThePair, &MemoryView::createScene);
-    setMinigameFactory(kGameMaths, &Maths::createScene);
+#define TW_GAME(index, constant, folder, Class) setMinigameFactory(constant, &Class::createScene);
+#include "game_list.h"
 }

@@ -1,25 +1,23 @@
 // The tarnwick program: picks the host (headless with --headless, else the desktop window) and
-// the application (the game, or the demo with --demo or while the game is not built in).
+// the application (the game, or the demo with --demo).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "all_minigames.h"
 #include "command_line.h"
 #include "demo_app.h"
+#include "game_app_factory.h"
 #include "headless_host.h"
+#include "main_screen.h"
+#include "splace_screen.h"
 #include "tarnwick_version.h"
 
 #if TW_HAVE_DESKTOP
 #include "desktop_host.h"
 #include "desktop_options.h"
-#endif
-#if TW_HAVE_GAME
-#include "game_app_factory.h"
-#endif
-#if TW_HAVE_MINIGAMES
-#include "all_minigames.h"
 #endif
 
 namespace {
@@ -73,18 +71,13 @@ int main(int argc, char** argv) {
     const int count = static_cast<int>(args.size()) - 1;
 
     tw::AppFactory factory = demo::createDemoApp;
-#if TW_HAVE_GAME
     if (!wantDemo) {
         factory = [](const tw::HostInfo& host) {
-#if TW_HAVE_MINIGAMES
+            SplaceScreen::setNextScene(&MainScreen::createScene);
             registerAllMinigames();
-#endif
             return createGameApp(host);
         };
     }
-#else
-    (void)wantDemo;
-#endif
 
     if (headless) return tw::runHeadless(count, args.data(), factory);
 #if TW_HAVE_DESKTOP

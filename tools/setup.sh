@@ -9,6 +9,8 @@ packages=(
     python3
     # the recogniser that checks the spoken words can be told apart (tests/assets/voice)
     pocketsphinx pocketsphinx-en-us
+    # the style_format test (clang-format is fixed to version 14)
+    clang-format-14
     # make install and make deb: icons, the package and the checks of the installed files
     librsvg2-bin gzip file dpkg-dev lintian desktop-file-utils appstream
 )

@@ -99,11 +99,15 @@ void Engine::makeCurrent() { gCurrent = this; }
 
 Engine& engine() {
     if (gCurrent) return *gCurrent;
-    // Reached only by code running without any engine: it gets a quiet default one instead of
-    // a crash. It is never destroyed, like the process-wide objects of any host.
+    // Reached only by code running without any engine: it gets a default one instead of a
+    // crash, and one warning on standard error, so a host that forgot to make its engine shows.
+    // It is never destroyed, like the process-wide objects of any host.
     static Engine* fallback = [] {
         auto* e = new Engine(EngineSetup{});
         gCurrent = nullptr;
+        e->log().setEcho(true);
+        e->log().warn(Warning::NoEngine, "tw::engine() hands out a default engine");
+        e->log().setEcho(false);
         return e;
     }();
     return *fallback;

@@ -83,7 +83,8 @@ private:
     Application* app_ = nullptr;
 };
 
-// The current engine. Only valid while one exists.
+// The current engine. Without one it hands out a default engine, made once, and logs
+// Warning::NoEngine once (also on standard error).
 Engine& engine();
 bool hasEngine();
 

@@ -371,6 +371,146 @@ ShadowPads shadowPadsOf(bool enabled, Size offset, int blurRadius) {
 
 }  // namespace
 
+namespace {
+
+// A plane of coverage (0..1) in image pixels, top row first.
+struct CoveragePlane {
+    int width = 0;
+    int height = 0;
+    std::vector<float> alpha;
+
+    CoveragePlane(int w, int h) : width(w), height(h), alpha(static_cast<size_t>(w) * h, 0.0f) {}
+    float at(int x, int y) const { return alpha[static_cast<size_t>(y) * width + x]; }
+    // Overlapping glyphs keep the stronger coverage; points outside the plane are dropped.
+    void plot(int x, int y, float a) {
+        if (x < 0 || y < 0 || x >= width || y >= height) return;
+        float& dst = alpha[static_cast<size_t>(y) * width + x];
+        dst = std::max(dst, a);
+    }
+};
+
+// Where a text box's pixel (0, 0) lies in its image: inside the shadow's pads.
+struct BoxOrigin {
+    int x = 0;
+    int y = 0;
+};
+
+// One character rasterised by the font with its pen at (penX, baseline) in box pixels.
+void plotGlyph(CoveragePlane& plane, BoxOrigin origin, const Metrics& metrics, uint32_t cp,
+               float penX, float baseline, std::vector<unsigned char>& bitmap) {
+    const int ix = static_cast<int>(std::floor(penX));
+    const int iy = static_cast<int>(std::floor(baseline));
+    const float fx = penX - static_cast<float>(ix);
+    const float fy = baseline - static_cast<float>(iy);
+    const int glyphIndex = metrics.face->glyphFor(cp);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (metrics.face->hasOutline(glyphIndex)) {
+        stbtt_GetGlyphBitmapBoxSubpixel(&metrics.face->info(), glyphIndex, metrics.scale,
+                                        metrics.scale, fx, fy, &x0, &y0, &x1, &y1);
+    }
+    const int gw = x1 - x0, gh = y1 - y0;
+    if (gw <= 0 || gh <= 0 || gw > kMaxImageSide || gh > kMaxImageSide) return;
+    bitmap.assign(static_cast<size_t>(gw) * gh, 0);
+    stbtt_MakeGlyphBitmapSubpixel(&metrics.face->info(), bitmap.data(), gw, gh, gw, metrics.scale,
+                                  metrics.scale, fx, fy, glyphIndex);
+    for (int gy = 0; gy < gh; ++gy) {
+        for (int gx = 0; gx < gw; ++gx) {
+            const unsigned char v = bitmap[static_cast<size_t>(gy) * gw + gx];
+            if (v) plane.plot(origin.x + ix + x0 + gx, origin.y + iy + y0 + gy, v / 255.0f);
+        }
+    }
+}
+
+// Without a font: an outlined box per character shows that text is meant to be here.
+void plotMissingGlyph(CoveragePlane& plane, BoxOrigin origin, const Metrics& metrics, float advance,
+                      float penX, float baseline) {
+    const int bx0 = static_cast<int>(std::lround(penX + advance * 0.15f));
+    const int bx1 = static_cast<int>(std::lround(penX + advance * 0.85f));
+    const int by1 = static_cast<int>(std::lround(baseline));
+    const int by0 = static_cast<int>(std::lround(baseline - metrics.fontSize * 0.7f));
+    for (int x = bx0; x <= bx1; ++x) {
+        plane.plot(origin.x + x, origin.y + by0, 1.0f);
+        plane.plot(origin.x + x, origin.y + by1, 1.0f);
+    }
+    for (int y = by0; y <= by1; ++y) {
+        plane.plot(origin.x + bx0, origin.y + y, 1.0f);
+        plane.plot(origin.x + bx1, origin.y + y, 1.0f);
+    }
+}
+
+// The coverage of the text alone, before colouring: the lines aligned in a boxW x boxH box
+// whose top-left corner lies at `origin` in the plane.
+void plotText(CoveragePlane& plane, BoxOrigin origin, const Metrics& metrics,
+              const std::vector<Line>& lines, int boxW, int boxH, TextHAlignment hAlign,
+              TextVAlignment vAlign) {
+    const float blockH = metrics.lineHeight * static_cast<float>(lines.size());
+    float top = 0.0f;
+    if (vAlign == TextVAlignment::Center) top = (static_cast<float>(boxH) - blockH) * 0.5f;
+    if (vAlign == TextVAlignment::Bottom) top = static_cast<float>(boxH) - blockH;
+
+    std::vector<unsigned char> bitmap;
+    for (size_t li = 0; li < lines.size(); ++li) {
+        const Line& line = lines[li];
+        float penX = 0.0f;
+        if (hAlign == TextHAlignment::Center) penX = (static_cast<float>(boxW) - line.width) * 0.5f;
+        if (hAlign == TextHAlignment::Right) penX = static_cast<float>(boxW) - line.width;
+        const float baseline = top + metrics.lineHeight * static_cast<float>(li) + metrics.ascent;
+        for (size_t ci = 0; ci < line.cps.size(); ++ci) {
+            const uint32_t cp = line.cps[ci];
+            const float advance = metrics.advance(cp);
+            if (metrics.face) {
+                plotGlyph(plane, origin, metrics, cp, penX, baseline, bitmap);
+            } else if (cp != ' ') {
+                plotMissingGlyph(plane, origin, metrics, advance, penX, baseline);
+            }
+            penX += advance;
+            if (ci + 1 < line.cps.size()) penX += metrics.kern(cp, line.cps[ci + 1]);
+        }
+    }
+}
+
+// The shadow is the text's coverage moved by the offset (y up on screen is a row up in the
+// image), optionally blurred.
+CoveragePlane shadowOf(const CoveragePlane& text, const ShadowPads& pads) {
+    CoveragePlane shadow(text.width, text.height);
+    for (int y = 0; y < text.height; ++y) {
+        for (int x = 0; x < text.width; ++x) {
+            const float a = text.at(x, y);
+            if (a <= 0.0f) continue;
+            const int tx = x + pads.dx;
+            const int ty = y - pads.dy;
+            if (tx < 0 || ty < 0 || tx >= text.width || ty >= text.height) continue;
+            shadow.alpha[static_cast<size_t>(ty) * shadow.width + tx] = a;
+        }
+    }
+    boxBlur(shadow.alpha, shadow.width, shadow.height, pads.blur);
+    return shadow;
+}
+
+// Straight-alpha "text over shadow": the text in `tint`, the shadow (when there is one) in its
+// own colour under it.
+void composite(const CoveragePlane& text, const CoveragePlane* shadow, Color3B tint,
+               Color4B shadowColor, Image& out) {
+    const float shadowAlpha = shadowColor.a / 255.0f;
+    out.width = text.width;
+    out.height = text.height;
+    out.rgba.assign(text.alpha.size() * 4, 0);
+    for (size_t i = 0; i < text.alpha.size(); ++i) {
+        const float ta = text.alpha[i];
+        const float sa = shadow ? shadow->alpha[i] * shadowAlpha : 0.0f;
+        const float a = ta + sa * (1.0f - ta);
+        if (a <= 0.0f) continue;
+        const float wt = ta / a, ws = sa * (1.0f - ta) / a;
+        uint8_t* px = &out.rgba[i * 4];
+        px[0] = toByte((tint.r * wt + shadowColor.r * ws) / 255.0f);
+        px[1] = toByte((tint.g * wt + shadowColor.g * ws) / 255.0f);
+        px[2] = toByte((tint.b * wt + shadowColor.b * ws) / 255.0f);
+        px[3] = toByte(a);
+    }
+}
+
+}  // namespace
+
 const Image* Label::image() const {
     if (image_ && !dirty_) return image_.get();
     if (!image_) {
@@ -385,114 +525,15 @@ const Image* Label::image() const {
     const int boxW = static_cast<int>(contentSize().width);
     const int boxH = static_cast<int>(contentSize().height);
     const ShadowPads pads = shadowPadsOf(shadowEnabled_, shadowOffset_, shadowBlur_);
-    const int imgW = std::max(1, boxW + pads.left + pads.right);
-    const int imgH = std::max(1, boxH + pads.top + pads.bottom);
 
-    // Coverage of the text alone, in image pixels (top row first), before colouring.
-    std::vector<float> text(static_cast<size_t>(imgW) * imgH, 0.0f);
-    auto plot = [&](int x, int y, float a) {
-        x += pads.left;
-        y += pads.top;
-        if (x < 0 || y < 0 || x >= imgW || y >= imgH) return;
-        float& dst = text[static_cast<size_t>(y) * imgW + x];
-        dst = std::max(dst, a);
-    };
-
-    const float blockH = metrics.lineHeight * static_cast<float>(lines.size());
-    float top = 0.0f;
-    if (vAlign_ == TextVAlignment::Center) top = (static_cast<float>(boxH) - blockH) * 0.5f;
-    if (vAlign_ == TextVAlignment::Bottom) top = static_cast<float>(boxH) - blockH;
-
-    std::vector<unsigned char> glyph;
-    for (size_t li = 0; li < lines.size(); ++li) {
-        const Line& line = lines[li];
-        float penX = 0.0f;
-        if (hAlign_ == TextHAlignment::Center)
-            penX = (static_cast<float>(boxW) - line.width) * 0.5f;
-        if (hAlign_ == TextHAlignment::Right) penX = static_cast<float>(boxW) - line.width;
-        const float baseline = top + metrics.lineHeight * static_cast<float>(li) + metrics.ascent;
-        for (size_t ci = 0; ci < line.cps.size(); ++ci) {
-            const uint32_t cp = line.cps[ci];
-            const float advance = metrics.advance(cp);
-            if (metrics.face) {
-                const int ix = static_cast<int>(std::floor(penX));
-                const int iy = static_cast<int>(std::floor(baseline));
-                const float fx = penX - static_cast<float>(ix);
-                const float fy = baseline - static_cast<float>(iy);
-                const int glyphIndex = metrics.face->glyphFor(cp);
-                int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-                if (metrics.face->hasOutline(glyphIndex)) {
-                    stbtt_GetGlyphBitmapBoxSubpixel(&metrics.face->info(), glyphIndex,
-                                                    metrics.scale, metrics.scale, fx, fy, &x0, &y0,
-                                                    &x1, &y1);
-                }
-                const int gw = x1 - x0, gh = y1 - y0;
-                if (gw > 0 && gh > 0 && gw <= kMaxImageSide && gh <= kMaxImageSide) {
-                    glyph.assign(static_cast<size_t>(gw) * gh, 0);
-                    stbtt_MakeGlyphBitmapSubpixel(&metrics.face->info(), glyph.data(), gw, gh, gw,
-                                                  metrics.scale, metrics.scale, fx, fy, glyphIndex);
-                    for (int gy = 0; gy < gh; ++gy) {
-                        for (int gx = 0; gx < gw; ++gx) {
-                            const unsigned char v = glyph[static_cast<size_t>(gy) * gw + gx];
-                            if (v) plot(ix + x0 + gx, iy + y0 + gy, v / 255.0f);
-                        }
-                    }
-                }
-            } else if (cp != ' ') {
-                // No font: an outlined box per character shows that text is meant to be here.
-                const int bx0 = static_cast<int>(std::lround(penX + advance * 0.15f));
-                const int bx1 = static_cast<int>(std::lround(penX + advance * 0.85f));
-                const int by1 = static_cast<int>(std::lround(baseline));
-                const int by0 = static_cast<int>(std::lround(baseline - metrics.fontSize * 0.7f));
-                for (int x = bx0; x <= bx1; ++x) {
-                    plot(x, by0, 1.0f);
-                    plot(x, by1, 1.0f);
-                }
-                for (int y = by0; y <= by1; ++y) {
-                    plot(bx0, y, 1.0f);
-                    plot(bx1, y, 1.0f);
-                }
-            }
-            penX += advance;
-            if (ci + 1 < line.cps.size()) penX += metrics.kern(cp, line.cps[ci + 1]);
-        }
-    }
-
-    // The shadow is the text's coverage moved by the offset (y up on screen is a row up in the
-    // image), optionally blurred, in its own colour under the text.
-    std::vector<float> shadow;
+    CoveragePlane text(std::max(1, boxW + pads.left + pads.right),
+                       std::max(1, boxH + pads.top + pads.bottom));
+    plotText(text, BoxOrigin{pads.left, pads.top}, metrics, lines, boxW, boxH, hAlign_, vAlign_);
     if (shadowEnabled_) {
-        shadow.assign(text.size(), 0.0f);
-        for (int y = 0; y < imgH; ++y) {
-            for (int x = 0; x < imgW; ++x) {
-                const float a = text[static_cast<size_t>(y) * imgW + x];
-                if (a <= 0.0f) continue;
-                const int tx = x + pads.dx;
-                const int ty = y - pads.dy;
-                if (tx < 0 || ty < 0 || tx >= imgW || ty >= imgH) continue;
-                shadow[static_cast<size_t>(ty) * imgW + tx] = a;
-            }
-        }
-        boxBlur(shadow, imgW, imgH, pads.blur);
-    }
-
-    const Color3B tint = color();
-    const float shadowAlpha = shadowColor_.a / 255.0f;
-    image_->width = imgW;
-    image_->height = imgH;
-    image_->rgba.assign(static_cast<size_t>(imgW) * imgH * 4, 0);
-    for (size_t i = 0; i < text.size(); ++i) {
-        const float ta = text[i];
-        const float sa = shadowEnabled_ ? shadow[i] * shadowAlpha : 0.0f;
-        // Straight-alpha "text over shadow".
-        const float a = ta + sa * (1.0f - ta);
-        if (a <= 0.0f) continue;
-        const float wt = ta / a, ws = sa * (1.0f - ta) / a;
-        uint8_t* px = &image_->rgba[i * 4];
-        px[0] = toByte((tint.r * wt + shadowColor_.r * ws) / 255.0f);
-        px[1] = toByte((tint.g * wt + shadowColor_.g * ws) / 255.0f);
-        px[2] = toByte((tint.b * wt + shadowColor_.b * ws) / 255.0f);
-        px[3] = toByte(a);
+        const CoveragePlane shadow = shadowOf(text, pads);
+        composite(text, &shadow, color(), shadowColor_, *image_);
+    } else {
+        composite(text, nullptr, color(), shadowColor_, *image_);
     }
     return image_.get();
 }

@@ -34,6 +34,8 @@ const char* warningMessage(Warning w) {
             return "bridge method not found";
         case Warning::MissingTextFile:
             return "text file not found";
+        case Warning::NoEngine:
+            return "no engine made yet";
     }
     return "warning";
 }

@@ -30,6 +30,7 @@ enum class Warning {
     BadSettingsFile,
     BridgeMethodNotFound,
     MissingTextFile,
+    NoEngine,
 };
 
 const char* warningMessage(Warning w);

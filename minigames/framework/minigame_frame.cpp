@@ -194,21 +194,21 @@ bool MinigameFrame::init() {
     // While the level-complete layer is due or shown, nothing of the game under it reacts.
     tw::TouchListener listener;
     listener.onTouchBegan = [this](const tw::Touch& t) {
-        storeLocation(t);
+        storeLocation(*this, t);
         if (isPushScene) return true;
         onTouchBegan(t);
         return true;  // the layer always claims the touch
     };
     listener.onTouchMoved = [this](const tw::Touch& t) {
-        storeLocation(t);
+        storeLocation(*this, t);
         if (!isPushScene) onTouchMoved(t);
     };
     listener.onTouchEnded = [this](const tw::Touch& t) {
-        storeLocation(t);
+        storeLocation(*this, t);
         if (!isPushScene) onTouchEnded(t);
     };
     listener.onTouchCancelled = [this](const tw::Touch& t) {
-        storeLocation(t);
+        storeLocation(*this, t);
         if (!isPushScene) onTouchCancelled(t);
     };
     eng.director().eventDispatcher().addTouchListener(this, std::move(listener));
@@ -219,10 +219,6 @@ bool MinigameFrame::init() {
     setScaleY(scaleY() * kPhoneSquash);
     bgSprite->setScaleY(bgSprite->scaleY() * kBackdropStretch);
     return true;
-}
-
-void MinigameFrame::storeLocation(const tw::Touch& touch) {
-    location = convertToNodeSpace(touch.location);
 }
 
 bool MinigameFrame::storedLevelFits(int level) const {

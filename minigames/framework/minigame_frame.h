@@ -19,7 +19,7 @@
 // MinigameFrame::init runs the whole set-up in order and calls buildContent at the point where
 // the game's own content belongs; storedLevel already holds the normalised level then. The touch
 // handlers are called with `location` already set, and not at all while the hand-over is
-// pending (unless the game's constants say otherwise).
+// pending.
 #pragma once
 
 #include <string>
@@ -149,9 +149,10 @@ public:
     bool isUnique = false;
 
 protected:
-    // Clears the game's counters (set-up step 4), before anything is built.
+    // Clears the game's counters early in the set-up, before anything is built.
     virtual void resetCounters() {}
-    // Builds the game's own content (set-up step 12), with storedLevel set.
+    // Builds the game's own content after the frame's background, header and buttons, with
+    // storedLevel set.
     virtual void buildContent() = 0;
     // The game's done condition, tested by isLvlDone.
     virtual bool levelDoneCondition() const = 0;
@@ -192,7 +193,6 @@ private:
     void storeLevelZero();
     void showLevelComplete();
     void storeAdvancedLevel();
-    void storeLocation(const tw::Touch& touch);
 
     MinigameInfo info_;
     bool levelCounted_ = false;

@@ -1,6 +1,10 @@
 // The splash screen: two pictures squashed for the phone, 2.0 s, then the main menu at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "game_harness.h"
 #include "main_screen.h"
 #include "splace_screen.h"
@@ -74,6 +78,23 @@ TEST(Splash, PicturesAreSquashedForThePhone) {
     const tw::Vec2 top = splash->convertToWorldSpace({384, 1024});
     EXPECT_NEAR(top.y, 512 + 512 * 0.76f, 1e-3);
     EXPECT_EQ(splash->convertToWorldSpace({384, 512}), tw::Vec2(384, 512));
+}
+
+// tw_app does not link the menus: a program that forgets to hand the splash its next scene gets
+// a splash that stays and says why, not a crash.
+TEST(Splash, WithoutANextSceneItStaysAndSaysSo) {
+    GameHarness h(options());
+    ASSERT_TRUE(h.launch());
+    SplaceScreen::setNextScene(nullptr);
+    testing::internal::CaptureStderr();
+    h.runFrames(121);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(h.screen<SplaceScreen>(), nullptr);
+    EXPECT_EQ(h.scenesSince(0), std::vector<std::string>{"SplaceScreen"});
+    EXPECT_NE(err.find("E/splash: no next scene"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    // The next program launch sets it again.
+    SplaceScreen::setNextScene(&MainScreen::createScene);
 }
 
 }  // namespace

@@ -38,6 +38,9 @@ struct Corner {
         : h(options(std::move(store), frame)) {
         EXPECT_TRUE(h.launch());
         h.runSeconds(2.0);
+        // A store without every first-launch key gets the missing defaults at launch: what
+        // the corner itself writes starts here.
+        opened = h.mark();
         h.show(GrownUpsCorner::createScene(page));
         corner = h.screen<GrownUpsCorner>();
     }
@@ -49,6 +52,7 @@ struct Corner {
         return o;
     }
     GameHarness h;
+    size_t opened = 0;
     GrownUpsCorner* corner = nullptr;
 };
 
@@ -103,7 +107,7 @@ TEST(GrownUpsCorner, ShowsEachGamesLevelAsTheGamesStoreIt) {
             EXPECT_NEAR(bar->scaleX(), full * (p.level - 1) / p.levelCount, 1e-4);
         }
         // Looking changes nothing.
-        EXPECT_TRUE(k.h.storeRecordsSince(0).empty());
+        EXPECT_TRUE(k.h.storeRecordsSince(k.opened).empty());
     }
 }
 

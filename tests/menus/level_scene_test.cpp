@@ -213,7 +213,7 @@ TEST(Picker, AGameNotBuiltInLeadsBackToAFreshPicker) {
 }
 
 TEST(Picker, PlayLvlIgnoresIndexesOutsideTheGames) {
-    for (int bad : {-1, 7, 1000}) {
+    for (int bad : {-1, kGameCount, 1000}) {
         Picker p;
         whichLevel = bad;
         const size_t mark = p.h->mark();

@@ -71,8 +71,9 @@ const std::map<int, int> kHighestStoredLevel = {
 
 // The layer class of each game, by game index.
 const char* const kClassOfGame[kGameCount] = {
-    "MatchTheSpelling", "FillTheBlank", "MatchTheShape", "FindTheName", "ABC",
-    "MemoryView",       "Maths"};
+#define TW_GAME(index, constant, folder, Class) #Class,
+#include "game_list.h"
+};
 const std::set<std::string> kMinigameClasses(std::begin(kClassOfGame), std::end(kClassOfGame));
 
 // Touches may stay off this long outside a fade and the hand-over wait: Find the Name keeps

@@ -8,15 +8,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "all_minigames.h"
 #include "game_app_factory.h"
 #include "game_state.h"
+#include "main_screen.h"
 #include "minigame_factory.h"
 #include "settings.h"
-
-#ifdef TW_HAVE_MINIGAMES
-#include "all_minigames.h"
 #include "minigame_frame.h"
-#endif
+#include "splace_screen.h"
 
 #ifndef TW_TEST_ASSET_DIR
 #define TW_TEST_ASSET_DIR "build/assets"
@@ -72,9 +71,7 @@ GameHarness::GameHarness(HarnessOptions options) : options_(std::move(options)) 
     resetGameState();
     resetGameSettings();
     clearMinigameFactories();
-#ifdef TW_HAVE_MINIGAMES
     MinigameFrame::resetVoice();
-#endif
 
     if (options_.storeDir.empty()) {
         storeDir_ = makeHarnessTempDir("store");
@@ -121,9 +118,8 @@ GameHarness::~GameHarness() {
 }
 
 bool GameHarness::launch() {
-#ifdef TW_HAVE_MINIGAMES
+    SplaceScreen::setNextScene(&MainScreen::createScene);
     if (options_.registerMinigames) registerAllMinigames();
-#endif
     tw::HostInfo host;
     host.platform = options_.platform;
     host.assetsDir = assetsDir_;

@@ -57,7 +57,8 @@ public:
     tw::EventLog& log() { return engine_->log(); }
     const std::string& storeDir() const { return storeDir_; }
     const std::string& assetsDir() const { return assetsDir_; }
-    // registerAllMinigames (if asked) + createGameApp + engine.launch.
+    // What the program does at launch: the splash's next scene, registerAllMinigames (if
+    // asked), createGameApp, engine.launch.
     bool launch();
     tw::Application* app() const { return app_.get(); }
 

@@ -123,6 +123,26 @@ TEST(EventLogFormat, LinesAndWarningsOnce) {
     EXPECT_EQ(log.warningCount(Warning::MissingSound), 1);
 }
 
+// Code that runs before any engine exists gets a default one, and the missing set-up shows:
+// one NoEngine warning, however often it asks, echoed to standard error.
+TEST(EngineContext, WithoutAnEngineTheDefaultOneWarnsOnce) {
+    ASSERT_FALSE(hasEngine());
+    ::testing::internal::CaptureStderr();
+    Engine& first = engine();
+    Engine& second = engine();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(&first, &second);
+    EXPECT_FALSE(hasEngine());
+    EXPECT_EQ(first.log().warningCount(Warning::NoEngine), 1);
+    const auto warnings = first.log().recordsOf("warn");
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_EQ(warnings.front().detail.rfind(warningMessage(Warning::NoEngine), 0), 0u);
+    // The line reaches standard error when this call made the default engine; a test before
+    // it in the same process may have made it already (ctest runs each test on its own).
+    const std::string line = EventLog::formatLine(warnings.front());
+    EXPECT_TRUE(err.empty() || err == line + "\n") << err;
+}
+
 TEST_F(Platform, EventTimesFollowTheVirtualClock) {
     runLayer();
     frames(120);

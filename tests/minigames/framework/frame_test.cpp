@@ -12,6 +12,7 @@
 #include "game_state.h"
 #include "level_complete.h"
 #include "level_scene.h"
+#include "line_games.h"
 #include "match_the_shape.h"
 #include "match_the_spelling.h"
 #include "maths.h"
@@ -19,20 +20,6 @@
 namespace {
 
 using Factory = tw::RefPtr<tw::Scene> (*)();
-
-struct GameCase {
-    const char* name;
-    int gameIndex;
-    Factory createScene;
-    int threshold;
-};
-
-const GameCase kLineGames[] = {
-    {"MatchTheSpelling", 0, &MatchTheSpelling::createScene, 5},
-    {"MatchTheShape", 2, &MatchTheShape::createScene, 5},
-    {"ABC", 4, &ABC::createScene, 5},
-    {"Maths", 6, &Maths::createScene, 3},
-};
 
 int storedLevelOf(GameHarness& h, int gameIndex) {
     return h.engine().store().getInt("GlobleLevel_" + std::to_string(gameIndex));
@@ -64,7 +51,7 @@ LevelComplete* levelCompleteOver(tw::Layer* game) {
 }  // namespace
 
 TEST(MinigameFrame, EnteringAGameSetsItsIndexAndClearsTheHandOver) {
-    for (const GameCase& game : kLineGames) {
+    for (const LineGameCase& game : kLineGames) {
         SCOPED_TRACE(game.name);
         GameHarness h(gameOptions(game.gameIndex, 0));
         h.launch();
@@ -177,7 +164,7 @@ TEST(MinigameFrame, AbcPlaysExactlyItsTwentyThreeLevels) {
 // Levels finished one after another: below the threshold the next level fades in; at the
 // threshold "done.mp3" plays and the level-complete layer comes 2.0 s later.
 TEST(MinigameFrame, FinishedLevelsAdvanceAndHandOverAtTheThreshold) {
-    for (const GameCase& game : kLineGames) {
+    for (const LineGameCase& game : kLineGames) {
         SCOPED_TRACE(game.name);
         const int start = game.gameIndex == 4 ? 0 : 10;
         GameHarness h(gameOptions(game.gameIndex, start));

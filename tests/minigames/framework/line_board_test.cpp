@@ -8,27 +8,12 @@
 #include "abc.h"
 #include "board_driver.h"
 #include "game_state.h"
+#include "line_games.h"
 #include "match_the_shape.h"
 #include "match_the_spelling.h"
 #include "maths.h"
 
 namespace {
-
-using Factory = tw::RefPtr<tw::Scene> (*)();
-
-struct GameCase {
-    const char* name;
-    int gameIndex;
-    Factory createScene;
-    float leftX;
-};
-
-const GameCase kLineGames[] = {
-    {"MatchTheSpelling", 0, &MatchTheSpelling::createScene, 160},
-    {"MatchTheShape", 2, &MatchTheShape::createScene, 120},
-    {"ABC", 4, &ABC::createScene, 120},
-    {"Maths", 6, &Maths::createScene, 160},
-};
 
 const float kRowYs[] = {930, 738, 546, 354, 162};
 
@@ -51,7 +36,7 @@ TEST(LineBoard, ColumnsAreIndependentRandomPermutationsOfTheRows) {
     int samePartnerRows = 0;
     GameHarness h(gameOptions(0, 0));
     for (int level = 0; level < 60; ++level) {
-        const GameCase& game = kLineGames[level % 4];
+        const LineGameCase& game = kLineGames[level % 4];
         LineBoard* board = enterGame(h, game.createScene);
         ASSERT_NE(board, nullptr);
         ASSERT_EQ(board->rowCount, 5);
@@ -72,7 +57,7 @@ TEST(LineBoard, ColumnsAreIndependentRandomPermutationsOfTheRows) {
 }
 
 TEST(LineBoard, ItemsLinesStarsAndMarkerAreSetUp) {
-    for (const GameCase& game : kLineGames) {
+    for (const LineGameCase& game : kLineGames) {
         SCOPED_TRACE(game.name);
         GameHarness h(gameOptions(game.gameIndex, 0));
         LineBoard* board = enterGame(h, game.createScene);
@@ -188,7 +173,7 @@ TEST(LineBoard, ADropCountsAnywhereOnThePartnersPictureAndNowhereElse) {
         {"an item of the same column", SameColumn, false},
         {"moved over the partner, released on the empty board", MovedOnPartnerReleasedAway, false},
     };
-    for (const GameCase& game : kLineGames) {
+    for (const LineGameCase& game : kLineGames) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(game.name) + ": " + c.what);
             GameHarness h(gameOptions(game.gameIndex, 3));
@@ -415,7 +400,7 @@ TEST(LineBoard, ADragFollowsOnlyItsOwnFinger) {
 // the background): the drag ends like a release that joins nothing, even over the partner, and
 // the next drag works as ever.
 TEST(LineBoard, ACancelledDragEndsLikeAReleaseThatJoinsNothing) {
-    for (const GameCase& game : kLineGames) {
+    for (const LineGameCase& game : kLineGames) {
         SCOPED_TRACE(game.name);
         GameHarness h(gameOptions(game.gameIndex, 0));
         LineBoard* board = enterGame(h, game.createScene);
@@ -450,7 +435,7 @@ TEST(LineBoard, ACancelledDragEndsLikeAReleaseThatJoinsNothing) {
 
 // Wrong partner, same column, empty board: nothing counted, nothing played after the tap.
 TEST(LineBoard, WrongDropsCountNothingAndPlayNothing) {
-    for (const GameCase& game : kLineGames) {
+    for (const LineGameCase& game : kLineGames) {
         SCOPED_TRACE(game.name);
         GameHarness h(gameOptions(game.gameIndex, 0));
         LineBoard* board = enterGame(h, game.createScene);

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "board_driver.h"
+#include "harness_shot.h"
 #include "level_scene.h"
 #include "main_screen.h"
-#include "harness_shot.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "game_harness.h"
-#include "match_the_pair.h"
 #include "harness_shot.h"
+#include "match_the_pair.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

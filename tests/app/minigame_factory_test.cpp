@@ -1,0 +1,64 @@
+// The registry of minigame scene factories: filled from the one list of games, and refusing
+// (with one error line) an index the list does not have.
+#include "minigame_factory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "game_harness.h"
+#include "game_state.h"
+
+namespace {
+
+tw::RefPtr<tw::Scene> emptyScene() { return tw::Scene::create(); }
+
+TEST(MinigameFactory, IndexOutsideTheListIsRefusedWithOneErrorLine) {
+    clearMinigameFactories();
+    for (const int index : {-1, kGameCount, kGameCount + 1}) {
+        SCOPED_TRACE(index);
+        testing::internal::CaptureStderr();
+        setMinigameFactory(index, &emptyScene);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("game index " + std::to_string(index) + " "), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_FALSE(hasMinigameFactory(index));
+        EXPECT_EQ(createMinigameScene(index), nullptr);
+    }
+    for (int index = 0; index < kGameCount; ++index) EXPECT_FALSE(hasMinigameFactory(index));
+}
+
+TEST(MinigameFactory, IndexOfTheListIsRegisteredSilently) {
+    clearMinigameFactories();
+    testing::internal::CaptureStderr();
+    setMinigameFactory(kGameCount - 1, &emptyScene);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(hasMinigameFactory(kGameCount - 1));
+    EXPECT_FALSE(hasMinigameFactory(0));
+    clearMinigameFactories();
+}
+
+// The layer class of each game as game_list.h names it, by game index.
+const char* const kListedClass[] = {
+#define TW_GAME(index, constant, folder, Class) #Class,
+#include "game_list.h"
+};
+
+TEST(MinigameFactory, LaunchRegistersEveryListedGameUnderItsIndex) {
+    ASSERT_EQ(std::size(kListedClass), static_cast<size_t>(kGameCount));
+    EXPECT_EQ(kGameMatchTheSpelling, 0);
+    EXPECT_EQ(kGameMaths, 6);
+    GameHarness h;
+    ASSERT_TRUE(h.launch());
+    for (int index = 0; index < kGameCount; ++index) {
+        SCOPED_TRACE(index);
+        ASSERT_TRUE(hasMinigameFactory(index));
+        h.show(createMinigameScene(index));
+        ASSERT_NE(h.runningLayer(), nullptr);
+        EXPECT_EQ(h.runningLayer()->className(), kListedClass[index]);
+        EXPECT_EQ(whichLevel, index);
+    }
+}
+
+}  // namespace
