@@ -13,8 +13,8 @@
 #include "game_state.h"
 #include "main_screen.h"
 #include "minigame_factory.h"
-#include "settings.h"
 #include "minigame_frame.h"
+#include "settings.h"
 #include "splace_screen.h"
 
 #ifndef TW_TEST_ASSET_DIR
