@@ -15,6 +15,8 @@ mergeInto(LibraryManager.library, {
     music: null,        // {url, loop, token}: the music the game asked for
     musicSource: null,  // the source playing it
     musicToken: 0,
+    voiceSource: null,  // the spoken clip playing now
+    voiceToken: 0,      // counts voice requests: a clip decoded after a newer one stays silent
     logOn: false,
     pending: [],        // effects asked for just before the unlock
     voice: {},          // url -> the bytes of a spoken clip, from the page's voice pack
@@ -88,11 +90,18 @@ mergeInto(LibraryManager.library, {
       return TW.buffers[url];
     },
 
+    stopVoiceSource: function() {
+      if (!TW.voiceSource) return;
+      try { TW.voiceSource.stop(); } catch (e) {}
+      TW.voiceSource = null;
+    },
+
     playEffect: function(effect) {
       var ctx = TW.ctx;
       if (TW.isVoice(effect.url) && !TW.buffers[effect.url] && !TW.voice[effect.url]) return;
       TW.load(effect.url).then(function(buffer) {
         if (TW.paused || performance.now() - effect.at > TW.lateMs) return;
+        if (effect.voice && effect.token !== TW.voiceToken) return;
         var src = ctx.createBufferSource();
         src.buffer = buffer;
         src.loop = effect.loop;
@@ -112,6 +121,10 @@ mergeInto(LibraryManager.library, {
         }
         node.connect(TW.effectsGain);
         src.start();
+        if (effect.voice) {
+          TW.stopVoiceSource();
+          TW.voiceSource = src;
+        }
       }, function() {});
     },
 
@@ -242,6 +255,22 @@ mergeInto(LibraryManager.library, {
       return;
     }
     TW.playEffect(effect);
+  },
+
+  // A spoken clip: an effect that cuts off the one still speaking.
+  tw_web_play_voice__deps: ['$TW'],
+  tw_web_play_voice: function(path) {
+    TW.stopVoiceSource();
+    var effect = {url: TW.urlOf(UTF8ToString(path)), loop: false, pitch: 1, pan: 0, gain: 1,
+                  at: performance.now(), voice: true, token: ++TW.voiceToken};
+    if (!TW.context() || !TW.unlocked) return;
+    TW.playEffect(effect);
+  },
+
+  tw_web_stop_voice__deps: ['$TW'],
+  tw_web_stop_voice: function() {
+    TW.voiceToken++;
+    TW.stopVoiceSource();
   },
 
   tw_web_set_volume__deps: ['$TW'],
