@@ -7,6 +7,8 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libsdl2-dev libsdl2-mixer-dev
     python3
+    # the recogniser that checks the spoken words can be told apart (tests/assets/voice)
+    pocketsphinx pocketsphinx-en-us
     # the style_format test (clang-format is fixed to version 14)
     clang-format-14
     # make install and make deb: icons, the package and the checks of the installed files

@@ -1,28 +1,95 @@
-// Keeps the whole game for offline play: on install every file of this build goes into a
-// cache named after the build, older builds' caches go on activation, and every request of the
-// page is answered from the cache first (the network only for what is not there).
+// Keeps the whole game for offline play, one cache per build ("tarnwick-BUILD").
+//
+// Install: every file of this build into its cache, each byte fetched at most once: what the
+// page already put there on a first visit stays, a file whose name carries its content's hash
+// is copied from an older build's cache, and the rest is revalidated against the browser's own
+// HTTP cache (a 304 when nothing changed) instead of being fetched again.
+// Switch: a new build waits until a page says it is at a safe moment (starting, or on the main
+// menu); never under a running level.
+// Tidy: an older build's cache goes only once no open page is still running that build.
 'use strict';
 var VERSION = /*TW_VERSION*/'dev';
 var CACHE = 'tarnwick-' + VERSION;
 var FILES = /*TW_FILES*/[];
+var HASHED = /*TW_HASHED*/[];
+var ASK_MS = 1000;
+
+function oldCaches() {
+  return caches.keys().then(function (keys) {
+    return keys.filter(function (k) { return k.indexOf('tarnwick-') === 0 && k !== CACHE; });
+  });
+}
+
+function fill(cache, file, older) {
+  return cache.match(file).then(function (hit) {
+    if (hit) return null;
+    var copy = HASHED.indexOf(file) >= 0 ? older.reduce(function (found, name) {
+      return found.then(function (res) {
+        return res || caches.open(name).then(function (c) { return c.match(file); });
+      });
+    }, Promise.resolve(null)) : Promise.resolve(null);
+    return copy.then(function (res) {
+      if (res) return cache.put(file, res);
+      return fetch(new Request(file, {cache: 'no-cache'})).then(function (r) {
+        if (!r.ok) throw new Error(file + ': HTTP ' + r.status);
+        return cache.put(file, r);
+      });
+    });
+  });
+}
 
 self.addEventListener('install', function (event) {
-  event.waitUntil(caches.open(CACHE).then(function (cache) {
-    // Past the browser's own HTTP cache, so a new build never keeps an old file.
-    return cache.addAll(FILES.map(function (f) { return new Request(f, {cache: 'reload'}); }));
-  }).then(function () {
-    return self.skipWaiting();
+  event.waitUntil(Promise.all([caches.open(CACHE), oldCaches()]).then(function (both) {
+    return Promise.all(FILES.map(function (f) { return fill(both[0], f, both[1]); }));
   }));
 });
 
-self.addEventListener('activate', function (event) {
-  event.waitUntil(caches.keys().then(function (keys) {
-    return Promise.all(keys.filter(function (k) {
-      return k.indexOf('tarnwick-') === 0 && k !== CACHE;
+// The build each open page runs, or null for a page that does not answer (an older page that
+// cannot say, or one too busy to): its cache then stays.
+function buildsInUse() {
+  return self.clients.matchAll({type: 'window', includeUncontrolled: true}).then(function (list) {
+    return Promise.all(list.map(function (client) {
+      return new Promise(function (resolve) {
+        var channel = new MessageChannel();
+        var timer = setTimeout(function () { resolve(null); }, ASK_MS);
+        channel.port1.onmessage = function (e) {
+          clearTimeout(timer);
+          resolve(e.data && typeof e.data.build === 'string' ? e.data.build : null);
+        };
+        client.postMessage({tarnwick: 'build?'}, [channel.port2]);
+      });
+    }));
+  });
+}
+
+function tidy() {
+  return Promise.all([oldCaches(), buildsInUse()]).then(function (both) {
+    var inUse = both[1];
+    if (inUse.indexOf(null) >= 0) return null;
+    return Promise.all(both[0].filter(function (k) {
+      return inUse.indexOf(k.slice('tarnwick-'.length)) < 0;
     }).map(function (k) { return caches.delete(k); }));
-  }).then(function () {
-    return self.clients.claim();
+  });
+}
+
+self.addEventListener('activate', function (event) {
+  event.waitUntil(self.clients.claim().then(function () {
+    return self.clients.matchAll({type: 'window'});
+  }).then(function (list) {
+    list.forEach(function (c) { c.postMessage({tarnwick: 'version', version: VERSION}); });
+    return tidy();
   }));
+});
+
+self.addEventListener('message', function (event) {
+  var what = event.data && event.data.tarnwick;
+  if (what === 'switch') {
+    event.waitUntil(self.skipWaiting());
+  } else if (what === 'version' && event.source) {
+    event.source.postMessage({tarnwick: 'version', version: VERSION});
+  } else if (what === 'tidy') {
+    event.waitUntil(tidy());
+  }
 });
 
 self.addEventListener('fetch', function (event) {
@@ -33,9 +100,14 @@ self.addEventListener('fetch', function (event) {
   event.respondWith(caches.open(CACHE).then(function (cache) {
     return cache.match(navigation ? 'index.html' : req, {ignoreSearch: navigation}).then(function (hit) {
       if (hit) return hit;
-      return fetch(req).then(function (res) {
-        if (res.ok && res.type === 'basic') cache.put(req, res.clone());
-        return res;
+      // A page of an older build still running asks for its own hashed files: they are in its
+      // build's cache until no page runs it.
+      return (navigation ? Promise.resolve(null) : caches.match(req)).then(function (old) {
+        if (old) return old;
+        return fetch(req).then(function (res) {
+          if (res.ok && res.type === 'basic') cache.put(req, res.clone());
+          return res;
+        });
       });
     });
   }));

@@ -55,6 +55,19 @@ void AudioEngine::playEffect(const std::string& fileName, bool loop, float pitch
     sink_->playEffect(assets_.pathOf(fileName), loop, pitch, pan, gain);
 }
 
+void AudioEngine::playVoice(const std::string& fileName) {
+    // A clip that is not there (or not loaded yet) must not leave the previous one talking.
+    sink_->stopVoice();
+    if (!assets_.exists(fileName)) {
+        log_.warn(Warning::MissingSound, fileName);
+        return;
+    }
+    log_.event("effect", fileName);
+    sink_->playVoice(assets_.pathOf(fileName));
+}
+
+void AudioEngine::stopVoice() { sink_->stopVoice(); }
+
 void AudioEngine::setEffectsVolume(float v) {
     effectsVolume_ = clampVolume(v);
     log_.event("volume", formatVolume("effects", effectsVolume_));

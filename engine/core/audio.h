@@ -22,6 +22,10 @@ public:
                             float gain) = 0;
     virtual void setMusicVolume(float v) = 0;
     virtual void setEffectsVolume(float v) = 0;
+    // A spoken clip: like an effect at the effects volume, but one at a time, so a new one
+    // cuts off the one still speaking. Sinks without a voice channel play it as an effect.
+    virtual void playVoice(const std::string& path) { playEffect(path, false, 1.0f, 0.0f, 1.0f); }
+    virtual void stopVoice() {}
 };
 
 // A sink that plays nothing (tests that need no record).
@@ -43,6 +47,9 @@ public:
                     float pan = 0.0f, float gain = 1.0f);
     void setEffectsVolume(float v);
     void setBackgroundMusicVolume(float v);
+    // Spoken clips: one at a time; playing one stops the previous. Logged as effects.
+    void playVoice(const std::string& fileName);
+    void stopVoice();
     float effectsVolume() const { return effectsVolume_; }
     float backgroundMusicVolume() const { return musicVolume_; }
     const std::string& currentMusic() const { return music_; }

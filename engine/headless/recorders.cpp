@@ -30,6 +30,19 @@ void RecordingAudioSink::playEffect(const std::string& path, bool loop, float pi
     records_.push_back(r);
 }
 
+void RecordingAudioSink::playVoice(const std::string& path) {
+    SoundRecord r;
+    r.kind = SoundRecord::Kind::Voice;
+    r.path = path;
+    records_.push_back(r);
+}
+
+void RecordingAudioSink::stopVoice() {
+    SoundRecord r;
+    r.kind = SoundRecord::Kind::StopVoice;
+    records_.push_back(r);
+}
+
 void RecordingAudioSink::setMusicVolume(float v) {
     SoundRecord r;
     r.kind = SoundRecord::Kind::MusicVolume;

@@ -13,7 +13,7 @@
 namespace tw {
 
 struct SoundRecord {
-    enum class Kind { Music, StopMusic, Effect, MusicVolume, EffectsVolume };
+    enum class Kind { Music, StopMusic, Effect, MusicVolume, EffectsVolume, Voice, StopVoice };
     Kind kind = Kind::Effect;
     std::string path;  // full path for Music and Effect
     bool loop = false;
@@ -29,6 +29,8 @@ public:
                     float gain) override;
     void setMusicVolume(float v) override;
     void setEffectsVolume(float v) override;
+    void playVoice(const std::string& path) override;
+    void stopVoice() override;
     const std::vector<SoundRecord>& records() const { return records_; }
     int count(SoundRecord::Kind kind) const;
 

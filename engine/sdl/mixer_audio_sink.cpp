@@ -25,7 +25,8 @@ MixerAudioSink::MixerAudioSink() {
         return;
     }
     open_ = true;
-    Mix_AllocateChannels(kEffectChannels);
+    Mix_AllocateChannels(kEffectChannels + 1);
+    Mix_ReserveChannels(1);  // channel 0: the voice; effects never take it
     Mix_Volume(-1, mixerVolume(effectsVolume_));
     Mix_VolumeMusic(mixerVolume(musicVolume_));
 }
@@ -98,6 +99,20 @@ void MixerAudioSink::playEffect(const std::string& path, bool loop, float /*pitc
         auto side = [](float f) { return static_cast<uint8_t>(std::lround(255.0f * f)); };
         Mix_SetPanning(channel, side(p < 0 ? 1.0f : 1.0f - p), side(p > 0 ? 1.0f : 1.0f + p));
     }
+}
+
+void MixerAudioSink::playVoice(const std::string& path) {
+    if (!open_) return;
+    Mix_Chunk* chunk = chunkFor(path);
+    if (chunk == nullptr) return;
+    // Playing on the voice's own channel halts whatever it was still saying.
+    if (Mix_PlayChannel(kVoiceChannel, chunk, 0) < 0) return;
+    Mix_Volume(kVoiceChannel, mixerVolume(effectsVolume_));
+    Mix_SetPanning(kVoiceChannel, 255, 255);
+}
+
+void MixerAudioSink::stopVoice() {
+    if (open_) Mix_HaltChannel(kVoiceChannel);
 }
 
 void MixerAudioSink::setMusicVolume(float v) {

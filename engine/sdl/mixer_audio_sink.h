@@ -31,11 +31,16 @@ public:
                     float gain) override;
     void setMusicVolume(float v) override;
     void setEffectsVolume(float v) override;
+    // The voice has a channel of its own, kept out of the effects' pool.
+    void playVoice(const std::string& path) override;
+    void stopVoice() override;
 
     bool isOpen() const { return open_; }
 
     // Effects that may sound at the same time (a praise jingle over taps over a card flip).
     static constexpr int kEffectChannels = 16;
+    // The channel reserved for spoken clips (beyond the effects' 16).
+    static constexpr int kVoiceChannel = 0;
 
 private:
     Mix_Chunk* chunkFor(const std::string& path);

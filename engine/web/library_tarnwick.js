@@ -15,8 +15,11 @@ mergeInto(LibraryManager.library, {
     music: null,        // {url, loop, token}: the music the game asked for
     musicSource: null,  // the source playing it
     musicToken: 0,
+    voiceSource: null,  // the spoken clip playing now
+    voiceToken: 0,      // counts voice requests: a clip decoded after a newer one stays silent
     logOn: false,
     pending: [],        // effects asked for just before the unlock
+    voice: {},          // url -> the bytes of a spoken clip, from the page's voice pack
     // Effects that arrive this late (decoding, or waiting for the unlock) are left out: a sound
     // long after the tap would belong to nothing the child did.
     lateMs: 400,
@@ -49,16 +52,32 @@ mergeInto(LibraryManager.library, {
       return TW.ctx;
     },
 
+    // Spoken clips come in the page's voice pack, after the pictures; one asked for before the
+    // pack is in plays nothing, at once, rather than late.
+    isVoice: function(url) {
+      return url.indexOf('assets/voice/') === 0;
+    },
+
+    // Runs fn once the page has fetched its packs: the music cannot be heard before a tap, so
+    // it is fetched after everything the screens show.
+    afterPacks: function(fn) {
+      if (Module['twAfterPacks']) Module['twAfterPacks'](fn); else fn();
+    },
+
     // One decode per file; a file that fails to load stays silent instead of retrying forever.
     load: function(url) {
       var ctx = TW.context();
       if (!ctx) return Promise.reject(new Error('no Web Audio'));
       if (!TW.buffers[url]) {
-        TW.buffers[url] = fetch(url)
-          .then(function(r) {
+        var bytes = TW.isVoice(url) ? Promise.resolve(TW.voice[url]).then(function(b) {
+          if (!b) throw new Error('not in the voice pack');
+          delete TW.voice[url];
+          return b;
+        }) : fetch(url).then(function(r) {
             if (!r.ok) throw new Error('HTTP ' + r.status);
             return r.arrayBuffer();
-          })
+          });
+        TW.buffers[url] = bytes
           .then(function(bytes) {
             return new Promise(function(resolve, reject) {
               ctx.decodeAudioData(bytes, resolve, reject);
@@ -71,10 +90,18 @@ mergeInto(LibraryManager.library, {
       return TW.buffers[url];
     },
 
+    stopVoiceSource: function() {
+      if (!TW.voiceSource) return;
+      try { TW.voiceSource.stop(); } catch (e) {}
+      TW.voiceSource = null;
+    },
+
     playEffect: function(effect) {
       var ctx = TW.ctx;
+      if (TW.isVoice(effect.url) && !TW.buffers[effect.url] && !TW.voice[effect.url]) return;
       TW.load(effect.url).then(function(buffer) {
         if (TW.paused || performance.now() - effect.at > TW.lateMs) return;
+        if (effect.voice && effect.token !== TW.voiceToken) return;
         var src = ctx.createBufferSource();
         src.buffer = buffer;
         src.loop = effect.loop;
@@ -94,6 +121,10 @@ mergeInto(LibraryManager.library, {
         }
         node.connect(TW.effectsGain);
         src.start();
+        if (effect.voice) {
+          TW.stopVoiceSource();
+          TW.voiceSource = src;
+        }
       }, function() {});
     },
 
@@ -101,6 +132,12 @@ mergeInto(LibraryManager.library, {
       var want = TW.music;
       if (!want || TW.musicSource || !TW.unlocked) return;
       var token = want.token;
+      TW.afterPacks(function() {
+        if (TW.music && TW.music.token === token) TW.startLoadedMusic(want, token);
+      });
+    },
+
+    startLoadedMusic: function(want, token) {
       TW.load(want.url).then(function(buffer) {
         if (!TW.music || TW.music.token !== token || TW.musicSource) return;
         var src = TW.ctx.createBufferSource();
@@ -157,9 +194,13 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  tw_web_init__deps: ['$TW'],
+  tw_web_init__deps: ['$TW', '$TWStore'],
   tw_web_init: function(logOn) {
     TW.logOn = !!logOn;
+    TWStore.listen();
+    Module['twVoiceBytes'] = function(path, bytes) {
+      TW.voice[TW.urlOf(path)] = bytes;
+    };
     ['touchend', 'mousedown', 'click', 'keydown'].forEach(function(type) {
       document.addEventListener(type, TW.unlock, true);
     });
@@ -186,8 +227,11 @@ mergeInto(LibraryManager.library, {
   tw_web_play_music: function(path, loop) {
     TW.stopMusicSource();
     TW.music = {url: TW.urlOf(UTF8ToString(path)), loop: !!loop, token: ++TW.musicToken};
-    // Fetch and decode now so the music can start the moment the first tap unlocks sound.
-    TW.load(TW.music.url).catch(function() {});
+    // Fetched after the pictures, and decoded then, ready for the first tap that unlocks sound.
+    var want = TW.music;
+    TW.afterPacks(function() {
+      if (TW.music === want) TW.load(want.url).catch(function() {});
+    });
     TW.startMusic();
   },
 
@@ -207,10 +251,26 @@ mergeInto(LibraryManager.library, {
       // lets it play: it is kept for a moment and played at the unlock.
       TW.pending.push(effect);
       if (TW.pending.length > 4) TW.pending.shift();
-      TW.load(effect.url).catch(function() {});
+      if (!TW.isVoice(effect.url) || TW.voice[effect.url]) TW.load(effect.url).catch(function() {});
       return;
     }
     TW.playEffect(effect);
+  },
+
+  // A spoken clip: an effect that cuts off the one still speaking.
+  tw_web_play_voice__deps: ['$TW'],
+  tw_web_play_voice: function(path) {
+    TW.stopVoiceSource();
+    var effect = {url: TW.urlOf(UTF8ToString(path)), loop: false, pitch: 1, pan: 0, gain: 1,
+                  at: performance.now(), voice: true, token: ++TW.voiceToken};
+    if (!TW.context() || !TW.unlocked) return;
+    TW.playEffect(effect);
+  },
+
+  tw_web_stop_voice__deps: ['$TW'],
+  tw_web_stop_voice: function() {
+    TW.voiceToken++;
+    TW.stopVoiceSource();
   },
 
   tw_web_set_volume__deps: ['$TW'],
@@ -238,32 +298,44 @@ mergeInto(LibraryManager.library, {
 
   // --- the store ---
   // Length in bytes of the stored text, or -1 when there is none (or storage is refused).
+  tw_web_store_length__deps: ['$TWStore'],
   tw_web_store_length: function(key) {
+    var k = UTF8ToString(key);
     try {
-      var text = window.localStorage.getItem(UTF8ToString(key));
+      var text = window.localStorage.getItem(k);
+      TWStore.base[k] = text;
       return text === null ? -1 : lengthBytesUTF8(text);
     } catch (e) {
       return -1;
     }
   },
 
+  tw_web_store_read__deps: ['$TWStore'],
   tw_web_store_read: function(key, buf, cap) {
+    var k = UTF8ToString(key);
     try {
-      var text = window.localStorage.getItem(UTF8ToString(key));
+      var text = window.localStorage.getItem(k);
+      TWStore.base[k] = text;
       return text === null ? -1 : stringToUTF8(text, buf, cap);
     } catch (e) {
       return -1;
     }
   },
 
-  // One setItem of the whole text: localStorage replaces a value as a whole or not at all.
+  tw_web_store_write__deps: ['$TWStore'],
   tw_web_store_write: function(key, text) {
-    try {
-      window.localStorage.setItem(UTF8ToString(key), UTF8ToString(text));
-      return 1;
-    } catch (e) {
-      return 0;
-    }
+    return TWStore.write(UTF8ToString(key), UTF8ToString(text), false) ? 1 : 0;
+  },
+
+  // 1 once after another tab saved the store under this key (the page's `storage` event); the
+  // game then reads it again. Held back while a save of this tab's own waits to be retried, so
+  // the retry still knows which keys this tab changed.
+  tw_web_store_changed__deps: ['$TWStore'],
+  tw_web_store_changed: function(key) {
+    var k = UTF8ToString(key);
+    if (!TWStore.changed[k] || TWStore.pending) return 0;
+    TWStore.changed[k] = false;
+    return 1;
   },
 
   // Copies the unreadable text to "KEY.corrupt-N" (the first free N); writes that name to buf.
@@ -284,6 +356,99 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // Two tabs of the game share one localStorage value. A save puts onto what is stored now only
+  // the keys this tab changed since it last read or wrote the value, so whichever tab saves last
+  // keeps the other's finished levels. A save the browser refuses (private mode, storage off,
+  // quota full) is retried quietly until it goes through; meanwhile the page says so to the
+  // grown-ups on the main menu.
+  $TWStore__deps: ['$TW'],
+  $TWStore: {
+    base: {},       // key -> the text this tab last read or wrote (null: nothing stored)
+    changed: {},    // key -> another tab saved it since this tab last looked
+    pending: null,  // {key, text}: the newest save that did not go through
+    timer: 0,
+    retryMs: 5000,
+    listening: false,
+
+    parse: function(text) {
+      if (typeof text !== 'string') return null;
+      try {
+        var v = JSON.parse(text);
+        return v !== null && typeof v === 'object' && !Array.isArray(v) ? v : null;
+      } catch (e) {
+        return null;
+      }
+    },
+
+    // The stored object with this tab's changes (from `base` to `next`) put onto it, written
+    // out as the engine writes it: sorted keys, two spaces, a closing newline.
+    merge: function(stored, base, next) {
+      var out = {};
+      Object.keys(stored).forEach(function(k) { out[k] = stored[k]; });
+      Object.keys(next).forEach(function(k) {
+        if (!Object.prototype.hasOwnProperty.call(base, k) || base[k] !== next[k]) out[k] = next[k];
+      });
+      Object.keys(base).forEach(function(k) {
+        if (!Object.prototype.hasOwnProperty.call(next, k)) delete out[k];
+      });
+      var sorted = {};
+      Object.keys(out).sort().forEach(function(k) { sorted[k] = out[k]; });
+      return JSON.stringify(sorted, null, 2) + '\n';
+    },
+
+    listen: function() {
+      if (TWStore.listening) return;
+      TWStore.listening = true;
+      window.addEventListener('storage', function(e) {
+        // A null key: the other tab cleared the whole storage.
+        if (e.key === null) {
+          Object.keys(TWStore.base).forEach(function(k) { TWStore.changed[k] = true; });
+        } else if (Object.prototype.hasOwnProperty.call(TWStore.base, e.key)) {
+          TWStore.changed[e.key] = true;
+        }
+      });
+    },
+
+    write: function(key, text, retrying) {
+      TWStore.listen();
+      var next = TWStore.parse(text);
+      try {
+        var ls = window.localStorage;
+        var out = text;
+        var stored = next ? TWStore.parse(ls.getItem(key)) : null;
+        if (stored) out = TWStore.merge(stored, TWStore.parse(TWStore.base[key]) || {}, next);
+        ls.setItem(key, out);
+      } catch (e) {
+        TWStore.pending = {key: key, text: text};
+        if (!TWStore.timer) {
+          TWStore.timer = setInterval(function() {
+            var p = TWStore.pending;
+            if (p) TWStore.write(p.key, p.text, true);
+          }, TWStore.retryMs);
+        }
+        TWStore.say(false);
+        return false;
+      }
+      TWStore.base[key] = text;
+      if (TWStore.pending) {
+        TWStore.pending = null;
+        clearInterval(TWStore.timer);
+        TWStore.timer = 0;
+        if (retrying && TW.logOn) console.log('store saved after a retry');
+      }
+      TWStore.say(true);
+      return true;
+    },
+
+    // Tells the page whether saves go through (it shows or hides its notice).
+    saving: true,
+    say: function(ok) {
+      if (TWStore.saving === ok) return;
+      TWStore.saving = ok;
+      if (Module['twStoreSaving']) Module['twStoreSaving'](ok);
+    },
+  },
+
   // --- the platform ---
   tw_web_open_url: function(url) {
     var u = UTF8ToString(url);
@@ -294,6 +459,11 @@ mergeInto(LibraryManager.library, {
     return w === undefined ? 0 : 1;
   },
 
+  // The screen on show, by its class name, for what the page lays over it.
+  tw_web_screen: function(name) {
+    if (Module['twScreen']) Module['twScreen'](UTF8ToString(name));
+  },
+
   tw_web_show_exit_prompt: function() {
     if (Module['twShowExitPrompt']) Module['twShowExitPrompt']();
   },
@@ -302,6 +472,11 @@ mergeInto(LibraryManager.library, {
   tw_web_asset_set_ready: function(name) {
     var sets = Module['twAssetSets'] || {};
     return sets[UTF8ToString(name)] === true ? 1 : 0;
+  },
+
+  // A tap the game heard while it waits for pictures (CSS pixels of the canvas).
+  tw_web_heard: function(x, y) {
+    if (Module['twHeard']) Module['twHeard'](x, y);
   },
 
   // Shows the page's loading bar for a set the game is waiting for (0: hides it).

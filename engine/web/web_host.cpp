@@ -4,6 +4,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -26,6 +27,7 @@ namespace {
 
 constexpr const char* kCanvas = "#canvas";
 constexpr const char* kAssetsDir = "/assets";
+constexpr const char* kStoreKey = "tarnwick.store";
 // A stalled tab (a long garbage collection, a slow frame) must not make the game jump.
 constexpr double kMaxStepSeconds = 0.1;
 // The splash replaces itself at 2.0 s; the clock stops just short of that while the main
@@ -84,13 +86,29 @@ public:
         updateFrameSize();
 
         Director& director = engine_->director();
+        // Another tab of the game saved: take in its finished levels before this tab's next
+        // save, so neither tab writes back what the other has moved on from.
+        if (tw_web_store_changed(kStoreKey) != 0) {
+            engine_->store().refresh();
+            engine_->log().event("store", "load another tab's save");
+        }
         // Once a set is in it stays in; the page is asked only until then.
         if (!menusReady_) menusReady_ = tw_web_asset_set_ready("menus") != 0;
+        if (!gamesReady_) gamesReady_ = tw_web_asset_set_ready("games") != 0;
         if (!catalogueReady_) catalogueReady_ = tw_web_asset_set_ready("catalogue") != 0;
         const bool hold =
             screen_ == "SplaceScreen" && !menusReady_ && director.time() + dt >= kSplashHoldSeconds;
-        gateTouches_ = screen_ == "LevelScene" && !catalogueReady_;
-        const char* waiting = hold ? "menus" : gateTouches_ ? "catalogue" : nullptr;
+        // The picker and the games make their sprites as they open, so the main menu leads
+        // nowhere before their pictures are in, nor the picker before the catalogue's.
+        const bool menuWaits = screen_ == "MainScreen" && !gamesReady_;
+        const bool pickerWaits = screen_ == "LevelScene" && !catalogueReady_;
+        gateTouches_ = menuWaits || pickerWaits;
+        // The tap the picker heard while it waited is the child's choice: it counts now.
+        if (!gateTouches_ && heardTap_) replayHeardTap();
+        const char* waiting = hold          ? "menus"
+                              : menuWaits   ? "games"
+                              : pickerWaits ? "catalogue"
+                                            : nullptr;
         if (waiting != waitingFor_) {
             waitingFor_ = waiting;
             tw_web_waiting_for(waiting);
@@ -108,7 +126,9 @@ public:
         std::string shown = screenClass(director.runningScene());
         if (shown != screen_) {
             screen_ = std::move(shown);
+            heardTap_ = false;
             tw_web_mark(("scene " + screen_).c_str());
+            tw_web_screen(screen_.c_str());
         }
     }
 
@@ -168,8 +188,12 @@ private:
             const Vec2 point = toPixels(t.targetX, t.targetY);
             if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
                 // While the game waits for pictures a new touch is not taken; one already down
-                // still moves and ends normally.
-                if (gateTouches_) continue;
+                // still moves and ends normally. The page shows that the tap was heard, and
+                // the last one counts once the pictures are in.
+                if (gateTouches_) {
+                    hearTap(point, t.targetX, t.targetY);
+                    continue;
+                }
                 const int id = touchIdFor(t.identifier, true);
                 fingers_[t.identifier].point = point;
                 input.touchBegan(id, point);
@@ -201,7 +225,11 @@ private:
         const Vec2 point = toPixels(e.targetX, e.targetY);
         switch (type) {
             case EMSCRIPTEN_EVENT_MOUSEDOWN:
-                if (e.button != 0 || mouseDown_ || gateTouches_) return false;
+                if (e.button != 0 || mouseDown_) return false;
+                if (gateTouches_) {
+                    hearTap(point, e.targetX, e.targetY);
+                    return true;
+                }
                 mouseDown_ = true;
                 lastMouse_ = point;
                 input.touchBegan(kMouseTouchId, point);
@@ -225,6 +253,21 @@ private:
             default:
                 return false;
         }
+    }
+
+    void hearTap(Vec2 point, long cssX, long cssY) {
+        heardTap_ = true;
+        heardPoint_ = point;
+        tw_web_heard(static_cast<int>(cssX), static_cast<int>(cssY));
+    }
+
+    void replayHeardTap() {
+        heardTap_ = false;
+        int id = kMouseTouchId + 1;
+        for (const auto& f : fingers_) id = std::max(id, f.second.id + 1);
+        EventDispatcher& input = engine_->director().eventDispatcher();
+        input.touchBegan(id, heardPoint_);
+        input.touchEnded(id, heardPoint_);
     }
 
     // Phones take the GPU from pages in the background now and then. The game goes on; once the
@@ -298,11 +341,14 @@ private:
     bool contextLost_ = false;
     const char* waitingFor_ = nullptr;  // the set the loading bar shows, or none
     bool menusReady_ = false;
+    bool gamesReady_ = false;
     bool catalogueReady_ = false;
     bool drawnOnce_ = false;
     std::string screen_;
     bool mouseDown_ = false;
     Vec2 lastMouse_;
+    bool heardTap_ = false;
+    Vec2 heardPoint_;
     std::map<long, Finger> fingers_;
 };
 
@@ -339,7 +385,7 @@ int runWeb(const AppFactory& makeApp) {
 
     EngineSetup setup;
     setup.assetsDir = kAssetsDir;
-    setup.storage = std::make_unique<LocalStorage>();
+    setup.storage = std::make_unique<LocalStorage>(kStoreKey);
     setup.audio = std::make_unique<WebAudioSink>();
     setup.urlOpener = std::make_unique<NewTabUrlOpener>();
     // New boards at every visit; ?seed=N pins them for tests.

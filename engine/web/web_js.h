@@ -12,15 +12,20 @@ void tw_web_play_music(const char* path, int loop);
 void tw_web_stop_music();
 void tw_web_play_effect(const char* path, int loop, float pitch, float pan, float gain);
 void tw_web_set_volume(int music, float v);
+void tw_web_play_voice(const char* path);
+void tw_web_stop_voice();
 void tw_web_pause_audio(int paused);
 
 int tw_web_store_length(const char* key);
 int tw_web_store_read(const char* key, char* buf, int cap);
 int tw_web_store_write(const char* key, const char* text);
 int tw_web_store_keep_aside(const char* key, char* buf, int cap);
+int tw_web_store_changed(const char* key);
 
 int tw_web_open_url(const char* url);
+void tw_web_screen(const char* name);
 void tw_web_show_exit_prompt();
 int tw_web_asset_set_ready(const char* name);
 void tw_web_waiting_for(const char* name);
+void tw_web_heard(int cssX, int cssY);
 }

@@ -19,6 +19,8 @@ void WebAudioSink::playEffect(const std::string& path, bool loop, float pitch, f
 }
 
 void WebAudioSink::setMusicVolume(float v) { tw_web_set_volume(1, v); }
+void WebAudioSink::playVoice(const std::string& path) { tw_web_play_voice(path.c_str()); }
+void WebAudioSink::stopVoice() { tw_web_stop_voice(); }
 
 void WebAudioSink::setEffectsVolume(float v) { tw_web_set_volume(0, v); }
 

@@ -21,6 +21,8 @@ public:
                     float gain) override;
     void setMusicVolume(float v) override;
     void setEffectsVolume(float v) override;
+    void playVoice(const std::string& path) override;
+    void stopVoice() override;
 };
 
 // The store's JSON text under one localStorage key. A save is a single setItem of the whole

@@ -56,6 +56,17 @@ void ABC::createLeftImages() {
     }
 }
 
+// The letter, then the word of the picture it was joined to: "a ... apple". (A letter may join
+// any picture whose word begins with it, so the picture tells which word.)
+std::vector<std::string> ABC::voiceForJoin(int side, int startIndex, int targetIndex) const {
+    const int picture = side == kSideLeft ? targetIndex : startIndex;
+    return {letterClip(letters[picture][0]), wordClip(rowCount * storedLevel + picture)};
+}
+
+int ABC::pictureOf(int side, int index) const {
+    return side == kSideRight ? rowCount * storedLevel + index : -1;
+}
+
 void ABC::createRightImages() {
     for (int k = 0; k < rowCount; ++k) {
         auto image = tw::Sprite::create(PictureWords::smallPicture(firstPicture++));

@@ -21,6 +21,8 @@ protected:
     const char* rightItemFile() const override { return "com_btn_2.png"; }
     void createLeftImages() override;
     void createRightImages() override;
+    std::vector<std::string> voiceForJoin(int side, int startIndex, int targetIndex) const override;
+    int pictureOf(int side, int index) const override;
     // A letter belongs to every picture whose word begins with it: in a level where two words
     // share their first letter, either tile joins either picture.
     bool pairTest(int side, int startIndex, int targetIndex) const override;

@@ -171,6 +171,7 @@ void FillTheBlank::buildContent() {
 }
 
 bool FillTheBlank::onTouchBegan(const tw::Touch&) {
+    pictureTouched_ = false;
     for (int k = 0; k < kAnswers; ++k) {
         tw::Sprite* button = answerButtons[k];
         // A letter that is still shrinking, shaking or flying ignores taps.
@@ -185,7 +186,13 @@ bool FillTheBlank::onTouchBegan(const tw::Touch&) {
             return true;
         }
     }
+    pictureTouched_ = touchesNode(wordPicture);
     return frameTouchBegan();
+}
+
+void FillTheBlank::onTouchEnded(const tw::Touch&) {
+    if (pictureTouched_ && touchesNode(wordPicture)) say({shortWordClip(storedLevel)});
+    pictureTouched_ = false;
 }
 
 void FillTheBlank::rightLetter(int k) {
@@ -193,6 +200,7 @@ void FillTheBlank::rightLetter(int k) {
     ++placedCount;
     cheer();
     clickedSound();
+    say({letterClip(answerLetter(k))});
     tw::Sprite* button = answerButtons[k];
     tw::Label* flying = answerLabels[k];
     tw::Label* target = letterLabels[gap];
@@ -210,6 +218,7 @@ void FillTheBlank::rightLetter(int k) {
         runAction(tw::sequence(tw::delayTime(1.0f), tw::callFunc([this] {
                                    playEffect("particle 2.mp3");
                                    starParticles->restart();
+                                   say({shortWordClip(storedLevel)});  // the whole word
                                }),
                                tw::delayTime(1.0f), tw::callFunc([this] { isLvlDone(); })));
     }

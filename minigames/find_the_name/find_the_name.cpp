@@ -26,6 +26,8 @@ constexpr float kRowY = 230.0f;
 constexpr float kFirstSlotX = 134.0f;
 constexpr float kSlotStep = 250.0f;
 constexpr int kStarsZ = 250;
+// When the frame lets touches in.
+constexpr float kVoiceAskDelay = 0.5f;
 const tw::Color3B kNameColor{134, 41, 0};
 const tw::Color4B kShadow{162, 158, 135, 200};
 const tw::Size kShadowOffset{2, -2};
@@ -107,9 +109,13 @@ void FindTheName::buildContent() {
     }
 
     starParticles = addStoppedParticles("white_star.plist", nameCentre, kStarsZ);
+
+    // The picture's name is asked for when the board starts taking touches.
+    scheduleOnce([this] { say({phraseClip("find"), wordClip(storedLevel)}); }, kVoiceAskDelay);
 }
 
 bool FindTheName::onTouchBegan(const tw::Touch&) {
+    pictureTouched_ = false;
     // Input is off from the right tap until the next scene, so this never finds the level
     // done; it is the guard that a finished level is never advanced twice.
     if (isLvlDone()) return true;
@@ -124,7 +130,13 @@ bool FindTheName::onTouchBegan(const tw::Touch&) {
             return true;
         }
     }
+    pictureTouched_ = touchesNode(wordPicture);
     return frameTouchBegan();
+}
+
+void FindTheName::onTouchEnded(const tw::Touch&) {
+    if (pictureTouched_ && touchesNode(wordPicture)) say({wordClip(storedLevel)});
+    pictureTouched_ = false;
 }
 
 void FindTheName::rightName() {
@@ -133,6 +145,7 @@ void FindTheName::rightName() {
     setKeyboardEnabled(false);
     tw::engine().director().eventDispatcher().setEnabled(false);
     clickedSound();
+    say({wordClip(storedLevel)});
     tw::Sprite* button = answerButtons[0];
     tw::Label* label = answerLabels[0];
     button->setOpacity(kOpacityBusy);

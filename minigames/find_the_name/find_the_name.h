@@ -18,6 +18,8 @@ public:
     FindTheName();
 
     bool onTouchBegan(const tw::Touch& touch) override;
+    // A tap on the big picture (began and ended on it) says the name again.
+    void onTouchEnded(const tw::Touch& touch) override;
 
     // The font size of a name of m characters.
     static float nameFontSize(int m);
@@ -42,6 +44,7 @@ protected:
     bool levelDoneCondition() const override { return answered == 1; }
 
 private:
+    bool pictureTouched_ = false;
     void chooseAnswers();
     void rightName();
     void wrongName(int k);

@@ -111,8 +111,22 @@ void LineBoard::rotateNodeToPoint(tw::Node* node, tw::Vec2 point) {
     node->runAction(tw::sequence(tw::rotateTo(0, lineAngle - 90), tw::scaleTo(0, sx(), length)));
 }
 
+tw::Sprite* LineBoard::item(int side, int index) const {
+    return side == kSideLeft ? leftItems[index] : rightItems[index];
+}
+
 bool LineBoard::onTouchBegan(const tw::Touch& touch) {
     if (isLvlDone()) return true;
+    tapSide_ = kSideNone;
+    for (int i = 0; i < rowCount && tapSide_ == kSideNone; ++i) {
+        for (int side : {kSideLeft, kSideRight}) {
+            if (pictureOf(side, i) >= 0 && item(side, i)->boundingBox().containsPoint(location)) {
+                tapSide_ = side;
+                tapIndex_ = i;
+                break;
+            }
+        }
+    }
     // Only a touch that takes an item starts a line; a second finger during a drag leaves the
     // running line alone and may still press the back or sound button.
     bool tookItem = false;
@@ -150,6 +164,8 @@ bool LineBoard::isDragFinger(const tw::Touch& touch) const {
 }
 
 void LineBoard::onTouchMoved(const tw::Touch& touch) {
+    if (tapSide_ != kSideNone && !item(tapSide_, tapIndex_)->boundingBox().containsPoint(location))
+        tapSide_ = kSideNone;
     if (selectedSide == kSideNone || selectedIndex == -1 || !isDragFinger(touch) || isLvlDone())
         return;
     fingerMarker->setPosition(location);
@@ -196,9 +212,14 @@ void LineBoard::onTouchEnded(const tw::Touch& touch) {
         }
     }
     hideLine();
+    // A tap on a picture, with no line drawn: its name.
+    if (tapSide_ != kSideNone && item(tapSide_, tapIndex_)->boundingBox().containsPoint(location))
+        say({wordClip(pictureOf(tapSide_, tapIndex_))});
+    tapSide_ = kSideNone;
 }
 
 void LineBoard::onTouchCancelled(const tw::Touch& touch) {
+    tapSide_ = kSideNone;
     if (isDragFinger(touch)) hideLine();
 }
 
@@ -246,4 +267,6 @@ void LineBoard::rightDrop(int side, int startIndex, int targetIndex) {
 
     isLvlDone();
     if (praise == PraiseTiming::AfterLevelCheck) cheer();
+    tapSide_ = kSideNone;
+    say(voiceForJoin(side, startIndex, targetIndex));
 }

@@ -99,6 +99,15 @@ protected:
     virtual bool pairTest(int side, int startIndex, int targetIndex) const;
     // An extra effect of a right drop, after the stars restarted.
     virtual void onRightDrop(int /*side*/, int /*startIndex*/, int /*targetIndex*/) {}
+    // What the voice says after a right drop (say): the picture's name, the letter and the
+    // word, the sum. Default: nothing.
+    virtual std::vector<std::string> voiceForJoin(int /*side*/, int /*startIndex*/,
+                                                  int /*targetIndex*/) const {
+        return {};
+    }
+    // The catalogue entry item `index` of column `side` shows as a picture, or -1 (a letter, a
+    // word, a silhouette, a sum): a tap on a picture says its name.
+    virtual int pictureOf(int /*side*/, int /*index*/) const { return -1; }
 
     // Puts `image` at the centre of `item`'s content and adds it as a child.
     static void addOnItem(tw::Sprite* item, tw::Node* image);
@@ -106,10 +115,15 @@ protected:
 private:
     void rightDrop(int side, int startIndex, int targetIndex);
     void hideLine();
+    bool dropReaches(const tw::Sprite* target) const;
+    tw::Sprite* item(int side, int index) const;
     // Whether `touch` belongs to the running drag (or there is none to disturb).
     bool isDragFinger(const tw::Touch& touch) const;
     // The one item whose box as drawn holds `point` (its index and column); -1 when none does
     // or when boxes overlap there.
     int itemAt(tw::Vec2 point, int& side) const;
     LineBoardPolicy policy_;
+    // The picture item a touch began on, while the finger has not left it (side 0: none).
+    int tapSide_ = kSideNone;
+    int tapIndex_ = -1;
 };

@@ -1,7 +1,11 @@
 #include "minigame_frame.h"
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdio>
+#include <fstream>
+#include <map>
 
 #include "button_feel.h"
 #include "game_state.h"
@@ -25,6 +29,96 @@ constexpr int kLevelCompleteZ = 1000;
 constexpr int kDoneParticlesZ = 1000;
 const tw::Color3B kTitleColor{177, 90, 0};
 
+// Silence between two clips of one phrase ("three | plus | four"), so each word stands alone.
+constexpr double kVoiceGap = 0.08;
+
+// What the voice is saying. It outlives a level's scene: the name of the last pair is still
+// said while the next level fades in.
+struct VoiceQueue {
+    const tw::Engine* engine = nullptr;
+    std::vector<std::string> clips;
+    size_t next = 0;
+    double nextAt = 0.0;
+    double praiseEndsAt = -1.0;
+    // The level-complete layer is due or shown: the voice keeps quiet until the next level.
+    bool covered = false;
+};
+
+VoiceQueue& voiceState() {
+    static VoiceQueue queue;
+    return queue;
+}
+
+VoiceQueue& voiceQueue() {
+    VoiceQueue& queue = voiceState();
+    // A new engine is a new game: nothing of the old one may be said.
+    if (queue.engine != &tw::engine()) {
+        queue = VoiceQueue{};
+        queue.engine = &tw::engine();
+    }
+    return queue;
+}
+
+void silenceVoice(bool covered) {
+    VoiceQueue& queue = voiceQueue();
+    queue.clips.clear();
+    queue.next = 0;
+    queue.covered = covered;
+    tw::engine().audio().stopVoice();
+}
+
+void playDueClips() {
+    VoiceQueue& queue = voiceQueue();
+    const double now = tw::engine().director().time();
+    while (queue.next < queue.clips.size() && now >= queue.nextAt) {
+        if (!MinigameFrame::voiceOn() || queue.covered) {
+            queue.clips.clear();
+            queue.next = 0;
+            return;
+        }
+        const std::string& clip = queue.clips[queue.next++];
+        // A clip that is not there yet says nothing and warns of nothing: the browser loads the
+        // voice after the game has started. (The asset tests see that every clip is built.)
+        if (!tw::engine().textures().exists(clip)) continue;
+        tw::engine().audio().playVoice(clip);
+        queue.nextAt = now + MinigameFrame::clipSeconds(clip) + kVoiceGap;
+    }
+}
+
+// Bit rates of MPEG audio layer III in kbit/s by the header's index, for MPEG-1 and for
+// MPEG-2/2.5 (the 22.05 kHz voice clips are MPEG-2).
+constexpr int kMpeg1Rates[16] = {0,   32,  40,  48,  56,  64,  80,  96,
+                                 112, 128, 160, 192, 224, 256, 320, 0};
+constexpr int kMpeg2Rates[16] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
+
+double readClipSeconds(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return 0.0;
+    const std::streamoff size = in.tellg();
+    if (size < 14) return 0.0;
+    in.seekg(0);
+    unsigned char head[10] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    std::streamoff start = 0;
+    if (head[0] == 'I' && head[1] == 'D' && head[2] == '3') {
+        // An ID3v2 tag: ten bytes and a size of four 7-bit bytes before the first frame.
+        start = 10 + ((head[6] & 0x7f) << 21 | (head[7] & 0x7f) << 14 | (head[8] & 0x7f) << 7 |
+                      (head[9] & 0x7f));
+        if (start + 4 > size) return 0.0;
+        in.seekg(start);
+        in.read(reinterpret_cast<char*>(head), 4);
+        if (!in) return 0.0;
+    }
+    if (head[0] != 0xff || (head[1] & 0xe0) != 0xe0 || ((head[1] >> 1) & 3) != 1) return 0.0;
+    const bool mpeg1 = ((head[1] >> 3) & 3) == 3;
+    const int rateIndex = head[2] >> 4;
+    const int kbps = mpeg1 ? kMpeg1Rates[rateIndex] : kMpeg2Rates[rateIndex];
+    if (kbps == 0) return 0.0;
+    // Constant bit rate: the clip's bytes at that rate (the encoder's own frame at the start
+    // makes it a few ms long, which the gap between clips absorbs).
+    return static_cast<double>(size - start) * 8.0 / (kbps * 1000.0);
+}
+
 }  // namespace
 
 MinigameFrame::MinigameFrame(const MinigameInfo& info) : info_(info) {}
@@ -42,6 +136,8 @@ bool MinigameFrame::init() {
 
     setKeyboardEnabled(true);
     isPushScene = false;
+    // A new level may speak again (the level-complete layer silenced the one before).
+    voiceQueue().covered = false;
     whichLevel = info_.gameIndex;
     resetCounters();
 
@@ -152,6 +248,7 @@ int MinigameFrame::readStoredLevel() {
 
 void MinigameFrame::onKeyReleased(int keyCode) {
     if (keyCode != tw::kKeyBack) return;
+    silenceVoice(false);
     tw::engine().director().replaceScene(LevelScene::createScene());
 }
 
@@ -188,6 +285,7 @@ tw::Sprite* MinigameFrame::addPictureFrame(const char* frameFile, int pictureNum
 bool MinigameFrame::frameTouchBegan() {
     tw::Engine& eng = tw::engine();
     if (backButton->boundingBox().containsPoint(location)) {
+        silenceVoice(false);
         clickedSound();
         const float u = (sx_ + sy_) / 2;
         backButton->runAction(pressPulse(0.2f, u, u));
@@ -219,6 +317,13 @@ bool MinigameFrame::frameTouchBegan() {
     return false;
 }
 
+bool MinigameFrame::touchesNode(const tw::Node* node) const {
+    if (node == nullptr) return false;
+    const tw::Vec2 p = node->convertToNodeSpace(convertToWorldSpace(location));
+    const tw::Size size = node->contentSize();
+    return p.x >= 0 && p.y >= 0 && p.x <= size.width && p.y <= size.height;
+}
+
 void MinigameFrame::setTouchOn() { tw::engine().director().eventDispatcher().setEnabled(true); }
 
 void MinigameFrame::clickedSound() { playEffect("tap button.mp3"); }
@@ -233,6 +338,68 @@ void MinigameFrame::cheer() {
     std::snprintf(file, sizeof file, "apprication_%d.mp3",
                   static_cast<int>(tw::random32() % kPraiseSounds) + 1);
     playEffect(file);
+    // The voice never talks over a praise: what it was saying stops, and it goes on after.
+    VoiceQueue& queue = voiceQueue();
+    const double now = tw::engine().director().time();
+    queue.praiseEndsAt = now + clipSeconds(file);
+    tw::engine().audio().stopVoice();
+    // A clip cut off in the middle is said again after the praise.
+    if (queue.next > 0 && now < queue.nextAt) --queue.next;
+    queue.nextAt = std::max(queue.nextAt, queue.praiseEndsAt);
+}
+
+bool MinigameFrame::voiceOn() { return SFX && isVoiceOn(); }
+
+void MinigameFrame::say(const std::vector<std::string>& clips) {
+    VoiceQueue& queue = voiceQueue();
+    if (clips.empty() || queue.covered || !voiceOn()) return;
+    tw::engine().audio().stopVoice();
+    queue.clips.clear();
+    for (const std::string& clip : clips) {
+        if (!clip.empty()) queue.clips.push_back(clip);
+    }
+    queue.next = 0;
+    queue.nextAt = std::max(tw::engine().director().time(), queue.praiseEndsAt);
+    playDueClips();
+}
+
+void MinigameFrame::stepContent(float) { playDueClips(); }
+
+void MinigameFrame::resetVoice() { voiceState() = VoiceQueue{}; }
+
+std::string MinigameFrame::wordClip(int n) { return "voice/word_" + std::to_string(n) + ".mp3"; }
+
+std::string MinigameFrame::shortWordClip(int n) {
+    if (PictureWords::shortWord(n) != PictureWords::word(n))
+        return "voice/short_" + std::to_string(n) + ".mp3";
+    return wordClip(n);
+}
+
+std::string MinigameFrame::letterClip(char letter) {
+    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    if (c < 'a' || c > 'z') return {};
+    return std::string("voice/letter_") + c + ".mp3";
+}
+
+std::string MinigameFrame::numberClip(int n) {
+    if (n < 1 || n > 18) return {};
+    return "voice/number_" + std::to_string(n) + ".mp3";
+}
+
+std::string MinigameFrame::phraseClip(const char* word) {
+    return std::string("voice/") + word + ".mp3";
+}
+
+double MinigameFrame::clipSeconds(const std::string& fileName) {
+    static std::map<std::string, double> known;
+    const std::string path = tw::engine().textures().pathOf(fileName);
+    auto it = known.find(path);
+    if (it != known.end()) return it->second;
+    const double seconds = readClipSeconds(path);
+    // Only real lengths are kept: a clip that arrives later (the browser loads the voice after
+    // the game starts) is measured again.
+    if (seconds > 0.0) known[path] = seconds;
+    return seconds;
 }
 
 bool MinigameFrame::isLvlDone() {
@@ -282,6 +449,7 @@ void MinigameFrame::onExit() {
 void MinigameFrame::showLevelComplete() {
     // The child left during the wait: the layer would only clap under the fade.
     if (tw::engine().director().isLeaving(this)) return;
+    silenceVoice(true);
     // Made and set up by its own factory; it lies over the game and shares its squash.
     auto layer = LevelComplete::create();
     if (layer) addChild(layer, kLevelCompleteZ);

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "game_progress.h"
 #include "tarnwick_engine.h"
@@ -97,6 +98,30 @@ public:
     // waiting) is stored then.
     void onExit() override;
 
+    // --- the spoken words ---
+    // Says the clips one after another, replacing whatever was being said. A praise that is
+    // sounding goes first and the clips follow it. Nothing is said with sound or the voice off,
+    // or while the level-complete layer is due to cover the game or covers it.
+    void say(const std::vector<std::string>& clips);
+    // Whether the voice may speak: sound on ("SFXOnOff") and the voice on ("VoiceOnOff"; a
+    // missing key means on).
+    static bool voiceOn();
+    // Clip names: entry n as the standard form shows it, entry n in the short form (Fill the
+    // Blank), a letter's name (either case), a number 1..18, a word of the phrases ("plus",
+    // "is", "find").
+    static std::string wordClip(int n);
+    static std::string shortWordClip(int n);
+    static std::string letterClip(char letter);
+    static std::string numberClip(int n);
+    static std::string phraseClip(const char* word);
+    // How long a clip plays, read from its mp3 header and size; 0 for a file that is missing,
+    // empty or not mp3.
+    static double clipSeconds(const std::string& fileName);
+    // Forgets what was being said (a fresh game, as tests start one).
+    static void resetVoice();
+    // Each frame: starts the next clip that is due.
+    void stepContent(float dtSeconds) override;
+
     // Random permutations of first..last into entries first..last of the three random orders
     // (entries below first must hold smaller values).
     void generateRand1(int first, int last);
@@ -142,6 +167,8 @@ protected:
 
     // The frame's part of touch began: back and sound buttons. True when one took the touch.
     bool frameTouchBegan();
+    // Whether `location` lies on the node's own content (whatever its parent).
+    bool touchesNode(const tw::Node* node) const;
     // A particle system from `file` at `position`, scaled (sx, sy), added with local z-order `z`
     // and stopped until a burst is wanted.
     tw::ParticleSystem* addStoppedParticles(const char* file, tw::Vec2 position, int z);

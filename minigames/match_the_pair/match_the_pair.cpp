@@ -211,6 +211,10 @@ void MemoryView::foundPair(int k, int half) {
     openSecond = -1;
     flippedCount = 0;
     cheer();
+    // The cards were dealt in the order of randOrder, from the level's first picture on.
+    for (int i = 0; i < pairCount; ++i) {
+        if (randOrder[i] == k) say({wordClip(storedLevel + i)});
+    }
 }
 
 void MemoryView::wrongPair(int k, int half, int waitingPair, int waitingHalf) {

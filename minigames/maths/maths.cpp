@@ -93,3 +93,10 @@ bool Maths::pairTest(int side, int startIndex, int targetIndex) const {
     if (side == kSideLeft) return questionSums[startIndex] == answerSums[targetIndex];
     return answerSums[startIndex] == questionSums[targetIndex];
 }
+
+// The sum and its result: "three plus four is seven".
+std::vector<std::string> Maths::voiceForJoin(int side, int startIndex, int targetIndex) const {
+    const int k = side == kSideLeft ? startIndex : targetIndex;
+    return {numberClip(addend1[k]), phraseClip("plus"), numberClip(addend2[k]), phraseClip("is"),
+            numberClip(questionSums[k])};
+}

@@ -35,4 +35,5 @@ protected:
     // The numbers decide, not the tags: a question and an answer with the same sum belong
     // together.
     bool pairTest(int side, int startIndex, int targetIndex) const override;
+    std::vector<std::string> voiceForJoin(int side, int startIndex, int targetIndex) const override;
 };

@@ -13,6 +13,7 @@
 #include "game_state.h"
 #include "main_screen.h"
 #include "minigame_factory.h"
+#include "minigame_frame.h"
 #include "settings.h"
 #include "splace_screen.h"
 
@@ -55,6 +56,10 @@ void makeOverlayAssets(const fs::path& dir, const fs::path& base,
         "</dict></plist>";
     for (const auto& name : names) {
         if (fs::exists(dir / name)) continue;
+        // A stand-in in a folder of its own ("voice/"), never inside a linked real folder.
+        const fs::path parent = (dir / name).parent_path();
+        if (fs::is_symlink(parent, ec)) continue;
+        fs::create_directories(parent, ec);
         std::ofstream out(dir / name, std::ios::binary);
         if (fs::path(name).extension() == ".plist") out << kTinyPlist;
     }
@@ -66,6 +71,7 @@ GameHarness::GameHarness(HarnessOptions options) : options_(std::move(options)) 
     resetGameState();
     resetGameSettings();
     clearMinigameFactories();
+    MinigameFrame::resetVoice();
 
     if (options_.storeDir.empty()) {
         storeDir_ = makeHarnessTempDir("store");
@@ -242,8 +248,23 @@ std::vector<std::string> GameHarness::detailsSince(size_t mark, const std::strin
     return out;
 }
 
+namespace {
+bool isVoiceClip(const std::string& effect) { return effect.rfind("voice/", 0) == 0; }
+}  // namespace
+
 std::vector<std::string> GameHarness::effectsSince(size_t mark) const {
-    return detailsSince(mark, "effect");
+    std::vector<std::string> out;
+    for (const auto& e : detailsSince(mark, "effect")) {
+        if (!isVoiceClip(e)) out.push_back(e);
+    }
+    return out;
+}
+std::vector<std::string> GameHarness::voiceSince(size_t mark) const {
+    std::vector<std::string> out;
+    for (const auto& e : detailsSince(mark, "effect")) {
+        if (isVoiceClip(e)) out.push_back(e);
+    }
+    return out;
 }
 std::vector<std::string> GameHarness::scenesSince(size_t mark) const {
     return detailsSince(mark, "scene");

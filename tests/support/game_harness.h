@@ -111,7 +111,9 @@ public:
     size_t mark() const;
     std::vector<tw::LogRecord> recordsSince(size_t mark, const std::string& kind = {}) const;
     std::vector<std::string> detailsSince(size_t mark, const std::string& kind) const;
+    // Effect lines, without the spoken clips ("voice/..."), which voiceSince lists.
     std::vector<std::string> effectsSince(size_t mark = 0) const;
+    std::vector<std::string> voiceSince(size_t mark = 0) const;
     std::vector<std::string> scenesSince(size_t mark = 0) const;
     // "set KEY VALUE" and "save" details, in order.
     std::vector<std::string> storeRecordsSince(size_t mark = 0) const;

@@ -5,6 +5,7 @@ import { spawn } from 'node:child_process';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
+import os from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 
@@ -33,11 +34,17 @@ export async function freePort() {
   });
 }
 
-// python3 -m http.server on loopback, serving the build folder; resolves once it answers.
+const SERVER = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..', '..', 'tools',
+  'web', 'serve.py');
+
+// The build's own server (tools/web/serve.py: gzip, cache headers) on loopback, serving the
+// build folder; resolves once it answers. `requests()` reads what it has sent since `from`
+// (an index into its log): [{path, status, bytes, encoding, t}].
 export async function serve(dir) {
   const port = await freePort();
-  const proc = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', '--directory', dir,
-    String(port)], { stdio: ['ignore', 'ignore', 'ignore'] });
+  const log = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'tw-serve-')), 'requests.jsonl');
+  const proc = spawn('python3', [SERVER, dir, String(port), '--log', log],
+    { stdio: ['ignore', 'ignore', 'inherit'] });
   // The server goes with this process however it ends (a failed test, an uncaught error).
   const stop = () => { if (proc.exitCode === null) proc.kill('SIGTERM'); };
   process.on('exit', stop);
@@ -45,7 +52,15 @@ export async function serve(dir) {
   for (let i = 0; i < 100; i++) {
     try {
       const r = await fetch(base + 'manifest.webmanifest');
-      if (r.ok) return { base, stop };
+      if (r.ok) {
+        await r.arrayBuffer();
+        const requests = (from = 0) => {
+          if (!fs.existsSync(log)) return [];
+          return fs.readFileSync(log, 'utf8').split('\n').filter(Boolean).map((l) => JSON.parse(l))
+            .slice(from);
+        };
+        return { base, stop, requests, dir };
+      }
     } catch { /* not up yet */ }
     await new Promise((r) => setTimeout(r, 50));
   }

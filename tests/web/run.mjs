@@ -75,14 +75,15 @@ async function mainMenuSettled(g, from = 0) {
 }
 
 // From the main menu to a game on the picker's second page (ABC is icon 5, Match the Pair 6).
-async function openFromPicker(g, icon, gameClass) {
-  const menu = await mainMenuSettled(g);
+// `from`: the console message the page's current visit begins with (after a reload).
+async function openFromPicker(g, icon, gameClass, from = 0) {
+  const menu = await mainMenuSettled(g, from);
   await g.tapNode(L.byTexture(menu, 'play_button.png')[0]);
-  await g.waitFor(/ scene LevelScene$/);
+  await g.waitFor(/ scene LevelScene$/, { from });
   // No touch counts during the one-second fade.
   await g.page.waitForTimeout(1200);
   // The picker takes touches once the catalogue pictures are in.
-  await g.waitFor(/^assets catalogue ready$/, { timeout: 30000 });
+  await g.waitFor(/^assets catalogue ready$/, { from, timeout: 30000 });
   const next = await g.idleNode((d) => L.byTexture(d, 'next_btn.png')[0]);
   await g.tapNode(next);
   const iconNode = await g.idleNode((d) => {
@@ -90,7 +91,7 @@ async function openFromPicker(g, icon, gameClass) {
     return n && n.box[0] >= 0 && n.box[0] + n.box[2] <= 780 ? n : null;
   });
   await g.tapNode(iconNode);
-  await g.waitFor(new RegExp(` scene ${gameClass}$`));
+  await g.waitFor(new RegExp(` scene ${gameClass}$`), { from });
   // The fade into the game takes a second; touches wait for it.
   await g.page.waitForTimeout(1300);
 }
@@ -127,6 +128,14 @@ test('splash then main menu', async () => {
   '', 'the settings the game reads (no address unless a build sets one)');
   check(await g.page.evaluate(() => document.getElementById('loading').classList.contains('done')),
     'the loading bar is still up on the main menu');
+  // What a screen reader finds: a named game with a short description, a progress bar.
+  equal(await g.page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const about = document.getElementById(c.getAttribute('aria-describedby'));
+    const bar = document.getElementById('loading');
+    return [c.getAttribute('aria-label'), about.textContent.length > 40, bar.getAttribute('role'),
+      bar.getAttribute('aria-valuenow')];
+  }), ['Tarnwick', true, 'progressbar', '100'], 'canvas name, description, progress bar');
   // Splash first, then the menu, both on the page's timeline.
   const marks = await g.page.evaluate(() =>
     performance.getEntriesByType('mark').map((m) => m.name));
@@ -181,52 +190,53 @@ test('the splash looks like the headless picture of the same moment', async () =
   return null;
 });
 
-test('on a slow line the splash waits for the menu pictures and the picker for the catalogue',
-  async () => {
-    const context = await L.phoneContext(browser);
-    // Each pack is held back until the test lets it go.
-    const held = {};
-    for (const name of ['menus', 'catalogue']) {
-      let release;
-      held[name] = new Promise((r) => { release = r; });
-      held[name].release = release;
-      await context.route(`**/assets/${name}.pack`, async (route) => {
-        await held[name];
-        await route.continue();
-      });
-    }
-    const g = await openGame(context);
-    await g.waitFor(/ scene SplaceScreen$/);
-    await g.page.waitForTimeout(3000);
-    // Held on the splash just short of its end, the loading bar up.
-    let d = await g.dump();
-    check(d.time >= 1.8 && d.time < 2.0, `the splash was not held (time ${d.time})`);
-    equal(g.events('scene'), ['SplaceScreen'], 'scenes while the menu pictures are away');
-    check(await g.page.isVisible('#loading:not(.done)'), 'no loading bar while waiting');
-    held.menus.release();
-    const menu = await mainMenuSettled(g);
-    equal(L.byTexture(menu, 'play_button.png').length, 1, 'play buttons');
+test('on a slow line the splash waits for the menu pictures, the picker for the catalogue, and ' +
+  'a tap meanwhile is heard and counts once they are in', async () => {
+  const context = await L.phoneContext(browser);
+  // Each pack is held back until the test lets it go.
+  const held = {};
+  for (const name of ['menus', 'catalogue']) {
+    let release;
+    held[name] = new Promise((r) => { release = r; });
+    held[name].release = release;
+    await context.route(`**/assets/${name}.*.pack`, async (route) => {
+      await held[name];
+      await route.continue();
+    });
+  }
+  const g = await openGame(context);
+  await g.waitFor(/ scene SplaceScreen$/);
+  await g.page.waitForTimeout(3000);
+  // Held on the splash just short of its end, the loading bar up.
+  let d = await g.dump();
+  check(d.time >= 1.8 && d.time < 2.0, `the splash was not held (time ${d.time})`);
+  equal(g.events('scene'), ['SplaceScreen'], 'scenes while the menu pictures are away');
+  check(await g.page.isVisible('#loading:not(.done)'), 'no loading bar while waiting');
+  held.menus.release();
+  const menu = await mainMenuSettled(g);
+  equal(L.byTexture(menu, 'play_button.png').length, 1, 'play buttons');
 
-    await g.tapNode(L.byTexture(menu, 'play_button.png')[0]);
-    await g.waitFor(/ scene LevelScene$/);
-    await g.page.waitForTimeout(1200);
-    // A tap on a game while its pictures are away does nothing.
-    const icon = L.byTexture(await g.dump(), 'lel_1.png')[0];
-    const from = g.mark();
-    await g.tapNode(icon);
-    await g.page.waitForTimeout(1500);
-    equal(g.events('scene').slice(-1), ['LevelScene'], 'the screen after an early tap');
-    check(!g.messages.slice(from).some((m) => / effect /.test(m)), 'the early tap was taken');
-    check(await g.page.isVisible('#loading:not(.done)'), 'no loading bar on the waiting picker');
-    held.catalogue.release();
-    await g.waitFor(/^assets catalogue ready$/);
-    await g.page.waitForTimeout(200);
-    await g.tapNode(icon);
-    await g.waitFor(/ scene MatchTheSpelling$/, { from });
-    check(await g.page.isVisible('#loading.done'), 'the loading bar stayed up');
-    equal(g.events('warn'), [], 'warnings');
-    await context.close();
-  });
+  await g.tapNode(L.byTexture(menu, 'play_button.png')[0]);
+  await g.waitFor(/ scene LevelScene$/);
+  await g.page.waitForTimeout(1200);
+  // A tap on a game while its pictures are away opens nothing yet, but the page shows that it
+  // was heard, and the game opens by itself once the pictures are in.
+  const icon = L.byTexture(await g.dump(), 'lel_1.png')[0];
+  const from = g.mark();
+  await g.tapNode(icon);
+  await g.page.waitForTimeout(1500);
+  equal(g.events('scene').slice(-1), ['LevelScene'], 'the screen after an early tap');
+  check(!g.messages.slice(from).some((m) => / effect /.test(m)), 'the early tap was taken at once');
+  check(await g.page.isVisible('.heard'), 'the early tap was not shown as heard');
+  check(await g.page.isVisible('#loading:not(.done)'), 'no loading bar on the waiting picker');
+  held.catalogue.release();
+  await g.waitFor(/^assets catalogue ready$/);
+  await g.waitFor(/ scene MatchTheSpelling$/, { from });
+  check(!(await g.page.isVisible('.heard')), 'the heard ring stayed up');
+  check(await g.page.isVisible('#loading.done'), 'the loading bar stayed up');
+  equal(g.events('warn'), [], 'warnings');
+  await context.close();
+});
 
 test('a lost WebGL context comes back with every picture', async () => {
   const context = await L.phoneContext(browser);
@@ -315,11 +325,9 @@ test('sound waits for the first tap, then music loops and effects play', async (
   await context.close();
 });
 
-test('match the pair: a level with real taps until the next starts', async () => {
-  const context = await L.phoneContext(browser);
-  const g = await openGame(context);
-  await openFromPicker(g, 'lel_6.png', 'MemoryView');
-  await shot(g, '03-match-the-pair');
+// Plays the Match the Pair level on show to its end (the first pair with two fingers at once:
+// each finger is its own touch, so both cards turn); `onFound(n)` after each pair.
+async function playPairsLevel(g, onFound = async () => {}) {
   // Every picture is on two cards; a card is tapped on its centre, pairs one after the other.
   const board = await g.dump();
   const byPicture = new Map();
@@ -330,8 +338,6 @@ test('match the pair: a level with real taps until the next starts', async () =>
   const pairs = [...byPicture.values()];
   check(pairs.length === 8 && pairs.every((p) => p.length === 2),
     `expected 8 pairs of cards, got ${pairs.map((p) => p.length)}`);
-  const from = g.mark();
-  // The first pair with two fingers at once: each finger is its own touch, so both cards turn.
   {
     const [a, b] = pairs[0];
     await g.touch('touchStart', [await g.toPage(a.x, a.y), await g.toPage(b.x, b.y)]);
@@ -350,8 +356,19 @@ test('match the pair: a level with real taps until the next starts', async () =>
     await g.tap(b.x, b.y);
     found++;
     await g.page.waitForTimeout(700);
-    if (found === 4) await shot(g, '04-match-the-pair-half');
+    await onFound(found);
   }
+}
+
+test('match the pair: a level with real taps until the next starts', async () => {
+  const context = await L.phoneContext(browser);
+  const g = await openGame(context);
+  await openFromPicker(g, 'lel_6.png', 'MemoryView');
+  await shot(g, '03-match-the-pair');
+  const from = g.mark();
+  await playPairsLevel(g, async (found) => {
+    if (found === 4) await shot(g, '04-match-the-pair-half');
+  });
   // The level is stored and the next one is dealt.
   await g.waitFor(/ store set MemoryLevel 1$/, { from, timeout: 15000 });
   await g.waitFor(/ scene MemoryView$/, { from, timeout: 15000 });
@@ -380,17 +397,12 @@ test('?seed=N: the same seed deals the same cards, another seed others', async (
   check(JSON.stringify(await deal(8)) !== JSON.stringify(first), 'seeds 7 and 8 dealt alike');
 });
 
-test('abc: a level with real drags from letters to pictures until the next starts', async () => {
-  const context = await L.phoneContext(browser);
-  const g = await openGame(context);
-  await openFromPicker(g, 'lel_5.png', 'ABC');
-  await shot(g, '06-abc');
-  // Level 0 on a fresh store: the letters a b c f d begin the words of the pictures
-  // small_0 ... small_4, in that order.
+// Plays ABC's level 0 (a fresh store) to its end by drags; `onJoined(n)` after each line.
+async function playAbcLevel(g, onJoined = async () => {}) {
+  // The letters a b c f d begin the words of the pictures small_0 ... small_4, in that order.
   const partner = { a: 'small_0.png', b: 'small_1.png', c: 'small_2.png', f: 'small_3.png',
     d: 'small_4.png' };
   const board = await g.dump();
-  const from = g.mark();
   let joined = 0;
   for (const [letter, picture] of Object.entries(partner)) {
     const l = L.byTexture(board, `alp_${letter}.png`);
@@ -400,9 +412,20 @@ test('abc: a level with real drags from letters to pictures until the next start
     await g.drag(L.centre(l[0]), L.centre(p[0]), 350);
     await g.waitFor(/ effect particle 2\.mp3$/, { from: mark, timeout: 5000 });
     joined++;
-    if (joined === 3) await shot(g, '07-abc-three-joined');
+    await onJoined(joined);
     await g.page.waitForTimeout(300);
   }
+}
+
+test('abc: a level with real drags from letters to pictures until the next starts', async () => {
+  const context = await L.phoneContext(browser);
+  const g = await openGame(context);
+  await openFromPicker(g, 'lel_5.png', 'ABC');
+  await shot(g, '06-abc');
+  const from = g.mark();
+  await playAbcLevel(g, async (joined) => {
+    if (joined === 3) await shot(g, '07-abc-three-joined');
+  });
   await g.waitFor(/ store set GlobleLevel_4 1$/, { from, timeout: 15000 });
   await g.waitFor(/ scene ABC$/, { from, timeout: 15000 });
   await g.page.waitForTimeout(1300);
@@ -468,6 +491,9 @@ test('Back opens the exit prompt over the running game; No closes it', async () 
   await g.page.keyboard.press('Escape');
   await g.waitFor(/ bridge org\/tarnwick\/game\/TarnwickActivity popup1 \(\)V found$/, { from });
   check(await g.page.isVisible('#prompt'), 'no exit prompt');
+  // A screen reader lands on the prompt's answer that keeps playing.
+  equal(await g.page.evaluate(() => document.activeElement && document.activeElement.id), 'no',
+    'focus in the exit prompt');
   await shot(g, '09-exit-prompt');
   // Not blocking: the game's clock keeps running under the prompt.
   const t1 = (await g.dump()).time;
@@ -577,6 +603,33 @@ test('installable: Chromium finds nothing against adding it to the home screen',
     equal(manifest.errors, [], 'manifest errors');
     const parsed = JSON.parse(manifest.data);
     equal([parsed.orientation, parsed.display], ['portrait', 'fullscreen'], 'orientation, display');
+    equal([parsed.id, parsed.lang, parsed.categories.includes('education')], ['./', 'en', true],
+      'id, lang, categories');
+    check(parsed.screenshots.length >= 2, 'no screenshots in the manifest');
+    check(parsed.icons.some((i) => i.purpose === 'maskable' && i.src !== 'icon-512.png'),
+      'no maskable icon of its own');
+    // The maskable icon's sun and letter (yellow, white, brown) stay inside the circle of 40 %
+    // radius that every launcher mask keeps; outside it is only sky and hill.
+    const outside = await page.evaluate(async (src) => {
+      const img = new Image();
+      img.src = src;
+      await img.decode();
+      const c = document.createElement('canvas');
+      c.width = c.height = 512;
+      const ctx = c.getContext('2d');
+      ctx.drawImage(img, 0, 0, 512, 512);
+      const px = ctx.getImageData(0, 0, 512, 512).data;
+      let n = 0;
+      for (let y = 0; y < 512; y++) {
+        for (let x = 0; x < 512; x++) {
+          if (Math.hypot(x + 0.5 - 256, y + 0.5 - 256) <= 0.4 * 512) continue;
+          const i = 4 * (y * 512 + x), r = px[i], gr = px[i + 1], b = px[i + 2];
+          if ((r > 200 && gr > 170 && b < 120) || (r > 230 && gr > 230 && b > 230) || (r < 120 && gr < 80 && b < 40)) n++;
+        }
+      }
+      return n;
+    }, parsed.icons.find((i) => i.purpose === 'maskable').src);
+    equal(outside, 0, 'pixels of the picture outside the safe circle');
   } finally {
     await context.close();
     fs.rmSync(dir, { recursive: true, force: true });
@@ -598,6 +651,380 @@ test('offline after one visit', async () => {
   // A game's pictures come from the cache too.
   await g.tapNode(L.byTexture(menu, 'play_button.png')[0]);
   await g.waitFor(/ scene LevelScene$/, { from });
+  await context.close();
+});
+
+const storeKey = 'tarnwick.store';
+const storedOf = (g) => g.page.evaluate((k) => JSON.parse(localStorage.getItem(k) || 'null'), storeKey);
+
+// From a minigame back to the main menu by the Back key (the picker first), settled.
+async function backToMainMenu(g) {
+  const from = g.mark();
+  await g.page.keyboard.press('Escape');
+  await g.waitFor(/ scene LevelScene$/, { from });
+  await g.page.waitForTimeout(1200);
+  const again = g.mark();
+  await g.page.keyboard.press('Escape');
+  return mainMenuSettled(g, again);
+}
+
+async function toggleSound(g, menu, to) {
+  const from = g.mark();
+  const button = L.byTexture(menu, to ? 'sound_off_button.png' : 'sound_on_button.png');
+  check(button.length === 1, `no sound button to switch ${to ? 'on' : 'off'}`);
+  await g.tapNode(button[0]);
+  await g.waitFor(new RegExp(` store set SFXOnOff ${to}$`), { from });
+  await g.waitFor(/ store save$/, { from });
+}
+
+test('two tabs: no finished level is lost, whichever tab saves last', async () => {
+  const context = await L.phoneContext(browser);
+  // As on a phone, one tab is on show at a time; the other waits in the background.
+  const a = await openGame(context);
+  const b = await openGame(context);
+  await mainMenuSettled(b);
+  // A finishes a level of Match the Pair; B, back on show, takes that save in.
+  await a.page.bringToFront();
+  await openFromPicker(a, 'lel_6.png', 'MemoryView');
+  const fromB = b.mark();
+  await playPairsLevel(a);
+  await a.waitFor(/ store set MemoryLevel 1$/, { timeout: 15000 });
+  await b.page.bringToFront();
+  await b.waitFor(/ store load another tab's save$/, { from: fromB, timeout: 5000 });
+  // B then finishes ABC: its save keeps A's level.
+  const fromA = a.mark();
+  await openFromPicker(b, 'lel_5.png', 'ABC');
+  await playAbcLevel(b);
+  await b.waitFor(/ store set GlobleLevel_4 1$/, { timeout: 15000 });
+  let stored = await storedOf(b);
+  equal([stored.MemoryLevel, stored.GlobleLevel_4], [1, 1], 'both levels after B saved');
+  await a.page.bringToFront();
+  await a.waitFor(/ store load another tab's save$/, { from: fromA, timeout: 5000 });
+  // A saves again (the sound setting): B's level stays.
+  const menuA = await backToMainMenu(a);
+  await toggleSound(a, menuA, false);
+  stored = await storedOf(a);
+  equal([stored.MemoryLevel, stored.GlobleLevel_4, stored.SFXOnOff], [1, 1, false],
+    'both levels after A saved');
+  // A save from another tab that A has not heard of yet (written behind its back, no event):
+  // A's next save still keeps it, as it writes only the key it changed.
+  await a.page.evaluate((k) => {
+    const v = JSON.parse(localStorage.getItem(k));
+    v.GlobleLevel_2 = 5;
+    localStorage.setItem(k, JSON.stringify(v));
+  }, storeKey);
+  // The button takes a tap again once its 0.9 s press animation is over.
+  await a.page.waitForTimeout(1000);
+  await toggleSound(a, await a.dump(), true);
+  stored = await storedOf(a);
+  equal([stored.MemoryLevel, stored.GlobleLevel_4, stored.GlobleLevel_2, stored.SFXOnOff],
+    [1, 1, 5, true], 'the levels after a save that crossed another');
+  const storeWarnings = (g) => g.events('warn').filter((w) => /store/.test(w) && !/store-url/.test(w));
+  equal(storeWarnings(a).concat(storeWarnings(b)), [], 'store warnings');
+  equal(a.errors.concat(b.errors), [], 'page errors');
+  await context.close();
+});
+
+// Storage the browser refuses (private mode, storage off) and storage that is full: the game
+// plays on, the main menu says so to a grown-up, and saves are retried until they go through.
+const brokenStorage = [
+  {
+    name: 'refused',
+    init: () => {
+      Object.defineProperty(window, 'localStorage', {
+        get() { throw new DOMException('The operation is insecure.', 'SecurityError'); },
+      });
+    },
+  },
+  {
+    name: 'full',
+    init: () => {
+      const setItem = Storage.prototype.setItem;
+      window.twFull = true;
+      Storage.prototype.setItem = function (k, v) {
+        if (window.twFull) throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+        return setItem.call(this, k, v);
+      };
+    },
+    // Room again: the waiting save goes through by itself.
+    mend: async (g) => {
+      const from = g.mark();
+      await g.page.evaluate(() => { window.twFull = false; });
+      await g.waitFor(/^store saved after a retry$/, { from, timeout: 12000 });
+      const stored = await storedOf(g);
+      equal([stored.Launch, stored.SFXOnOff], [true, false], 'the store once there is room');
+    },
+  },
+];
+for (const c of brokenStorage) {
+  test(`storage ${c.name}: a notice on the main menu, play goes on, saves retried`, async () => {
+    const context = await L.phoneContext(browser);
+    await context.addInitScript(c.init);
+    const g = await openGame(context);
+    const menu = await mainMenuSettled(g);
+    check(await g.page.isVisible('#notice'), 'no notice on the main menu');
+    equal(await g.page.textContent('#notice'), 'Progress cannot be saved in this browser',
+      'the notice');
+    // Along the bottom, clear of the corners and of the game's buttons.
+    const box = await g.page.evaluate(() => {
+      const n = document.getElementById('notice').getBoundingClientRect();
+      const f = document.getElementById('frame').getBoundingClientRect();
+      return { top: (n.top - f.top) / f.height, bottom: (n.bottom - f.top) / f.height,
+        left: (n.left - f.left) / f.width, right: (n.right - f.left) / f.width };
+    });
+    check(box.top > 0.9 && box.bottom <= 1 && box.left > 0.04 && box.right < 0.96,
+      `the notice is not along the bottom: ${JSON.stringify(box)}`);
+    // Over none of the main menu's buttons (the grown-ups' corner one included).
+    const noticePx = await g.page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const r = c.getBoundingClientRect();
+      const n = document.getElementById('notice').getBoundingClientRect();
+      const k = c.width / r.width;
+      return [(n.left - r.left) * k, (n.top - r.top) * k, n.width * k, n.height * k];
+    });
+    const buttons = L.nodes(menu, (n) => n.visible && /button/.test(n.texture || ''));
+    check(buttons.length >= 4, `buttons on the main menu: ${buttons.length}`);
+    const hit = buttons.filter((n) => n.box[0] < noticePx[0] + noticePx[2] &&
+      noticePx[0] < n.box[0] + n.box[2] && n.box[1] < noticePx[1] + noticePx[3] &&
+      noticePx[1] < n.box[1] + n.box[3]);
+    equal(hit.map((n) => n.texture), [], 'buttons under the notice');
+    await shot(g, `14-storage-${c.name}`);
+    await toggleSound(g, menu, false);
+    const warnings = g.events('warn').filter((w) => /store/.test(w) && !/store-url/.test(w));
+    check(warnings.length === 1 && /store\.json$/.test(warnings[0]),
+      `one warning for the failed saves: ${JSON.stringify(warnings)}`);
+    if (c.mend) {
+      await c.mend(g);
+      check(!(await g.page.isVisible('#notice')), 'the notice stayed once saves went through');
+    }
+    // Play goes on: the picker, then a game.
+    const from = g.mark();
+    await g.tapNode(L.byTexture(await g.dump(), 'play_button.png')[0]);
+    await g.waitFor(/ scene LevelScene$/, { from });
+    check(!(await g.page.isVisible('#notice')), 'the notice is up on the picker');
+    await g.waitFor(/^assets catalogue ready$/, { timeout: 30000 });
+    await g.page.waitForTimeout(1200);
+    await g.tapNode(await g.idleNode((d) => L.byTexture(d, 'lel_1.png')[0]));
+    await g.waitFor(/ scene MatchTheSpelling$/, { from });
+    equal(g.errors, [], 'page errors');
+    await context.close();
+  });
+}
+
+test('a bad value: every other stored key survives', async () => {
+  const context = await L.phoneContext(browser);
+  await context.addInitScript((k) => {
+    if (!sessionStorage.getItem('seeded')) {
+      sessionStorage.setItem('seeded', '1');
+      localStorage.setItem(k, JSON.stringify({ Launch: true, MusicOnOff: true, SFXOnOff: 'no',
+        GlobleLevel_4: 3, MemoryLevel: 2 }));
+    }
+  }, storeKey);
+  const g = await openGame(context);
+  const menu = await mainMenuSettled(g);
+  // The first-launch defaults are not written again: the store is not taken for a new one.
+  check(!g.lines.some((l) => / store set Launch true$/.test(l)), 'the defaults were written again');
+  await toggleSound(g, menu, L.byTexture(menu, 'sound_off_button.png').length === 1);
+  const stored = await storedOf(g);
+  equal([stored.Launch, stored.GlobleLevel_4, stored.MemoryLevel], [true, 3, 2],
+    'the good keys after a save');
+  equal(typeof stored.SFXOnOff, 'boolean', 'the bad value replaced');
+  await context.close();
+});
+
+// A copy of the build as a second deployment would change it: a new build name in the page and
+// the worker (their compressed copies go, so the server sends the new text).
+function redeploy(dir, from, to) {
+  for (const f of ['index.html', 'sw.js']) {
+    const p = path.join(dir, f);
+    const text = fs.readFileSync(p, 'utf8');
+    check(text.includes(from), `${f} does not name build ${from}`);
+    fs.writeFileSync(p, text.split(from).join(to));
+    fs.rmSync(p + '.gz', { force: true });
+  }
+}
+
+test('a new deployment reaches the next launch, never under a running level', async () => {
+  const dir = fs.mkdtempSync(path.join(shots, 'deploy-'));
+  fs.cpSync(buildDir, dir, { recursive: true });
+  const own = await L.serve(dir);
+  const context = await L.phoneContext(browser);
+  try {
+    const page = await context.newPage();
+    const g = new L.Game(page);
+    await page.goto(own.base + '?log=1&seed=1');
+    const build0 = (await g.waitFor(/^build \S+$/)).split(' ')[1];
+    await g.waitFor(/^offline ready$/, { timeout: 30000 });
+    // A child plays a level in this tab when a new build reaches the server; a new tab (a
+    // next launch) finds it, installs it in the background (Chromium answers a check about a
+    // minute after the last one) and starts on it. The tab in the level keeps its build until
+    // the child is back on the main menu.
+    await openFromPicker(g, 'lel_5.png', 'ABC');
+    redeploy(dir, build0, 'a0000000000b');
+    const tab = new L.Game(await context.newPage());
+    await tab.page.goto(own.base + '?log=1&seed=2');
+    await tab.waitFor(/^new build installed$/, { timeout: 150000 });
+    await tab.waitFor(/^build a0000000000b$/, { timeout: 30000 });
+    await tab.page.close();
+    await page.bringToFront();
+    await page.waitForTimeout(1000);
+    check(!g.messages.some((m) => /^build a0000000000b$/.test(m)),
+      'the new build took over under a running level');
+    equal(g.events('scene').slice(-1), ['ABC'], 'the screen while the new build waits');
+    const from = g.mark();
+    await backToMainMenu(g).catch(() => {});
+    await g.waitFor(/^build a0000000000b$/, { from, timeout: 30000 });
+    // The old build's cache goes once no page runs it.
+    const deadline = Date.now() + 10000;
+    let keys = [];
+    for (;;) {
+      keys = await page.evaluate(() => caches.keys());
+      if (keys.length === 1 || Date.now() > deadline) break;
+      await page.waitForTimeout(300);
+    }
+    equal(keys, ['tarnwick-a0000000000b'], 'caches after the switch');
+    equal(g.errors, [], 'page errors');
+  } finally {
+    await context.close();
+    own.stop();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+const sizes = () => JSON.parse(fs.readFileSync(path.join(buildDir, 'sizes.json'), 'utf8'));
+const budget = JSON.parse(fs.readFileSync(path.join(here, 'budget.json'), 'utf8'));
+
+test('a first visit fetches every byte once, within the written budget', async () => {
+  const context = await L.phoneContext(browser);
+  const mark = server.requests().length;
+  const g = await openGame(context);
+  await g.waitFor(/ scene MainScreen$/, { timeout: 30000 });
+  const menuAt = Date.now() / 1000;
+  await g.waitFor(/^offline ready$/, { timeout: 60000 });
+  await g.page.waitForTimeout(500);
+  const got = server.requests(mark);
+  const bodies = new Map();
+  // The page under its two names is one file.
+  const named = (p) => (p === '/' ? '/index.html' : p);
+  for (const r of got.filter((r) => r.status === 200)) {
+    bodies.set(named(r.path), (bodies.get(named(r.path)) || 0) + 1);
+  }
+  const twice = [...bodies].filter(([, n]) => n > 1);
+  equal(twice, [], 'files sent more than once');
+  const files = new Set(JSON.parse(fs.readFileSync(path.join(buildDir, 'sw.js'), 'utf8')
+    .match(/var FILES = (\[[^\]]*\])/)[1]).map((f) => '/' + f.replace(/^\.\//, '')));
+  const missing = [...files].filter((f) => !bodies.has(f) && !got.some((r) => named(r.path) === f));
+  equal(missing, [], 'offline files never fetched');
+  const sent = got.reduce((n, r) => n + r.bytes, 0);
+  // What the main menu waits for: everything sent up to its pictures' pack (the page fetches
+  // in that order; over loopback the clock would count the rest too).
+  const menus = got.findIndex((r) => /\/assets\/menus\.[0-9a-f]+\.pack$/.test(r.path));
+  check(menus >= 0 && got.slice(0, menus).every((r) => r.t <= menuAt), 'the menus pack came late');
+  const beforeMenu = got.slice(0, menus + 1).reduce((n, r) => n + r.bytes, 0);
+  console.log(`     first visit: ${got.length} responses, ${sent} bytes in all, ` +
+    `${beforeMenu} before the main menu`);
+  check(beforeMenu <= budget['before the main menu'],
+    `${beforeMenu} bytes before the main menu, budget ${budget['before the main menu']}`);
+  const z = sizes();
+  const program = z['tarnwick.wasm'].gzip + z['tarnwick.js'].gzip;
+  check(program <= budget.program, `the program is ${program} bytes gzip, budget ${budget.program}`);
+  check(z['assets voice'].raw <= budget.voice, `voice ${z['assets voice'].raw}, budget ${budget.voice}`);
+  check(z['offline cache'].gzip <= budget['offline cache'],
+    `the offline cache is ${z['offline cache'].gzip} bytes, budget ${budget['offline cache']}`);
+  // The music comes after every picture.
+  const at = (re) => got.findIndex((r) => re.test(r.path));
+  check(at(/bg_sound_bird\.mp3$/) > at(/\/assets\/catalogue\.[0-9a-f]+\.pack$/),
+    'the music was fetched before the catalogue pictures');
+  await context.close();
+});
+
+test('text goes out compressed with the right type; hashed files may be kept for good', async () => {
+  const list = JSON.parse(fs.readFileSync(path.join(buildDir, 'index.html'), 'utf8')
+    .match(/var LIST = (\{.*?\}) \|\| /)[1]);
+  const cases = [
+    [list.program.wasm, 'application/wasm', 'gzip', 'immutable'],
+    [list.program.js, 'text/javascript; charset=utf-8', 'gzip', 'immutable'],
+    ['index.html', 'text/html; charset=utf-8', 'gzip', 'no-cache'],
+    ['sw.js', 'text/javascript; charset=utf-8', 'gzip', 'no-cache'],
+    ['manifest.webmanifest', 'application/manifest+json', 'gzip', 'no-cache'],
+    [list.sets.boot.file, 'application/octet-stream', null, 'immutable'],
+    ['assets/bg_sound_bird.mp3', 'audio/mpeg', null, 'no-cache'],
+  ];
+  for (const [file, type, encoding, caching] of cases) {
+    const r = await fetch(server.base + file, { headers: { 'Accept-Encoding': 'gzip' } });
+    const body = await r.arrayBuffer();
+    equal([r.status, r.headers.get('content-type')], [200, type], `${file} status and type`);
+    // Node's fetch undoes the compression; the header says what went over the wire.
+    equal(r.headers.get('content-encoding'), encoding, `${file} encoding`);
+    check((r.headers.get('cache-control') || '').includes(caching), `${file} caching`);
+    check(body.byteLength > 0, `${file} is empty`);
+    const again = await fetch(server.base + file, { headers: { 'If-None-Match': r.headers.get('etag'), 'Accept-Encoding': 'gzip' } });
+    equal(again.status, 304, `${file} revalidated`);
+  }
+});
+
+test('landscape: a phone held sideways asks to be turned; a tablet keeps the portrait frame',
+  async () => {
+    for (const [what, options, turn] of [
+      ['phone', { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true,
+        hasTouch: true }, true],
+      ['tablet', { viewport: { width: 1180, height: 820 }, deviceScaleFactor: 2, isMobile: true,
+        hasTouch: true }, false],
+      ['desktop', { viewport: { width: 1280, height: 800 } }, false],
+    ]) {
+      const context = await browser.newContext(options);
+      const g = await openGame(context);
+      await g.waitFor(/ scene SplaceScreen$/);
+      equal(await g.page.isVisible('#turn'), turn, `${what}: the turn-me picture`);
+      if (turn) {
+        await g.page.screenshot({ path: path.join(shots, '15-turn-me.png') });
+      } else {
+        const box = await g.page.evaluate(() => {
+          const r = document.getElementById('canvas').getBoundingClientRect();
+          return [r.width / r.height, r.left + r.width / 2];
+        });
+        check(Math.abs(box[0] - 9 / 16) < 0.01 && Math.abs(box[1] - options.viewport.width / 2) < 1,
+          `${what}: no centred 9:16 frame (${box})`);
+      }
+      await context.close();
+    }
+  });
+
+test('a throttled first visit (1.6 Mbit/s, 150 ms): the splash at once, the figures', async () => {
+  const context = await L.phoneContext(browser);
+  const page = await context.newPage();
+  const g = new L.Game(page);
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', {
+    offline: false, latency: 150, downloadThroughput: 200000, uploadThroughput: 100000,
+  });
+  const t0 = Date.now();
+  await page.goto(server.base + '?log=1&seed=1');
+  await page.waitForFunction(() => /^url\("blob:/.test(document.getElementById('early').style.backgroundImage),
+    null, { timeout: 30000, polling: 50 });
+  const splash = Date.now() - t0;
+  await g.waitFor(/ scene MainScreen$/, { timeout: 60000 });
+  const menu = Date.now() - t0;
+  const marks = await page.evaluate(() => Object.fromEntries(
+    performance.getEntriesByType('mark').map((m) => [m.name, m.startTime])));
+  check(splash < marks['tarnwick first frame'], 'the splash waited for the program');
+  // A tap on the play button once it has come to its place (the games' pictures may still be
+  // on their way: the tap then counts when they are in); then a game as soon as possible.
+  await page.waitForTimeout(3600);
+  const d = await g.dump();
+  const from = g.mark();
+  await g.tapNode(L.byTexture(d, 'play_button.png')[0]);
+  await g.waitFor(/ scene LevelScene$/, { from, timeout: 60000 });
+  await page.waitForTimeout(1200);
+  const icon = await g.idleNode((x) => L.byTexture(x, 'lel_1.png')[0]);
+  const tapAt = Date.now();
+  await g.tapNode(icon);
+  await g.waitFor(/ scene MatchTheSpelling$/, { from, timeout: 90000 });
+  const game = Date.now() - tapAt;
+  console.log(`     throttled: splash ${splash} ms, first frame ${marks['tarnwick first frame'].toFixed(0)} ms, ` +
+    `main menu ${menu} ms, first game ${game} ms after its tap`);
+  check(menu < 15000, `the main menu came at ${menu} ms`);
   await context.close();
 });
 

@@ -6,7 +6,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 out=${1:-$here/../../build/assets}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-for part in pictures ui sounds; do
+for part in pictures ui sounds voice; do
     if [ -f "$here/$part/build.sh" ]; then
         bash "$here/$part/build.sh" "$out"
     fi

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Serves the browser build on loopback (python's server sends .wasm as application/wasm).
+# Serves the browser build on loopback as a real server should (serve.py: content types, gzip for
+# text, caching by name).
 #
 #   tools/web/serve.sh [DIR] [PORT]      (default build/web, 8080)
 set -euo pipefail
@@ -11,4 +12,4 @@ if [ ! -f "$dir/index.html" ]; then
     exit 1
 fi
 echo "Tarnwick on http://127.0.0.1:$port/  (add ?log=1 for the event log in the console)"
-exec python3 -m http.server --bind 127.0.0.1 --directory "$dir" "$port"
+exec python3 "$here/serve.py" "$dir" "$port"

@@ -4,13 +4,17 @@ the assets, and tells the page which assets to fetch when.
 
     stage.py --program DIR --assets DIR --out DIR --root REPO
 
-Assets come in three sets, fetched in this order:
-  boot       what the first frame needs (the splash pictures, the settings); the program
-             starts once these are in
-  menus      every other picture, particle file and the font, fetched while the splash shows
+Assets come in four sets, fetched in this order:
+  boot       what the first frame needs (the splash pictures, the settings); the page shows
+             the splash from them, then fetches the program
+  menus      what the main menu shows (its pictures, its particles, the font), fetched while
+             the splash shows
+  games      every other picture and particle file: the picker's and the games' frames
   catalogue  the pictures of the catalogue words and letters, which only minigames show
-Each set is one file (assets/SET.pack, the files end to end); the page unpacks it into the
-program's file system. Sounds are never copied into the program's memory: Web Audio fetches them itself, and the
+  voice      the spoken clips (the asset folder voice/), handed to Web Audio
+Each set is one file (assets/SET.HASH.pack, the files end to end); the page unpacks it into the
+program's file system. The program and the packs carry a hash of their content in their names,
+so a server may let browsers keep them for good, and a new build shares what did not change. Sounds are never copied into the program's memory: Web Audio fetches them itself, and the
 file system only gets an empty stand-in so the game knows they exist.
 
 The font is cut down to the characters the game can show: every character in the string
@@ -30,12 +34,18 @@ import sys
 
 BOOT = ["settings.json", "portrait-splash-screen.png", "portrait_splash_screen.png"]
 CATALOGUE = re.compile(r"^(big|small|alp)_")
+# Pictures only the picker, the games and the level-complete layer show; anything not named
+# here goes with the main menu, so a new menu picture is never missing there.
+GAMES = re.compile(r"^(lel_|lvl_|bg_|v\d_|card_|com_btn|n_round|next_btn|pre_btn|select_level|"
+                   r"level_up_pop|math_|back\.png|p_sound_|confetti_particle|full_screen\.plist)")
 SOUND = re.compile(r"\.(mp3|ogg|wav)$")
 FONT = re.compile(r"\.(ttf|otf)$")
 GAME_SOURCE_DIRS = ["app", "menus", "minigames", "services"]
-# The page itself writes these (the exit prompt).
-PAGE_TEXT = "See you soon! Play again"
-PAGE_FILES = ["calibrib.ttf", "quit_panel.png", "quit_yes.png", "quit_no.png"]
+# The page itself writes these (the exit prompt, the notices) in the game's font, which it takes
+# from the menus pack; the exit prompt's pictures are the page's alone, loose files fetched when
+# it first shows.
+PAGE_TEXT = "See you soon! Play again Progress cannot be saved in this browser Turn me!"
+PAGE_FILES = ["quit_panel.png", "quit_yes.png", "quit_no.png"]
 
 
 def game_characters(root, assets):
@@ -78,11 +88,40 @@ def fs_path(name):
 
 
 def set_of(name):
+    if name.startswith("voice/"):
+        return "voice"
     if name in BOOT:
         return "boot"
     if CATALOGUE.match(name):
         return "catalogue"
+    if GAMES.match(name):
+        return "games"
     return "menus"
+
+
+SCREENSHOTS = ["docs/shots/main_menu.png", "docs/shots/picker_page1.png", "docs/screens/abc.png"]
+COMPRESS = re.compile(r"\.(wasm|js|html|json|webmanifest|svg)$")
+
+
+SHOT_LABELS = ["The main menu", "The game picker", "ABC: a line from each letter to its picture"]
+
+
+def png_size(path):
+    with open(path, "rb") as fh:
+        head = fh.read(24)
+    return "%dx%d" % (int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big"))
+
+
+def short_hash(data):
+    return hashlib.sha256(data).hexdigest()[:12]
+
+
+def sent_size(path):
+    """Bytes a server that compresses text sends for the file."""
+    if COMPRESS.search(path):
+        with open(path, "rb") as fh:
+            return len(gzip.compress(fh.read(), 9))
+    return os.path.getsize(path)
 
 
 def main():
@@ -100,22 +139,30 @@ def main():
 
     # The settings file belongs with the assets on every host.
     names = sorted(n for n in os.listdir(a.assets) if os.path.isfile(os.path.join(a.assets, n)))
+    voice_dir = os.path.join(a.assets, "voice")
+    if os.path.isdir(voice_dir):
+        names += sorted("voice/" + n for n in os.listdir(voice_dir)
+                        if os.path.isfile(os.path.join(voice_dir, n)) and SOUND.search(n))
     sources = {n: os.path.join(a.assets, n) for n in names}
     sources["settings.json"] = os.path.join(a.root, "app", "settings.json")
 
     text = game_characters(a.root, a.assets)
-    sets = {"boot": [], "menus": [], "catalogue": []}
+    sets = {"boot": [], "menus": [], "games": [], "catalogue": [], "voice": []}
     sounds = []
     staged = os.path.join(out, "staged")
-    os.makedirs(staged)
+    os.makedirs(os.path.join(staged, "voice"))
     for name in sorted(sources):
         dst = os.path.join(staged, name)
         if FONT.search(name):
             subset_font(sources[name], dst, text)
         else:
             shutil.copyfile(sources[name], dst)
-        if SOUND.search(name):
+        if name.startswith("voice/"):
+            sets["voice"].append(name)
+        elif SOUND.search(name):
             sounds.append(name)
+        elif name in PAGE_FILES:
+            pass
         else:
             sets[set_of(name)].append(name)
     missing = [n for n in BOOT if n not in sources]
@@ -126,16 +173,19 @@ def main():
     # page unpacks a set into the file system in one go.
     packs = {}
     for s, names in sets.items():
+        if not names:
+            continue
         entries = []
-        with open(os.path.join(out, "assets", s + ".pack"), "wb") as pack:
-            at = 0
-            for n in names:
-                with open(os.path.join(staged, n), "rb") as fh:
-                    data = fh.read()
-                pack.write(data)
-                entries.append([fs_path(n), at, len(data)])
-                at += len(data)
-        packs[s] = {"file": "assets/" + s + ".pack", "bytes": at, "files": entries}
+        blob = bytearray()
+        for n in names:
+            with open(os.path.join(staged, n), "rb") as fh:
+                data = fh.read()
+            entries.append([fs_path(n), len(blob), len(data)])
+            blob += data
+        file = "assets/%s.%s.pack" % (s, short_hash(blob))
+        with open(os.path.join(out, file), "wb") as pack:
+            pack.write(blob)
+        packs[s] = {"file": file, "bytes": len(blob), "files": entries}
     # Loose files: the sounds (Web Audio fetches them itself) and what the page's own exit
     # prompt shows.
     loose = sounds + [n for n in PAGE_FILES if n in sources]
@@ -143,36 +193,69 @@ def main():
         shutil.copyfile(os.path.join(staged, n), os.path.join(out, "assets", n))
 
     web = os.path.join(a.root, "web")
+    program = {}
     for f in ["tarnwick.js", "tarnwick.wasm"]:
-        shutil.copyfile(os.path.join(a.program, f), os.path.join(out, f))
+        with open(os.path.join(a.program, f), "rb") as fh:
+            data = fh.read()
+        base, ext = os.path.splitext(f)
+        program[ext[1:]] = "%s.%s%s" % (base, short_hash(data), ext)
+        with open(os.path.join(out, program[ext[1:]]), "wb") as fh:
+            fh.write(data)
     for f in ["manifest.webmanifest", "icon.svg"]:
         shutil.copyfile(os.path.join(web, f), os.path.join(out, f))
     for size in [192, 512]:
         subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size),
                         os.path.join(web, "icon.svg"), "-o",
                         os.path.join(out, "icon-%d.png" % size)], check=True)
+    # The maskable icon keeps its picture inside the middle circle a launcher may cut out.
+    subprocess.run(["rsvg-convert", "-w", "512", "-h", "512", os.path.join(web, "icon-maskable.svg"),
+                    "-o", os.path.join(out, "icon-maskable-512.png")], check=True)
+    # Screenshots for the install sheet: the README's pictures of the game, as the game draws them.
+    # Only the install sheet shows them, so the offline cache leaves them out.
+    shots = []
+    for i, name in enumerate(SCREENSHOTS):
+        src = os.path.join(a.root, name)
+        if os.path.isfile(src):
+            dst = "screenshot-%d.png" % (i + 1)
+            shutil.copyfile(src, os.path.join(out, dst))
+            shots.append(dst)
 
-    listing = {"sets": packs, "sounds": sounds,
-               "sizes": {"tarnwick.wasm": os.path.getsize(os.path.join(out, "tarnwick.wasm"))}}
+    build = short_hash(b"".join(
+        open(os.path.join(out, f), "rb").read() for f in [program["js"], program["wasm"]]) +
+        json.dumps(packs, sort_keys=True).encode() +
+        b"".join(open(os.path.join(web, f), "rb").read() for f in ["index.html", "sw.js"]))
+    voice = [n for n in sets["voice"]]
+    listing = {"build": build, "program": program, "sets": packs, "sounds": sounds,
+               "voice": voice,
+               "sizes": {program["wasm"]: os.path.getsize(os.path.join(out, program["wasm"]))}}
     with open(os.path.join(web, "index.html"), encoding="utf-8") as fh:
         page = fh.read()
     page = page.replace("/*TW_ASSET_LIST*/null", json.dumps(listing, separators=(",", ":")))
+    with open(os.path.join(web, "manifest.webmanifest"), encoding="utf-8") as fh:
+        manifest = json.load(fh)
+    manifest["screenshots"] = [{"src": f, "sizes": png_size(os.path.join(out, f)),
+                                "type": "image/png", "form_factor": "narrow",
+                                "label": label} for f, label in zip(shots, SHOT_LABELS)]
+    with open(os.path.join(out, "manifest.webmanifest"), "w", encoding="utf-8") as fh:
+        json.dump(manifest, fh, indent=2)
     with open(os.path.join(out, "index.html"), "w", encoding="utf-8") as fh:
         fh.write(page)
 
     # Everything the page may ask for, so the service worker can keep it all for offline play.
-    files = ["./", "index.html", "tarnwick.js", "tarnwick.wasm", "manifest.webmanifest",
-             "icon.svg", "icon-192.png", "icon-512.png"]
-    files += [packs[s]["file"] for s in ["boot", "menus", "catalogue"]]
+    hashed = [program["js"], program["wasm"]] + [p["file"] for p in packs.values()]
+    files = ["index.html", "manifest.webmanifest", "icon.svg", "icon-192.png",
+             "icon-512.png", "icon-maskable-512.png"] + hashed
     files += ["assets/" + n for n in loose]
     digest = hashlib.sha256()
-    for f in files[1:]:
+    for f in files:
         with open(os.path.join(out, f), "rb") as fh:
             digest.update(f.encode() + b"\0" + fh.read())
     with open(os.path.join(web, "sw.js"), encoding="utf-8") as fh:
         sw = fh.read()
-    sw = sw.replace("/*TW_VERSION*/'dev'", json.dumps(digest.hexdigest()[:16]))
+    # The worker's version is the page's build, so each can tell the other's.
+    sw = sw.replace("/*TW_VERSION*/'dev'", json.dumps(build))
     sw = sw.replace("/*TW_FILES*/[]", json.dumps(files, indent=0))
+    sw = sw.replace("/*TW_HASHED*/[]", json.dumps(hashed, indent=0))
     with open(os.path.join(out, "sw.js"), "w", encoding="utf-8") as fh:
         fh.write(sw)
 
@@ -183,15 +266,26 @@ def main():
     def total(paths):
         return sum(os.path.getsize(p) for p in paths), sum(gz(p) for p in paths)
 
+    # Text compresses well: a gzip copy beside each such file, for servers that send it as is.
+    for f in sorted(os.listdir(out)):
+        if COMPRESS.search(f):
+            with open(os.path.join(out, f), "rb") as fh:
+                data = fh.read()
+            with open(os.path.join(out, f + ".gz"), "wb") as fh:
+                fh.write(gzip.compress(data, 9, mtime=0))
+
     report = {}
-    for f in ["tarnwick.wasm", "tarnwick.js"]:
+    for key, f in [("tarnwick.wasm", program["wasm"]), ("tarnwick.js", program["js"]),
+                   ("index.html", "index.html")]:
         p = os.path.join(out, f)
-        report[f] = (os.path.getsize(p), gz(p))
-    asset_dir = os.path.join(out, "assets")
-    for s in ["boot", "menus", "catalogue"]:
-        report["assets " + s] = total([os.path.join(asset_dir, s + ".pack")])
-    report["assets sounds"] = total([os.path.join(asset_dir, n) for n in sounds])
+        report[key] = (os.path.getsize(p), gz(p))
+    for s in ["boot", "menus", "games", "catalogue", "voice"]:
+        report["assets " + s] = total([os.path.join(out, packs[s]["file"])] if s in packs else [])
+    report["assets sounds"] = total([os.path.join(out, "assets", n) for n in sounds])
     report["assets all"] = total([os.path.join(staged, n) for n in sources])
+    # What the offline cache holds: every file the worker keeps, as sent (text compressed).
+    report["offline cache"] = (sum(os.path.getsize(os.path.join(out, f)) for f in files),
+                               sum(sent_size(os.path.join(out, f)) for f in files))
     with open(os.path.join(out, "sizes.json"), "w") as fh:
         json.dump({k: {"raw": v[0], "gzip": v[1]} for k, v in report.items()}, fh, indent=1)
     shutil.rmtree(staged)

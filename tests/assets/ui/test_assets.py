@@ -6,7 +6,8 @@ Usage: test_assets.py ASSET_DIR
 Every file of tools/assets/manifest.txt must be there and not empty; pictures must be sound PNGs
 of the sizes the layouts rely on; particle definitions must parse and name a texture that exists;
 sounds must decode as mono 44.1 kHz, effects at most 2 s, and the background music must loop
-without a gap or a click. Python's standard library, sox and lame (both installed by the sound build).
+without a gap or a click; effects and praises share one loudness. Python's standard library, sox,
+lame and ffmpeg (all installed by the sound build).
 """
 
 import os
@@ -161,6 +162,18 @@ def lame_gapless(path):
     return (b[0] << 4) | (b[1] >> 4), ((b[1] & 15) << 8) | b[2], frames
 
 
+LOUDNESS = -20.0  # LUFS, the level tools/assets/sounds/build.sh gives every effect and praise
+
+
+def loudness(path):
+    """Integrated loudness in LUFS (EBU R128, ffmpeg's ebur128), of the sound played four times
+    over so that a short one fills the 400 ms gating blocks."""
+    run = subprocess.run(["ffmpeg", "-nostdin", "-nostats", "-hide_banner", "-stream_loop", "3", "-i", path,
+                          "-af", "ebur128", "-f", "null", "-"], capture_output=True, text=True, check=True)
+    summary = run.stderr[run.stderr.rindex("Integrated loudness"):]
+    return float(summary.split("I:")[1].split()[0])
+
+
 def decode_gapless(path):
     """The samples a gapless player plays: lame's decoder drops the delay and padding of the tag."""
     with tempfile.TemporaryDirectory() as tmp:
@@ -226,7 +239,13 @@ class ManifestTest(unittest.TestCase):
 
     def test_folder_holds_nothing_the_game_does_not_name(self):
         # a stray file is a misspelt name (the game would not find it) or a leftover of a build
-        extra = sorted(set(n for n in os.listdir(ASSETS) if not n.startswith(".")) - set(manifest_names()))
+        found = set()
+        for root, dirs, files in os.walk(ASSETS):
+            dirs[:] = [d for d in dirs if not d.startswith(".")]
+            for n in files:
+                if not n.startswith("."):
+                    found.add(os.path.relpath(os.path.join(root, n), ASSETS))
+        extra = sorted(found - set(manifest_names()))
         self.assertEqual(extra, [])
 
     def test_manifest_has_no_duplicates_and_covers_the_numbered_sets(self):
@@ -369,7 +388,8 @@ class ParticleTest(unittest.TestCase):
 
 class SoundTest(unittest.TestCase):
     def sounds(self):
-        return [n for n in manifest_names() if n.endswith(".mp3")]
+        # the spoken words under voice/ are checked by tests/assets/voice
+        return [n for n in manifest_names() if n.endswith(".mp3") and not n.startswith("voice/")]
 
     def test_every_sound_decodes_as_mono_44100(self):
         self.assertEqual(set(self.sounds()), set(EFFECTS + PRAISES + [MUSIC]))
@@ -400,13 +420,24 @@ class SoundTest(unittest.TestCase):
         self.assertEqual(len(contents), len(PRAISES))
 
     def test_music_is_quieter_than_the_effects(self):
+        # by loudness, as a listener hears it: the effects share one loudness, so a soft tap has
+        # lower peaks than the music and is still heard above it
         def peak(name):
             return max(abs(s) for s in decode_gapless(asset(name)))
-        music = peak(MUSIC)
+        music = loudness(asset(MUSIC))
         for name in EFFECTS:
             with self.subTest(name):
-                self.assertLess(music, peak(name))
+                self.assertLess(music, loudness(asset(name)))
                 self.assertLessEqual(peak(name), 32767 * 0.9, "effects should keep some headroom")
+
+    def test_effects_and_praises_share_one_loudness(self):
+        # every effect and praise at -20 LUFS (EBU R128), within 1 LU; a wrong answer is never
+        # louder than a praise
+        levels = {name: loudness(asset(name)) for name in EFFECTS + PRAISES}
+        for name, level in levels.items():
+            with self.subTest(name):
+                self.assertLessEqual(abs(level - LOUDNESS), 1.0, level)
+        self.assertLessEqual(levels["Wrong_tap.mp3"], min(levels[p] for p in PRAISES) + 0.5)
 
     def test_music_loops_without_gap_or_click(self):
         gap = lame_gapless(asset(MUSIC))

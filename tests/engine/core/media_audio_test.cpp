@@ -68,6 +68,35 @@ TEST_F(AudioTest, PlaysAreLoggedByNameAndReachTheSinkByFullPath) {
     EXPECT_EQ(audio_.currentMusic(), "");
 }
 
+// A sink that knows only effects plays a spoken clip as one; a sink with a voice channel is told
+// to stop the clip still speaking before each new one, and a missing clip still silences it.
+TEST_F(AudioTest, SpokenClipsAreEffectLinesAndEachStopsThePrevious) {
+    testing::writeFile(dir_ + "/voice_a.mp3", "ID3 not really");
+    audio_.playVoice("voice_a.mp3");
+    EXPECT_EQ(calls_, std::vector<std::string>{"effect " + dir_ + "/voice_a.mp3 0 1.00 0.00 1.00"});
+
+    class VoiceSink : public RecordingSink {
+    public:
+        explicit VoiceSink(std::vector<std::string>& calls) : RecordingSink(calls), mine_(calls) {}
+        void playVoice(const std::string& path) override { mine_.push_back("voice " + path); }
+        void stopVoice() override { mine_.push_back("stop voice"); }
+
+    private:
+        std::vector<std::string>& mine_;
+    };
+    std::vector<std::string> calls;
+    EventLog log;
+    AudioEngine audio(std::make_unique<VoiceSink>(calls), assets_, log);
+    audio.playVoice("voice_a.mp3");
+    audio.playVoice("voice_missing.mp3");
+    audio.stopVoice();
+    EXPECT_EQ(calls, (std::vector<std::string>{"stop voice", "voice " + dir_ + "/voice_a.mp3",
+                                               "stop voice", "stop voice"}));
+    ASSERT_EQ(log.recordsOf("effect").size(), 1u);
+    EXPECT_EQ(log.recordsOf("effect")[0].detail, "voice_a.mp3");
+    EXPECT_EQ(log.warningCount(Warning::MissingSound), 1);
+}
+
 TEST_F(AudioTest, AMissingSoundWarnsOncePlaysNothingAndLeavesNoEffectRecord) {
     audio_.playEffect("done.mp3");
     audio_.playEffect("done.mp3");

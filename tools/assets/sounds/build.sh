@@ -19,12 +19,16 @@ need_pkg sox sox libsox-fmt-all
 sox -h 2>/dev/null | grep -qw mp3 || need_pkg /nonexistent/sox-mp3 libsox-fmt-mp3
 need_pkg lame lame
 need_pkg text2wave festival festvox-us-slt-hts
+need_pkg ffmpeg ffmpeg
 [ -d /usr/share/festival/voices/us/cmu_us_slt_arctic_hts ] || need_pkg /nonexistent/slt festvox-us-slt-hts
 
 # sox picks its dither noise at random unless told to repeat itself (-R): same input, same bytes.
 # -V1 keeps the harmless warnings (a trim past a short sound's end) out of the build log.
 export SOX_OPTS="-R -V1"
 rate=44100
+# Every effect and praise is brought to this one loudness (EBU R128 integrated, LUFS), so that
+# none stands out: a wrong answer is never louder than a praise. The spoken words use it too.
+loud=-20
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -63,12 +67,31 @@ note_hz() {
     }'
 }
 
-# finish_effect IN NAME PEAK_DB : trims to at most 2 s, fades the very end, normalises its peak
-# and encodes 64 kbps mono mp3.
+# finish_effect IN NAME : trims to at most 2 s, fades the very end, brings it to the shared
+# loudness and encodes 64 kbps mono mp3.
 finish_effect() {
-    local in=$1 name=$2 peak=$3
-    sox "$in" -b 16 "$work/final.wav" trim 0 1.95 fade t 0 -0 0.02 gain -n "$peak"
+    local in=$1 name=$2
+    sox "$in" -e floating-point -b 32 "$work/trimmed.wav" trim 0 1.95 fade t 0 -0 0.02
+    encode_at_loudness "$work/trimmed.wav" "$name"
+}
+
+# encode_at_loudness WAV NAME : 64 kbps mp3 at the shared loudness, measured on the encoded file:
+# the encoder drops the highest partials (a tick, the hiss of an "s"), which count in the
+# loudness, so a bright sound is corrected once after a first encoding.
+encode_at_loudness() {
+    local in=$1 name=$2 level adj
+    normalise_loudness "$in" "$work/final.wav" "$loud"
     encode "$work/final.wav" "$name" 64
+    level=$(loudness "$out/$name")
+    adj=$(awk -v t="$loud" -v l="$level" 'BEGIN { a = t - l; if (a > 3) a = 3; printf "%.2f", a }')
+    if awk -v a="$adj" 'BEGIN { exit !(a > 0.5 || a < -0.5) }'; then
+        if awk -v a="$adj" 'BEGIN { exit !(a > 0) }'; then
+            sox "$work/final.wav" "$work/final2.wav" gain -l "$adj"
+        else
+            sox "$work/final.wav" "$work/final2.wav" gain "$adj"
+        fi
+        encode "$work/final2.wav" "$name" 64
+    fi
 }
 
 # encode WAV NAME KBPS : constant bit rate mono mp3 at 44.1 kHz. lame writes its Info tag with
@@ -87,7 +110,7 @@ make_tap() {
     tone "$work/c.wav" 0.004 "whitenoise::1" fade h 0 0.004 0.004 vol 0.3
     mix "$work/tap.wav" "$work/a.wav" "$work/b.wav" "$work/c.wav"
     sox "$work/tap.wav" "$work/tap2.wav" lowpass 6000 pad 0 0.05
-    finish_effect "$work/tap2.wav" "tap button.mp3" -3
+    finish_effect "$work/tap2.wav" "tap button.mp3"
 }
 
 # Sparkle: a bright C6-E6-G6-C7 arpeggio of bell tones with a shimmer of reverb.
@@ -102,7 +125,7 @@ make_sparkle() {
     done
     mix "$work/sp.wav" "${parts[@]}"
     sox "$work/sp.wav" "$work/sp2.wav" highpass 500 reverb 40 50 60 100 10 pad 0 0.2
-    finish_effect "$work/sp2.wav" "particle 2.mp3" -3
+    finish_effect "$work/sp2.wav" "particle 2.mp3"
 }
 
 # Not quite: two low, round "bop bop" notes falling a little. Gentle, never a harsh buzzer.
@@ -111,7 +134,7 @@ make_wrong() {
     tone "$work/w2.wav" 0.22 "square:196:0.5 square:199:0.5" fade q 0.01 0.22 0.14 pad 0.17
     mix "$work/w.wav" "$work/w1.wav" "$work/w2.wav"
     sox "$work/w.wav" "$work/w2b.wav" lowpass 700 lowpass 900 pad 0 0.05
-    finish_effect "$work/w2b.wav" "Wrong_tap.mp3" -5
+    finish_effect "$work/w2b.wav" "Wrong_tap.mp3"
 }
 
 # Card flip: a short swish of band-passed pink noise, then a light paper tick.
@@ -122,7 +145,7 @@ make_flip() {
     sox "$work/f2.wav" "$work/f2b.wav" highpass 2000
     mix "$work/f.wav" "$work/f1b.wav" "$work/f2b.wav"
     sox "$work/f.wav" "$work/fb.wav" pad 0 0.05
-    finish_effect "$work/fb.wav" "flip_card.mp3" -4
+    finish_effect "$work/fb.wav" "flip_card.mp3"
 }
 
 # A short, bright fanfare: three rising notes and a held major chord.
@@ -139,7 +162,7 @@ make_done() {
     done
     mix "$work/d.wav" "${parts[@]}"
     sox "$work/d.wav" "$work/d2.wav" lowpass 3200 tremolo 6 20 reverb 30 50 70 pad 0 0.2
-    finish_effect "$work/d2.wav" "done.mp3" -3
+    finish_effect "$work/d2.wav" "done.mp3"
 }
 
 # Applause: forty claps from a small crowd, each a short band-passed noise burst at its own
@@ -159,13 +182,14 @@ make_clapping() {
     }')
     mix "$work/cl.wav" "${parts[@]}"
     sox "$work/cl.wav" "$work/cl2.wav" reverb 25 50 40 fade q 0.02 1.8 0.5
-    finish_effect "$work/cl2.wav" "clapping.mp3" -4
+    finish_effect "$work/cl2.wav" "clapping.mp3"
 }
 
 # ---- praises --------------------------------------------------------------------------------
 
-# Seven spoken praises in festival's HTS voice (a natural US English female voice), made a little
-# higher, slower and brighter for children (the hiss of an "s" tamed), with the silence trimmed.
+# Seven spoken praises in festival's HTS voice (a natural US English female voice), a little
+# slower and brighter for children (the hiss of an "s" tamed), with the silence trimmed. The voice
+# keeps its own pitch: raised, it turned hard to make out (a recogniser heard 1 or 2 of the 7).
 # espeak-ng was the other candidate: its formants are flat lines in a spectrogram and it sounds
 # robotic next to this one.
 praises=("Great job!" "Well done!" "Awesome!" "You did it!" "Super!" "Fantastic!" "Good work!")
@@ -174,10 +198,9 @@ make_praise() {
     echo "$text" | text2wave -eval "(voice_cmu_us_slt_arctic_hts)" -o "$work/p.wav" >/dev/null 2>&1
     sox "$work/p.wav" -r "$rate" -e floating-point -b 32 "$work/p2.wav" \
         silence 1 0.01 0.5% reverse silence 1 0.01 0.5% reverse \
-        highpass 90 pitch 200 tempo -s 0.88 equalizer 3000 1.2q 3 equalizer 7500 1.5q -5 bass -3 200 \
+        highpass 90 tempo -s 0.92 equalizer 3000 1.2q 3 equalizer 7500 1.5q -5 bass -3 200 \
         compand 0.01,0.2 -60,-60,-30,-18,0,-6 0 -90 0.05 reverb 12 50 30 pad 0.05 0.15
-    sox "$work/p2.wav" -b 16 "$work/final.wav" gain -n -4
-    encode "$work/final.wav" "apprication_$n.mp3" 64
+    encode_at_loudness "$work/p2.wav" "apprication_$n.mp3"
 }
 
 # ---- background music -------------------------------------------------------------------------
@@ -254,9 +277,9 @@ make_music() {
 
 # ---- driver ---------------------------------------------------------------------------------
 
-tools=$( (sox --version; lame --version | head -1; dpkg-query -W festival festvox-us-slt-hts 2>/dev/null
-    echo "rate $rate sox options $SOX_OPTS") | tr '\n' ' ')
-helpers=$(declare -f tone mix note_hz finish_effect encode)
+tools=$( (sox --version; lame --version | head -1; dpkg-query -W festival festvox-us-slt-hts ffmpeg 2>/dev/null
+    echo "rate $rate sox options $SOX_OPTS loudness $loud") | tr '\n' ' ')
+helpers=$(declare -f tone mix note_hz finish_effect encode encode_at_loudness loudness normalise_loudness)
 
 # build NAME FUNCTION [ARGS...] : runs the function unless NAME's stamp is up to date.
 build() {

@@ -1,0 +1,158 @@
+#!/usr/bin/env python3
+"""Checks the spoken words that tools/assets/voice/build.sh made into ASSET_DIR/voice.
+
+Usage: test_voice.py ASSET_DIR
+
+The pronunciation table (tools/assets/voice/words.tsv) must name one clip for every catalogue
+entry in the form the game shows it, every letter, the numbers 1 to 18 and "plus", "is", "find";
+every clip must be listed in the manifest, decode as mono mp3 of 0.2 to 2.5 s without clipping and
+without more than 0.15 s of silence at either end, at the praises' loudness; all together at most
+1.5 MB. Python's standard library, lame and ffmpeg (installed by the sound build).
+"""
+
+import concurrent.futures
+import os
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import wave
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.join(HERE, "..", "..", "..")
+TABLE = os.path.join(ROOT, "tools", "assets", "voice", "words.tsv")
+MANIFEST = os.path.join(ROOT, "tools", "assets", "manifest.txt")
+CATALOGUE = os.path.join(ROOT, "minigames", "framework", "picture_words.cpp")
+ASSETS = None  # set from the command line
+
+MAX_TOTAL_BYTES = 1_500_000
+SHORTEST, LONGEST = 0.2, 2.5  # seconds
+MOST_SILENCE = 0.15  # seconds at either end
+# below -50 dBFS counts as silence: the soft start of an "f" lies between -50 and -40
+SILENCE = 10 ** (-50 / 20) * 32768
+CLIPPED = 32767 * 0.99
+LOUDNESS, LOUDNESS_SPREAD = -20.0, 2.5  # LUFS of the praises; speech varies more than a jingle
+NUMBERS = ("one two three four five six seven eight nine ten eleven twelve thirteen fourteen "
+           "fifteen sixteen seventeen eighteen").split()
+
+
+def table():
+    rows = {}
+    with open(TABLE, encoding="utf-8") as f:
+        for line in f:
+            if not line.strip() or line.startswith("#"):
+                continue
+            name, shown, said = (line.rstrip("\n").split("\t") + ["", ""])[:3]
+            rows[name] = (shown, said)
+    return rows
+
+
+def catalogue():
+    with open(CATALOGUE, encoding="utf-8") as f:
+        src = f.read()
+    standard = re.findall(r'"([^"]*)"', src[src.index("kStandardWords"):src.index("clang-format on")])
+    short = re.findall(r'"([^"]*)"', src[src.index("kShortWords[]"):src.index("kShortCount")])
+    return standard, short
+
+
+def decode(path):
+    """The samples as a gapless player plays them (lame drops the encoder's delay and padding)."""
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "out.wav")
+        subprocess.run(["lame", "--quiet", "--decode", path, out], check=True)
+        with wave.open(out) as w:
+            channels, rate = w.getnchannels(), w.getframerate()
+            frames = w.readframes(w.getnframes())
+    return channels, rate, struct.unpack("<%dh" % (len(frames) // 2), frames)
+
+
+def loudness(path):
+    run = subprocess.run(["ffmpeg", "-nostdin", "-nostats", "-hide_banner", "-stream_loop", "3", "-i", path,
+                          "-af", "ebur128", "-f", "null", "-"], capture_output=True, text=True, check=True)
+    summary = run.stderr[run.stderr.rindex("Integrated loudness"):]
+    return float(summary.split("I:")[1].split()[0])
+
+
+def clip(name):
+    return os.path.join(ASSETS, "voice", name + ".mp3")
+
+
+class TableTest(unittest.TestCase):
+    def test_one_clip_per_shown_word_letter_and_number(self):
+        rows = table()
+        standard, short = catalogue()
+        self.assertEqual(len(standard), 325)
+        expected = {}
+        for n, word in enumerate(standard):
+            expected["word_%d" % n] = word.strip()
+        for n, word in enumerate(short):
+            expected["short_%d" % (240 + n)] = word
+        for letter in "abcdefghijklmnopqrstuvwxyz":
+            expected["letter_" + letter] = letter
+        for n in range(1, 19):
+            expected["number_%d" % n] = str(n)
+        for word in ("plus", "is", "find"):
+            expected[word] = word
+        self.assertEqual({name: shown for name, (shown, _) in rows.items()}, expected)
+
+    def test_letters_and_numbers_are_said_as_names(self):
+        # a lone "a" is read as the article, "1" as a digit string: each has its name written out
+        rows = table()
+        for name, (shown, said) in rows.items():
+            if name.startswith("letter_") or name.startswith("number_"):
+                with self.subTest(name):
+                    self.assertRegex(said, r"^[a-z][a-z ]+$")
+        self.assertEqual([rows["number_%d" % n][1] for n in range(1, 19)], NUMBERS)
+
+    def test_every_clip_is_in_the_manifest(self):
+        with open(MANIFEST, encoding="utf-8") as f:
+            listed = {line.strip() for line in f if line.strip()}
+        for name in table():
+            self.assertIn("voice/%s.mp3" % name, listed)
+
+
+class ClipTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.names = sorted(table())
+        with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
+            cls.decoded = dict(zip(cls.names, pool.map(lambda n: decode(clip(n)), cls.names)))
+
+    def test_every_clip_decodes_as_mono_speech_of_the_right_length(self):
+        for name in self.names:
+            channels, rate, samples = self.decoded[name]
+            with self.subTest(name):
+                self.assertEqual(channels, 1)
+                self.assertEqual(rate, 22050)
+                self.assertTrue(SHORTEST <= len(samples) / rate <= LONGEST, len(samples) / rate)
+
+    def test_no_clipping_and_no_long_silence_at_either_end(self):
+        for name in self.names:
+            _, rate, samples = self.decoded[name]
+            with self.subTest(name):
+                self.assertLess(max(abs(s) for s in samples), CLIPPED)
+                loud = [i for i, s in enumerate(samples) if abs(s) >= SILENCE]
+                self.assertTrue(loud, "nothing but silence")
+                self.assertLessEqual(loud[0] / rate, MOST_SILENCE, "silence before the word")
+                self.assertLessEqual((len(samples) - 1 - loud[-1]) / rate, MOST_SILENCE, "silence after it")
+
+    def test_clips_are_as_loud_as_the_praises(self):
+        names = self.names[::7]  # a spread of 55 clips keeps the test quick
+        with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
+            levels = dict(zip(names, pool.map(lambda n: loudness(clip(n)), names)))
+        for name, level in levels.items():
+            with self.subTest(name):
+                self.assertLessEqual(abs(level - LOUDNESS), LOUDNESS_SPREAD, level)
+
+    def test_all_clips_together_stay_small(self):
+        total = sum(os.path.getsize(clip(n)) for n in self.names)
+        self.assertLessEqual(total, MAX_TOTAL_BYTES, "%.2f MB" % (total / 1e6))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    ASSETS = sys.argv.pop(1)
+    unittest.main()
