@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "tarnwick_engine.h"
+#include "engine/core/tarnwick_engine.h"
 
 // A button's, a card's or an answer's state is kept in its opacity: the values at the top of
 // the range look the same as fully opaque to a player, so the flag costs nothing to see.

@@ -1,13 +1,13 @@
-#include "game_app.h"
+#include "app/game_app.h"
 
 #include <cstdio>
 #include <memory>
 
-#include "game_state.h"
-#include "push_service.h"
-#include "review_service.h"
-#include "splace_screen.h"
-#include "tarnwick_engine.h"
+#include "app/game_state.h"
+#include "app/splace_screen.h"
+#include "engine/core/tarnwick_engine.h"
+#include "services/push_service.h"
+#include "services/review_service.h"
 
 namespace {
 constexpr const char* kBackgroundMusic = "bg_sound_bird.mp3";

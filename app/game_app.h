@@ -4,7 +4,7 @@
 // music and runs the splash screen. Background and foreground only stop and start the frame loop.
 #pragma once
 
-#include "application.h"
+#include "engine/core/application.h"
 
 class GameApp : public tw::Application {
 public:

@@ -1,8 +1,8 @@
-#include "game_app_factory.h"
+#include "app/game_app_factory.h"
 
-#include "game_app.h"
-#include "review_service.h"
-#include "settings.h"
+#include "app/game_app.h"
+#include "app/settings.h"
+#include "services/review_service.h"
 
 std::unique_ptr<tw::Application> createGameApp(const tw::HostInfo& host) {
     loadGameSettings(host);

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "application.h"
-#include "host.h"
+#include "engine/core/application.h"
+#include "engine/core/host.h"
 
 std::unique_ptr<tw::Application> createGameApp(const tw::HostInfo& host);

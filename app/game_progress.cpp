@@ -1,9 +1,9 @@
-#include "game_progress.h"
+#include "app/game_progress.h"
 
 #include <algorithm>
 #include <climits>
 
-#include "game_state.h"
+#include "app/game_state.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "store.h"
+#include "engine/core/store.h"
 
 // The ABC levels that are stepped over, applied to a stored level: 2 -> 3, 4 -> 6, 54 -> 65.
 // Values outside 0..64 come back unchanged.

@@ -1,8 +1,8 @@
-#include "game_state.h"
+#include "app/game_state.h"
 
 #include <cstdio>
 
-#include "tarnwick_engine.h"
+#include "engine/core/tarnwick_engine.h"
 
 bool MUSIC = false;
 bool SFX = false;

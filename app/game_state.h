@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "geometry.h"
+#include "engine/core/geometry.h"
 
 namespace tw {
 class Node;
@@ -56,12 +56,12 @@ std::string globleLevelKey(int gameIndex);
 // Game indexes, as the picker's icons, playLvl and the level-complete layer use them: one
 // constant per line of game_list.h, from kGameMatchTheSpelling = 0 to kGameMaths = 6.
 #define TW_GAME(index, constant, folder, Class) constexpr int constant = index;
-#include "game_list.h"
+#include "app/game_list.h"
 
 namespace game_list_detail {
 constexpr int kIndices[] = {
 #define TW_GAME(index, constant, folder, Class) index,
-#include "game_list.h"
+#include "app/game_list.h"
 };
 constexpr bool countsUpFromZero() {
     for (int i = 0; i < static_cast<int>(std::size(kIndices)); ++i) {

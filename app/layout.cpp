@@ -1,7 +1,7 @@
-#include "layout.h"
+#include "app/layout.h"
 
-#include "director.h"
-#include "engine.h"
+#include "engine/core/director.h"
+#include "engine/core/engine.h"
 
 tw::Size layoutWinSize() { return tw::engine().director().winSize(); }
 

@@ -3,7 +3,7 @@
 // vertically by 0.76 for the phone layout.
 #pragma once
 
-#include "geometry.h"
+#include "engine/core/geometry.h"
 
 constexpr float kDesignWidth = 768.0f;
 constexpr float kDesignHeight = 1024.0f;

@@ -1,9 +1,9 @@
-#include "minigame_factory.h"
+#include "app/minigame_factory.h"
 
 #include <array>
 #include <cstdio>
 
-#include "game_state.h"
+#include "app/game_state.h"
 
 namespace {
 std::array<SceneFactory, kGameCount>& factories() {

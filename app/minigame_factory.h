@@ -3,7 +3,7 @@
 // an index without a registered game yields nullptr and the caller goes back to the picker.
 #pragma once
 
-#include "scene_factory.h"
+#include "app/scene_factory.h"
 
 // An index outside 0..kGameCount-1 registers nothing and logs one error line to stderr.
 void setMinigameFactory(int gameIndex, SceneFactory f);

@@ -3,7 +3,7 @@
 // minigames. Set at launch by the program, which links them all.
 #pragma once
 
-#include "ref.h"
-#include "scene.h"
+#include "engine/core/ref.h"
+#include "engine/core/scene.h"
 
 using SceneFactory = tw::RefPtr<tw::Scene> (*)();

@@ -1,9 +1,9 @@
-#include "settings.h"
+#include "app/settings.h"
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "tarnwick_engine.h"
+#include "engine/core/tarnwick_engine.h"
 
 namespace {
 GameSettings& current() {

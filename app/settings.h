@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "host.h"
+#include "engine/core/host.h"
 
 struct GameSettings {
     std::string storeUrl;

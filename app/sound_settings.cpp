@@ -1,7 +1,7 @@
-#include "sound_settings.h"
+#include "app/sound_settings.h"
 
-#include "game_state.h"
-#include "tarnwick_engine.h"
+#include "app/game_state.h"
+#include "engine/core/tarnwick_engine.h"
 
 namespace {
 void saveBool(const char* key, bool on) {

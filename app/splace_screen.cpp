@@ -1,8 +1,8 @@
-#include "splace_screen.h"
+#include "app/splace_screen.h"
 
 #include <cstdio>
 
-#include "layout.h"
+#include "app/layout.h"
 
 namespace {
 constexpr float kSplashSeconds = 2.0f;

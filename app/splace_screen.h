@@ -2,8 +2,8 @@
 // no input: no touch listener, key input stays off.
 #pragma once
 
-#include "scene_factory.h"
-#include "tarnwick_engine.h"
+#include "app/scene_factory.h"
+#include "engine/core/tarnwick_engine.h"
 
 class SplaceScreen : public tw::Layer {
 public:

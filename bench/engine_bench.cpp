@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "png_writer.h"
-#include "software_rasterizer.h"
-#include "tarnwick_engine.h"
+#include "engine/core/tarnwick_engine.h"
+#include "engine/headless/png_writer.h"
+#include "engine/headless/software_rasterizer.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "grown_ups_corner.h"
+#include "menus/grown_ups_corner.h"
 
 #include <cctype>
 #include <fstream>
 #include <sstream>
 
-#include "button_feel.h"
-#include "game_progress.h"
-#include "game_state.h"
-#include "layout.h"
-#include "main_screen.h"
-#include "screen_util.h"
-#include "sound_settings.h"
+#include "app/button_feel.h"
+#include "app/game_progress.h"
+#include "app/game_state.h"
+#include "app/layout.h"
+#include "app/sound_settings.h"
+#include "menus/main_screen.h"
+#include "menus/screen_util.h"
 #include "tarnwick_version.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "game_state.h"
-#include "tarnwick_engine.h"
+#include "app/game_state.h"
+#include "engine/core/tarnwick_engine.h"
 
 class GrownUpsCorner : public tw::Layer {
 public:

@@ -1,13 +1,13 @@
-#include "level_complete.h"
+#include "menus/level_complete.h"
 
 #include <cstdio>
 
-#include "button_feel.h"
-#include "game_state.h"
-#include "layout.h"
-#include "level_scene.h"
-#include "minigame_factory.h"
-#include "screen_util.h"
+#include "app/button_feel.h"
+#include "app/game_state.h"
+#include "app/layout.h"
+#include "app/minigame_factory.h"
+#include "menus/level_scene.h"
+#include "menus/screen_util.h"
 
 namespace {
 constexpr const char* kClapping = "clapping.mp3";

@@ -9,7 +9,7 @@
 
 #include <array>
 
-#include "tarnwick_engine.h"
+#include "engine/core/tarnwick_engine.h"
 
 class LevelComplete : public tw::Layer {
 public:

@@ -5,8 +5,8 @@
 
 #include <array>
 
-#include "game_state.h"
-#include "tarnwick_engine.h"
+#include "app/game_state.h"
+#include "engine/core/tarnwick_engine.h"
 
 class LevelScene : public tw::Layer {
 public:

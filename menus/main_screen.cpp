@@ -1,18 +1,18 @@
-#include "main_screen.h"
+#include "menus/main_screen.h"
 
 #include <cstdio>
 
-#include "button_feel.h"
-#include "game_state.h"
-#include "grown_ups_corner.h"
-#include "layout.h"
-#include "level_scene.h"
-#include "parental_gate.h"
-#include "review_service.h"
-#include "screen_util.h"
-#include "service_bridge.h"
-#include "settings.h"
-#include "sound_settings.h"
+#include "app/button_feel.h"
+#include "app/game_state.h"
+#include "app/layout.h"
+#include "app/settings.h"
+#include "app/sound_settings.h"
+#include "menus/grown_ups_corner.h"
+#include "menus/level_scene.h"
+#include "menus/parental_gate.h"
+#include "menus/screen_util.h"
+#include "services/review_service.h"
+#include "services/service_bridge.h"
 
 namespace {
 constexpr const char* kSoundOn = "sound_on_button.png";

@@ -7,7 +7,7 @@
 
 #include <array>
 
-#include "tarnwick_engine.h"
+#include "engine/core/tarnwick_engine.h"
 
 class ParentalGate;
 

@@ -1,9 +1,9 @@
-#include "parental_gate.h"
+#include "menus/parental_gate.h"
 
 #include <string>
 
-#include "game_state.h"
-#include "layout.h"
+#include "app/game_state.h"
+#include "app/layout.h"
 
 namespace {
 constexpr const char* kFont = "calibrib.ttf";

@@ -15,7 +15,7 @@
 #include <array>
 #include <functional>
 
-#include "tarnwick_engine.h"
+#include "engine/core/tarnwick_engine.h"
 
 class ParentalGate : public tw::Layer {
 public:

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "tarnwick_engine.h"
+#include "engine/core/tarnwick_engine.h"
 
 namespace menus {
 

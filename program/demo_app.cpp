@@ -1,6 +1,6 @@
-#include "demo_app.h"
+#include "program/demo_app.h"
 
-#include "tarnwick_engine.h"
+#include "engine/core/tarnwick_engine.h"
 
 namespace demo {
 

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "application.h"
-#include "host.h"
+#include "engine/core/application.h"
+#include "engine/core/host.h"
 
 namespace demo {
 

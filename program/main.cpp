@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "all_minigames.h"
-#include "command_line.h"
-#include "demo_app.h"
-#include "game_app_factory.h"
-#include "headless_host.h"
-#include "main_screen.h"
-#include "splace_screen.h"
+#include "app/game_app_factory.h"
+#include "app/splace_screen.h"
+#include "engine/headless/headless_host.h"
+#include "menus/main_screen.h"
+#include "minigames/all_minigames.h"
+#include "program/command_line.h"
+#include "program/demo_app.h"
 #include "tarnwick_version.h"
 
 #if TW_HAVE_DESKTOP
-#include "desktop_host.h"
-#include "desktop_options.h"
+#include "engine/sdl/desktop_host.h"
+#include "engine/sdl/desktop_options.h"
 #endif
 
 namespace {

@@ -1,8 +1,8 @@
-#include "push_service.h"
+#include "services/push_service.h"
 
 #include <string>
 
-#include "engine.h"
+#include "engine/core/engine.h"
 
 namespace {
 void record(const std::string& call) { tw::engine().log().event("service", "push " + call); }

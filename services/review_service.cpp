@@ -1,6 +1,6 @@
-#include "review_service.h"
+#include "services/review_service.h"
 
-#include "engine.h"
+#include "engine/core/engine.h"
 
 namespace {
 struct ReviewPage {

@@ -1,7 +1,7 @@
-#include "service_bridge.h"
+#include "services/service_bridge.h"
 
-#include "engine.h"
-#include "host.h"
+#include "engine/core/engine.h"
+#include "engine/core/host.h"
 
 void ServiceBridge::exitGame() {
     tw::ActivityBridge& bridge = tw::engine().bridge();

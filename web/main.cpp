@@ -1,9 +1,9 @@
 // The tarnwick program in the browser: the game with every minigame, on the web host.
-#include "all_minigames.h"
-#include "game_app_factory.h"
-#include "main_screen.h"
-#include "splace_screen.h"
-#include "web_host.h"
+#include "app/game_app_factory.h"
+#include "app/splace_screen.h"
+#include "engine/web/web_host.h"
+#include "menus/main_screen.h"
+#include "minigames/all_minigames.h"
 
 int main() {
     return tw::runWeb([](const tw::HostInfo& host) {

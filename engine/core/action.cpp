@@ -1,12 +1,12 @@
 // Every action keeps its own elapsed ticks and hands back the ticks it did not need, so a chain
 // of steps stepped by any frame length lands exactly on each step's end; update(1) always writes
 // the exact target rather than a lerp result, so nothing drifts however long a repeat runs.
-#include "action.h"
+#include "engine/core/action.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "node.h"
+#include "engine/core/node.h"
 
 namespace tw {
 

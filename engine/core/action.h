@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-#include "geometry.h"
+#include "engine/core/geometry.h"
 
 namespace tw {
 

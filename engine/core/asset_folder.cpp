@@ -1,4 +1,4 @@
-#include "asset_folder.h"
+#include "engine/core/asset_folder.h"
 
 #include <filesystem>
 #include <system_error>

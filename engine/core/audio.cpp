@@ -1,10 +1,10 @@
-#include "audio.h"
+#include "engine/core/audio.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "image.h"
-#include "log.h"
+#include "engine/core/image.h"
+#include "engine/core/log.h"
 
 namespace tw {
 

@@ -1,14 +1,14 @@
 // Scene changes are queued while anything of the running scene is executing (a frame step, a
 // touch or key being delivered) and applied when it has finished, so a scene can replace
 // itself from inside its own callbacks; the old scene leaves the tree only then.
-#include "director.h"
+#include "engine/core/director.h"
 
 #include <algorithm>
 
-#include "engine.h"
-#include "log.h"
-#include "node.h"
-#include "scene.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/scene.h"
 
 namespace tw {
 

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "action.h"
-#include "event_dispatcher.h"
-#include "geometry.h"
-#include "ref.h"
-#include "render.h"
+#include "engine/core/action.h"
+#include "engine/core/event_dispatcher.h"
+#include "engine/core/geometry.h"
+#include "engine/core/ref.h"
+#include "engine/core/render.h"
 
 namespace tw {
 

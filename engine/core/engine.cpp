@@ -1,4 +1,4 @@
-#include "engine.h"
+#include "engine/core/engine.h"
 
 #include <cstdlib>
 #if defined(__GLIBC__)

@@ -15,14 +15,14 @@
 #include <memory>
 #include <string>
 
-#include "application.h"
-#include "audio.h"
-#include "director.h"
-#include "image.h"
-#include "log.h"
-#include "platform.h"
-#include "random.h"
-#include "store.h"
+#include "engine/core/application.h"
+#include "engine/core/audio.h"
+#include "engine/core/director.h"
+#include "engine/core/image.h"
+#include "engine/core/log.h"
+#include "engine/core/platform.h"
+#include "engine/core/random.h"
+#include "engine/core/store.h"
 
 namespace tw {
 

@@ -2,14 +2,14 @@
 // adding a dialog layer on top makes it the first to be asked without any bookkeeping. While a
 // touch or key is delivered, scene changes wait until the delivery ends and listeners that are
 // removed are only marked, so a handler may replace its own scene.
-#include "event_dispatcher.h"
+#include "engine/core/event_dispatcher.h"
 
 #include <algorithm>
 #include <map>
 
-#include "director.h"
-#include "node.h"
-#include "scene.h"
+#include "engine/core/director.h"
+#include "engine/core/node.h"
+#include "engine/core/scene.h"
 
 namespace tw {
 

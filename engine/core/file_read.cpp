@@ -1,4 +1,4 @@
-#include "file_read.h"
+#include "engine/core/file_read.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "font_file.h"
+#include "engine/core/font_file.h"
 
 #include <algorithm>
 #include <cstring>

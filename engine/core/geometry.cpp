@@ -1,4 +1,4 @@
-#include "geometry.h"
+#include "engine/core/geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "application.h"
+#include "engine/core/application.h"
 
 namespace tw {
 

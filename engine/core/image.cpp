@@ -1,13 +1,13 @@
-#include "image.h"
+#include "engine/core/image.h"
 
 #include <stb_image.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 
-#include "engine.h"
-#include "file_read.h"
-#include "log.h"
+#include "engine/core/engine.h"
+#include "engine/core/file_read.h"
+#include "engine/core/log.h"
 
 namespace tw {
 

@@ -1,4 +1,4 @@
-#include "label.h"
+#include "engine/core/label.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,12 +6,12 @@
 #include <map>
 #include <vector>
 
-#include "engine.h"
-#include "file_read.h"
-#include "font_file.h"
-#include "image.h"
-#include "log.h"
-#include "render.h"
+#include "engine/core/engine.h"
+#include "engine/core/file_read.h"
+#include "engine/core/font_file.h"
+#include "engine/core/image.h"
+#include "engine/core/log.h"
+#include "engine/core/render.h"
 
 namespace tw {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "node.h"
+#include "engine/core/node.h"
 
 namespace tw {
 

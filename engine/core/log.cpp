@@ -1,4 +1,4 @@
-#include "log.h"
+#include "engine/core/log.h"
 
 #include <algorithm>
 

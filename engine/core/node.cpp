@@ -1,11 +1,11 @@
-#include "node.h"
+#include "engine/core/node.h"
 
 #include <algorithm>
 
-#include "action.h"
-#include "director.h"
-#include "engine.h"
-#include "event_dispatcher.h"
+#include "engine/core/action.h"
+#include "engine/core/director.h"
+#include "engine/core/engine.h"
+#include "engine/core/event_dispatcher.h"
 
 namespace tw {
 

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "geometry.h"
-#include "ref.h"
+#include "engine/core/geometry.h"
+#include "engine/core/ref.h"
 
 namespace tw {
 

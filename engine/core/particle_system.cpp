@@ -1,4 +1,4 @@
-#include "particle_system.h"
+#include "engine/core/particle_system.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,11 +7,11 @@
 #include <map>
 #include <pugixml.hpp>
 
-#include "engine.h"
-#include "file_read.h"
-#include "image.h"
-#include "log.h"
-#include "render.h"
+#include "engine/core/engine.h"
+#include "engine/core/file_read.h"
+#include "engine/core/image.h"
+#include "engine/core/log.h"
+#include "engine/core/render.h"
 
 namespace tw {
 

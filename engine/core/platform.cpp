@@ -1,8 +1,8 @@
-#include "platform.h"
+#include "engine/core/platform.h"
 
 #include <cctype>
 
-#include "log.h"
+#include "engine/core/log.h"
 
 namespace tw {
 

@@ -1,6 +1,6 @@
 // PCG32 (XSH RR): small, fast and with a stream that is the same on every platform, so a seed
 // replays a game's draws exactly in the headless runs, the desktop and the browser.
-#include "random.h"
+#include "engine/core/random.h"
 
 namespace tw {
 

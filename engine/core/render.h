@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "geometry.h"
+#include "engine/core/geometry.h"
 
 namespace tw {
 

@@ -1,7 +1,7 @@
-#include "scene.h"
+#include "engine/core/scene.h"
 
-#include "director.h"
-#include "engine.h"
+#include "engine/core/director.h"
+#include "engine/core/engine.h"
 
 namespace tw {
 

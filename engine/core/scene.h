@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "node.h"
+#include "engine/core/node.h"
 
 namespace tw {
 

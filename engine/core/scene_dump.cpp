@@ -1,15 +1,15 @@
-#include "scene_dump.h"
+#include "engine/core/scene_dump.h"
 
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "action.h"
-#include "director.h"
-#include "label.h"
-#include "node.h"
-#include "scene.h"
-#include "sprite.h"
+#include "engine/core/action.h"
+#include "engine/core/director.h"
+#include "engine/core/label.h"
+#include "engine/core/node.h"
+#include "engine/core/scene.h"
+#include "engine/core/sprite.h"
 
 namespace tw {
 

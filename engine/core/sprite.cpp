@@ -1,8 +1,8 @@
-#include "sprite.h"
+#include "engine/core/sprite.h"
 
-#include "engine.h"
-#include "image.h"
-#include "render.h"
+#include "engine/core/engine.h"
+#include "engine/core/image.h"
+#include "engine/core/render.h"
 
 namespace tw {
 

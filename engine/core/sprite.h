@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "node.h"
+#include "engine/core/node.h"
 
 namespace tw {
 

@@ -1,4 +1,4 @@
-#include "store.h"
+#include "engine/core/store.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "file_read.h"
-#include "log.h"
+#include "engine/core/file_read.h"
+#include "engine/core/log.h"
 
 namespace tw {
 

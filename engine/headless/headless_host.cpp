@@ -1,4 +1,4 @@
-#include "headless_host.h"
+#include "engine/headless/headless_host.h"
 
 #include <unistd.h>
 
@@ -8,13 +8,13 @@
 #include <iostream>
 #include <sstream>
 
-#include "asset_folder.h"
-#include "png_writer.h"
-#include "render.h"
-#include "scene.h"
-#include "scene_dump.h"
-#include "software_rasterizer.h"
-#include "store.h"
+#include "engine/core/asset_folder.h"
+#include "engine/core/render.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_dump.h"
+#include "engine/core/store.h"
+#include "engine/headless/png_writer.h"
+#include "engine/headless/software_rasterizer.h"
 
 namespace tw {
 

@@ -29,10 +29,10 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
-#include "host.h"
-#include "recorders.h"
-#include "script.h"
+#include "engine/core/engine.h"
+#include "engine/core/host.h"
+#include "engine/headless/recorders.h"
+#include "engine/headless/script.h"
 
 namespace tw {
 

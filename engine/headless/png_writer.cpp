@@ -1,4 +1,4 @@
-#include "png_writer.h"
+#include "engine/headless/png_writer.h"
 
 #include <cstdio>
 

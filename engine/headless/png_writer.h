@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "software_rasterizer.h"
+#include "engine/headless/software_rasterizer.h"
 
 namespace tw {
 

@@ -1,4 +1,4 @@
-#include "recorders.h"
+#include "engine/headless/recorders.h"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "audio.h"
-#include "platform.h"
+#include "engine/core/audio.h"
+#include "engine/core/platform.h"
 
 namespace tw {
 

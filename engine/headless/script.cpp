@@ -1,4 +1,4 @@
-#include "script.h"
+#include "engine/headless/script.h"
 
 #include <cmath>
 #include <cstdlib>

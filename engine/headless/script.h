@@ -20,7 +20,7 @@
 
 #include <string>
 
-#include "geometry.h"
+#include "engine/core/geometry.h"
 
 namespace tw {
 

@@ -1,9 +1,9 @@
-#include "software_rasterizer.h"
+#include "engine/headless/software_rasterizer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "image.h"
+#include "engine/core/image.h"
 
 namespace tw {
 

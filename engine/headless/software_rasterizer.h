@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "geometry.h"
-#include "render.h"
+#include "engine/core/geometry.h"
+#include "engine/core/render.h"
 
 namespace tw {
 

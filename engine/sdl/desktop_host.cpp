@@ -1,4 +1,4 @@
-#include "desktop_host.h"
+#include "engine/sdl/desktop_host.h"
 
 #include <SDL.h>
 
@@ -9,20 +9,20 @@
 #include <random>
 #include <string>
 
-#include "asset_folder.h"
-#include "desktop_input.h"
-#include "desktop_options.h"
-#include "director.h"
-#include "engine.h"
-#include "event_dispatcher.h"
-#include "mixer_audio_sink.h"
-#include "quit_prompt.h"
-#include "render.h"
-#include "renderer_choice.h"
-#include "scene.h"
-#include "sdl_drawer.h"
-#include "store.h"
-#include "xdg_url_opener.h"
+#include "engine/core/asset_folder.h"
+#include "engine/core/director.h"
+#include "engine/core/engine.h"
+#include "engine/core/event_dispatcher.h"
+#include "engine/core/render.h"
+#include "engine/core/scene.h"
+#include "engine/core/store.h"
+#include "engine/sdl/desktop_input.h"
+#include "engine/sdl/desktop_options.h"
+#include "engine/sdl/mixer_audio_sink.h"
+#include "engine/sdl/quit_prompt.h"
+#include "engine/sdl/renderer_choice.h"
+#include "engine/sdl/sdl_drawer.h"
+#include "engine/sdl/xdg_url_opener.h"
 
 namespace tw {
 

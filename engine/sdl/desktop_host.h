@@ -9,7 +9,7 @@
 // Command line: see desktop_options.h. Returns the program's exit status.
 #pragma once
 
-#include "host.h"
+#include "engine/core/host.h"
 
 namespace tw {
 

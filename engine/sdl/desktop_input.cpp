@@ -1,9 +1,9 @@
-#include "desktop_input.h"
+#include "engine/sdl/desktop_input.h"
 
 #include <algorithm>
 
-#include "event_dispatcher.h"
-#include "scene.h"
+#include "engine/core/event_dispatcher.h"
+#include "engine/core/scene.h"
 
 namespace tw {
 

@@ -12,7 +12,7 @@
 
 #include <map>
 
-#include "geometry.h"
+#include "engine/core/geometry.h"
 
 namespace tw {
 

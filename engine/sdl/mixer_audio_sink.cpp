@@ -1,4 +1,4 @@
-#include "mixer_audio_sink.h"
+#include "engine/sdl/mixer_audio_sink.h"
 
 #include <SDL.h>
 

@@ -14,7 +14,7 @@
 #include <map>
 #include <string>
 
-#include "audio.h"
+#include "engine/core/audio.h"
 
 namespace tw {
 

@@ -1,13 +1,13 @@
-#include "quit_prompt.h"
+#include "engine/sdl/quit_prompt.h"
 
 #include <algorithm>
 
-#include "director.h"
-#include "engine.h"
-#include "host.h"
-#include "label.h"
-#include "render.h"
-#include "sprite.h"
+#include "engine/core/director.h"
+#include "engine/core/engine.h"
+#include "engine/core/host.h"
+#include "engine/core/label.h"
+#include "engine/core/render.h"
+#include "engine/core/sprite.h"
 
 namespace tw {
 

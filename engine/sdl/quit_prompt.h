@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "scene.h"
+#include "engine/core/scene.h"
 
 namespace tw {
 

@@ -1,4 +1,4 @@
-#include "renderer_choice.h"
+#include "engine/sdl/renderer_choice.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,9 +1,9 @@
-#include "sdl_drawer.h"
+#include "engine/sdl/sdl_drawer.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "image.h"
+#include "engine/core/image.h"
 
 namespace tw {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform.h"
+#include "engine/core/platform.h"
 
 namespace tw {
 

@@ -1,4 +1,4 @@
-#include "web_host.h"
+#include "engine/web/web_host.h"
 
 #include <GLES2/gl2.h>
 #include <emscripten.h>
@@ -11,15 +11,15 @@
 #include <random>
 #include <string>
 
-#include "director.h"
-#include "engine.h"
-#include "event_dispatcher.h"
-#include "render.h"
-#include "scene.h"
-#include "scene_dump.h"
-#include "web_js.h"
-#include "web_platform.h"
-#include "webgl_drawer.h"
+#include "engine/core/director.h"
+#include "engine/core/engine.h"
+#include "engine/core/event_dispatcher.h"
+#include "engine/core/render.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_dump.h"
+#include "engine/web/web_js.h"
+#include "engine/web/web_platform.h"
+#include "engine/web/webgl_drawer.h"
 
 namespace tw {
 

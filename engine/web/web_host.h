@@ -16,8 +16,8 @@
 // game's random source; any other ?name=value reaches the app in HostInfo::options.
 #pragma once
 
-#include "host.h"
-#include "web_query.h"
+#include "engine/core/host.h"
+#include "engine/web/web_query.h"
 
 namespace tw {
 

@@ -1,9 +1,9 @@
-#include "web_platform.h"
+#include "engine/web/web_platform.h"
 
 #include <vector>
 
-#include "file_read.h"
-#include "web_js.h"
+#include "engine/core/file_read.h"
+#include "engine/web/web_js.h"
 
 namespace tw {
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "audio.h"
-#include "platform.h"
-#include "store.h"
+#include "engine/core/audio.h"
+#include "engine/core/platform.h"
+#include "engine/core/store.h"
 
 namespace tw {
 

@@ -1,4 +1,4 @@
-#include "web_query.h"
+#include "engine/web/web_query.h"
 
 #include <cstdlib>
 

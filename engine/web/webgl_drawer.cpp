@@ -1,9 +1,9 @@
-#include "webgl_drawer.h"
+#include "engine/web/webgl_drawer.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "image.h"
+#include "engine/core/image.h"
 
 namespace tw {
 

@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "render.h"
+#include "engine/core/render.h"
 
 namespace tw {
 

@@ -1,7 +1,7 @@
-#include "abc.h"
+#include "minigames/abc/abc.h"
 
-#include "game_state.h"
-#include "picture_words.h"
+#include "app/game_state.h"
+#include "minigames/framework/picture_words.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "line_board.h"
+#include "minigames/framework/line_board.h"
 
 class ABC : public LineBoard {
 public:

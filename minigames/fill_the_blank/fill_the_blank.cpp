@@ -1,8 +1,8 @@
-#include "fill_the_blank.h"
+#include "minigames/fill_the_blank/fill_the_blank.h"
 
-#include "button_feel.h"
-#include "game_state.h"
-#include "picture_words.h"
+#include "app/button_feel.h"
+#include "app/game_state.h"
+#include "minigames/framework/picture_words.h"
 
 namespace {
 

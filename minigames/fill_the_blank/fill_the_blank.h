@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "minigame_frame.h"
+#include "minigames/framework/minigame_frame.h"
 
 class FillTheBlank : public MinigameFrame {
 public:

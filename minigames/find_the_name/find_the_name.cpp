@@ -1,8 +1,8 @@
-#include "find_the_name.h"
+#include "minigames/find_the_name/find_the_name.h"
 
-#include "button_feel.h"
-#include "game_state.h"
-#include "picture_words.h"
+#include "app/button_feel.h"
+#include "app/game_state.h"
+#include "minigames/framework/picture_words.h"
 
 namespace {
 

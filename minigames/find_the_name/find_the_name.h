@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "minigame_frame.h"
+#include "minigames/framework/minigame_frame.h"
 
 class FindTheName : public MinigameFrame {
 public:

@@ -1,11 +1,11 @@
-#include "line_board.h"
+#include "minigames/framework/line_board.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "button_feel.h"
-#include "game_state.h"
-#include "layout.h"
+#include "app/button_feel.h"
+#include "app/game_state.h"
+#include "app/layout.h"
 
 namespace {
 

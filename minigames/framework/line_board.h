@@ -14,7 +14,7 @@
 //   onRightDrop                        an extra effect of a right drop (Match the Shape)
 #pragma once
 
-#include "minigame_frame.h"
+#include "minigames/framework/minigame_frame.h"
 
 // When a game praises after a right drop, per column the drag started from.
 enum class PraiseTiming {

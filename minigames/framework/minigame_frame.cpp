@@ -1,4 +1,4 @@
-#include "minigame_frame.h"
+#include "minigames/framework/minigame_frame.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,13 +7,13 @@
 #include <fstream>
 #include <map>
 
-#include "button_feel.h"
-#include "game_state.h"
-#include "layout.h"
-#include "level_complete.h"
-#include "level_scene.h"
-#include "picture_words.h"
-#include "sound_settings.h"
+#include "app/button_feel.h"
+#include "app/game_state.h"
+#include "app/layout.h"
+#include "app/sound_settings.h"
+#include "menus/level_complete.h"
+#include "menus/level_scene.h"
+#include "minigames/framework/picture_words.h"
 
 namespace {
 

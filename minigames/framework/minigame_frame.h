@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "game_progress.h"
-#include "tarnwick_engine.h"
+#include "app/game_progress.h"
+#include "engine/core/tarnwick_engine.h"
 
 // The constants that tell the seven games apart inside the frame.
 struct MinigameInfo {

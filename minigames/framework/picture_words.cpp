@@ -1,5 +1,5 @@
 // The picture-word catalogue, five entries to a row (the five words of one level).
-#include "picture_words.h"
+#include "minigames/framework/picture_words.h"
 
 #include <cstdio>
 

@@ -1,10 +1,10 @@
-#include "match_the_pair.h"
+#include "minigames/match_the_pair/match_the_pair.h"
 
 #include <climits>
 
-#include "button_feel.h"
-#include "game_state.h"
-#include "picture_words.h"
+#include "app/button_feel.h"
+#include "app/game_state.h"
+#include "minigames/framework/picture_words.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 // its pop has run). A card takes a tap only while its face is at 255.
 #pragma once
 
-#include "minigame_frame.h"
+#include "minigames/framework/minigame_frame.h"
 
 class MemoryView : public MinigameFrame {
 public:

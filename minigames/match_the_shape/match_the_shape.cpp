@@ -1,7 +1,7 @@
-#include "match_the_shape.h"
+#include "minigames/match_the_shape/match_the_shape.h"
 
-#include "game_state.h"
-#include "picture_words.h"
+#include "app/game_state.h"
+#include "minigames/framework/picture_words.h"
 
 namespace {
 

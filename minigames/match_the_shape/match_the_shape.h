@@ -3,7 +3,7 @@
 // All 65 levels are played in turn, five small pictures each.
 #pragma once
 
-#include "line_board.h"
+#include "minigames/framework/line_board.h"
 
 class MatchTheShape : public LineBoard {
 public:

@@ -1,8 +1,8 @@
-#include "maths.h"
+#include "minigames/maths/maths.h"
 
 #include <cstdio>
 
-#include "game_state.h"
+#include "app/game_state.h"
 
 namespace {
 

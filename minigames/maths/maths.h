@@ -4,7 +4,7 @@
 // read.
 #pragma once
 
-#include "line_board.h"
+#include "minigames/framework/line_board.h"
 
 class Maths : public LineBoard {
 public:

@@ -1,9 +1,9 @@
 // The shared state's one helper: every screen's touch handlers store the touch point through it.
-#include "game_state.h"
+#include "app/game_state.h"
 
 #include <gtest/gtest.h>
 
-#include "tarnwick_engine.h"
+#include "engine/core/tarnwick_engine.h"
 
 namespace {
 

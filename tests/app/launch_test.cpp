@@ -4,12 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game_app.h"
-#include "game_harness.h"
-#include "game_state.h"
-#include "layout.h"
-#include "main_screen.h"
-#include "splace_screen.h"
+#include "app/game_app.h"
+#include "app/game_state.h"
+#include "app/layout.h"
+#include "app/splace_screen.h"
+#include "menus/main_screen.h"
+#include "tests/support/game_harness.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The registry of minigame scene factories: filled from the one list of games, and refusing
 // (with one error line) an index the list does not have.
-#include "minigame_factory.h"
+#include "app/minigame_factory.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-#include "game_harness.h"
-#include "game_state.h"
+#include "app/game_state.h"
+#include "tests/support/game_harness.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ TEST(MinigameFactory, IndexOfTheListIsRegisteredSilently) {
 // The layer class of each game as game_list.h names it, by game index.
 const char* const kListedClass[] = {
 #define TW_GAME(index, constant, folder, Class) #Class,
-#include "game_list.h"
+#include "app/game_list.h"
 };
 
 TEST(MinigameFactory, LaunchRegistersEveryListedGameUnderItsIndex) {

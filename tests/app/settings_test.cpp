@@ -1,6 +1,6 @@
 // Settings: the store and review addresses from the settings file and the command line, and
 // the layout rule's factors.
-#include "settings.h"
+#include "app/settings.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "game_harness.h"
-#include "layout.h"
+#include "app/layout.h"
+#include "tests/support/game_harness.h"
 
 namespace {
 

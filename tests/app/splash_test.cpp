@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "game_harness.h"
-#include "main_screen.h"
-#include "splace_screen.h"
+#include "app/splace_screen.h"
+#include "menus/main_screen.h"
+#include "tests/support/game_harness.h"
 
 namespace {
 

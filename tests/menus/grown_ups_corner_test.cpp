@@ -1,7 +1,7 @@
 // The grown-ups' corner: the stored levels as the games store them, starting a game over, the
 // sound settings, the about page with its licence texts, the way back, and that every page
 // fits the design size and the phone layout with text no smaller than the games' names.
-#include "grown_ups_corner.h"
+#include "menus/grown_ups_corner.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "game_harness.h"
-#include "game_progress.h"
-#include "game_state.h"
-#include "gate_driver.h"
-#include "main_screen.h"
-#include "minigame_factory.h"
-#include "minigame_frame.h"
+#include "app/game_progress.h"
+#include "app/game_state.h"
+#include "app/minigame_factory.h"
+#include "menus/main_screen.h"
+#include "minigames/framework/minigame_frame.h"
 #include "tarnwick_version.h"
+#include "tests/support/game_harness.h"
+#include "tests/support/gate_driver.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
 // The level-complete layer over a minigame: clapping, the praise text and the buttons popping
 // in on time, the opening lock, and the ways on (picker, continue, Back key).
-#include "level_complete.h"
+#include "menus/level_complete.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <vector>
 
-#include "button_feel.h"
-#include "game_harness.h"
-#include "game_state.h"
-#include "level_scene.h"
-#include "minigame_factory.h"
-#include "test_scenes.h"
+#include "app/button_feel.h"
+#include "app/game_state.h"
+#include "app/minigame_factory.h"
+#include "menus/level_scene.h"
+#include "tests/support/game_harness.h"
+#include "tests/support/test_scenes.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // The game picker: the page shown by whichLevel, sliding pages, the icon taps that lead to a
 // minigame 1.0 s later, and the ways back to the main menu.
-#include "level_scene.h"
+#include "menus/level_scene.h"
 
 #include <gtest/gtest.h>
 
-#include "button_feel.h"
-#include "game_harness.h"
-#include "game_state.h"
-#include "main_screen.h"
-#include "minigame_factory.h"
-#include "test_scenes.h"
+#include "app/button_feel.h"
+#include "app/game_state.h"
+#include "app/minigame_factory.h"
+#include "menus/main_screen.h"
+#include "tests/support/game_harness.h"
+#include "tests/support/test_scenes.h"
 
 namespace {
 

@@ -1,20 +1,20 @@
 // The main menu: entry animations, the opening lock, the 0.9 s button lock, the sound switch,
 // the way to the picker, the exit prompt, and the store page and the review prompt behind the
 // parental gate.
-#include "main_screen.h"
+#include "menus/main_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 
-#include "game_harness.h"
-#include "game_state.h"
-#include "gate_driver.h"
-#include "grown_ups_corner.h"
-#include "host.h"
-#include "level_scene.h"
-#include "test_scenes.h"
+#include "app/game_state.h"
+#include "engine/core/host.h"
+#include "menus/grown_ups_corner.h"
+#include "menus/level_scene.h"
+#include "tests/support/game_harness.h"
+#include "tests/support/gate_driver.h"
+#include "tests/support/test_scenes.h"
 
 namespace {
 

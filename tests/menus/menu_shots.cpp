@@ -6,16 +6,16 @@
 #include <cstdio>
 #include <string>
 
-#include "game_harness.h"
-#include "game_state.h"
-#include "grown_ups_corner.h"
-#include "harness_shot.h"
-#include "level_complete.h"
-#include "level_scene.h"
-#include "main_screen.h"
-#include "minigame_factory.h"
-#include "parental_gate.h"
-#include "test_scenes.h"
+#include "app/game_state.h"
+#include "app/minigame_factory.h"
+#include "menus/grown_ups_corner.h"
+#include "menus/level_complete.h"
+#include "menus/level_scene.h"
+#include "menus/main_screen.h"
+#include "menus/parental_gate.h"
+#include "tests/support/game_harness.h"
+#include "tests/support/harness_shot.h"
+#include "tests/support/test_scenes.h"
 
 namespace {
 

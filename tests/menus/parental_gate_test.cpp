@@ -1,7 +1,7 @@
 // The parental gate in front of "More games", "Rate" and the grown-ups' corner: its question,
 // the right answer passing, and Back, a wrong key, a miss or the close button closing it with
 // nothing opened. (The monkey's random taps against it: tests/robustness.)
-#include "parental_gate.h"
+#include "menus/parental_gate.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <set>
 #include <string>
 
-#include "game_harness.h"
-#include "game_state.h"
-#include "gate_driver.h"
-#include "grown_ups_corner.h"
-#include "main_screen.h"
+#include "app/game_state.h"
+#include "menus/grown_ups_corner.h"
+#include "menus/main_screen.h"
+#include "tests/support/game_harness.h"
+#include "tests/support/gate_driver.h"
 
 namespace {
 

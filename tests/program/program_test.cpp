@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "png_writer.h"
+#include "engine/headless/png_writer.h"
 #include "tarnwick_version.h"
 
 extern char** environ;

@@ -15,16 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "abc.h"
-#include "fill_the_blank.h"
-#include "find_the_name.h"
-#include "game_harness.h"
-#include "game_state.h"
-#include "line_board.h"
-#include "minigame_factory.h"
-#include "minigame_frame.h"
-#include "software_rasterizer.h"
-#include "tarnwick_engine.h"
+#include "app/game_state.h"
+#include "app/minigame_factory.h"
+#include "engine/core/tarnwick_engine.h"
+#include "engine/headless/software_rasterizer.h"
+#include "minigames/abc/abc.h"
+#include "minigames/fill_the_blank/fill_the_blank.h"
+#include "minigames/find_the_name/find_the_name.h"
+#include "minigames/framework/line_board.h"
+#include "minigames/framework/minigame_frame.h"
+#include "tests/support/game_harness.h"
 
 namespace {
 

@@ -26,18 +26,18 @@
 #include <string>
 #include <vector>
 
-#include "game_harness.h"
-#include "game_state.h"
-#include "level_complete.h"
-#include "level_scene.h"
-#include "line_board.h"
-#include "main_screen.h"
-#include "match_the_pair.h"
-#include "minigame_frame.h"
-#include "parental_gate.h"
-#include "render.h"
-#include "scene_dump.h"
-#include "tarnwick_engine.h"
+#include "app/game_state.h"
+#include "engine/core/render.h"
+#include "engine/core/scene_dump.h"
+#include "engine/core/tarnwick_engine.h"
+#include "menus/level_complete.h"
+#include "menus/level_scene.h"
+#include "menus/main_screen.h"
+#include "menus/parental_gate.h"
+#include "minigames/framework/line_board.h"
+#include "minigames/framework/minigame_frame.h"
+#include "minigames/match_the_pair/match_the_pair.h"
+#include "tests/support/game_harness.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ const std::map<int, int> kHighestStoredLevel = {
 // The layer class of each game, by game index.
 const char* const kClassOfGame[kGameCount] = {
 #define TW_GAME(index, constant, folder, Class) #Class,
-#include "game_list.h"
+#include "app/game_list.h"
 };
 const std::set<std::string> kMinigameClasses(std::begin(kClassOfGame), std::end(kClassOfGame));
 

@@ -1,12 +1,12 @@
 // The platform calls: the exit prompt through the activity bridge, web addresses through the
 // engine, and the push and review stand-ins' records.
-#include "service_bridge.h"
+#include "services/service_bridge.h"
 
 #include <gtest/gtest.h>
 
-#include "game_harness.h"
-#include "push_service.h"
-#include "review_service.h"
+#include "services/push_service.h"
+#include "services/review_service.h"
+#include "tests/support/game_harness.h"
 
 namespace {
 

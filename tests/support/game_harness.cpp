@@ -1,4 +1,4 @@
-#include "game_harness.h"
+#include "tests/support/game_harness.h"
 
 #include <unistd.h>
 
@@ -8,14 +8,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "all_minigames.h"
-#include "game_app_factory.h"
-#include "game_state.h"
-#include "main_screen.h"
-#include "minigame_factory.h"
-#include "minigame_frame.h"
-#include "settings.h"
-#include "splace_screen.h"
+#include "app/game_app_factory.h"
+#include "app/game_state.h"
+#include "app/minigame_factory.h"
+#include "app/settings.h"
+#include "app/splace_screen.h"
+#include "menus/main_screen.h"
+#include "minigames/all_minigames.h"
+#include "minigames/framework/minigame_frame.h"
 
 #ifndef TW_TEST_ASSET_DIR
 #define TW_TEST_ASSET_DIR "build/assets"

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "tarnwick_engine.h"
+#include "engine/core/tarnwick_engine.h"
 
 struct HarnessOptions {
     // Text of store.json before launch; nullopt: no file (a first launch).

@@ -2,8 +2,8 @@
 // order on their keys, through the harness's touch entry points.
 #pragma once
 
-#include "game_harness.h"
-#include "parental_gate.h"
+#include "menus/parental_gate.h"
+#include "tests/support/game_harness.h"
 
 inline void answerGate(GameHarness& h, const ParentalGate* gate) {
     for (int digit : gate->answer()) h.tapNode(gate->keyFor(digit));

@@ -1,10 +1,10 @@
-#include "harness_shot.h"
+#include "tests/support/harness_shot.h"
 
 #include <cstdio>
 
-#include "game_harness.h"
-#include "png_writer.h"
-#include "software_rasterizer.h"
+#include "engine/headless/png_writer.h"
+#include "engine/headless/software_rasterizer.h"
+#include "tests/support/game_harness.h"
 
 bool writeHarnessShot(GameHarness& harness, const std::string& path, const char* program) {
     tw::RenderList list;

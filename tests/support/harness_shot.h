@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game_harness.h"
+#include "tests/support/game_harness.h"
 
 // The README's pictures are drawn at a phone's 9:16, where the layers' vertical squash makes
 // every screen look as players see it; at the 3:4 design size round things look flattened.

@@ -1,11 +1,11 @@
-#include "test_scenes.h"
+#include "tests/support/test_scenes.h"
 
 #include <array>
 #include <utility>
 
-#include "game_state.h"
-#include "layout.h"
-#include "minigame_factory.h"
+#include "app/game_state.h"
+#include "app/layout.h"
+#include "app/minigame_factory.h"
 
 namespace {
 std::array<int, kGameCount> creations{};

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tarnwick_engine.h"
+#include "engine/core/tarnwick_engine.h"
 
 class TestGameLayer : public tw::Layer {
 public:

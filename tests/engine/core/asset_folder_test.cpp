@@ -1,6 +1,6 @@
 // Where a program finds its assets without --assets: beside itself in the build folder, else in
 // ../share/tarnwick/assets as installed.
-#include "asset_folder.h"
+#include "engine/core/asset_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tarnwick_engine.h"
+#include "engine/core/tarnwick_engine.h"
 
 namespace tw::testing {
 

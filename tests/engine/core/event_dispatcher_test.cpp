@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "core_test_support.h"
+#include "tests/engine/core/core_test_support.h"
 
 namespace tw::testing {
 namespace {

@@ -1,7 +1,7 @@
 // The font checker against stb_truetype: a sound font reads as stb_truetype reads it, and cut or
 // damaged copies of it are refused or drawn without a single read outside their bytes (the test
 // build runs under AddressSanitizer, which turns any such read into a failure).
-#include "font_file.h"
+#include "engine/core/font_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,11 +9,11 @@
 #include <random>
 #include <vector>
 
-#include "engine.h"
-#include "file_read.h"
-#include "label.h"
-#include "log.h"
-#include "media_test_support.h"
+#include "engine/core/engine.h"
+#include "engine/core/file_read.h"
+#include "engine/core/label.h"
+#include "engine/core/log.h"
+#include "tests/engine/core/media_test_support.h"
 
 namespace tw {
 namespace {

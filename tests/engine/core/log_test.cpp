@@ -1,5 +1,5 @@
 // The event log stays bounded over a long session and keeps its lines printable.
-#include "log.h"
+#include "engine/core/log.h"
 
 #include <gtest/gtest.h>
 

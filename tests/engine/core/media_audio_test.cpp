@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "audio.h"
-#include "image.h"
-#include "log.h"
-#include "media_test_support.h"
+#include "engine/core/audio.h"
+#include "engine/core/image.h"
+#include "engine/core/log.h"
+#include "tests/engine/core/media_test_support.h"
 
 namespace tw {
 namespace {

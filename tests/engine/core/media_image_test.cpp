@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "engine.h"
-#include "image.h"
-#include "log.h"
-#include "media_test_support.h"
-#include "render.h"
-#include "sprite.h"
+#include "engine/core/engine.h"
+#include "engine/core/image.h"
+#include "engine/core/log.h"
+#include "engine/core/render.h"
+#include "engine/core/sprite.h"
+#include "tests/engine/core/media_test_support.h"
 
 namespace tw {
 namespace {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine.h"
-#include "image.h"
-#include "label.h"
-#include "log.h"
-#include "media_test_support.h"
-#include "render.h"
+#include "engine/core/engine.h"
+#include "engine/core/image.h"
+#include "engine/core/label.h"
+#include "engine/core/log.h"
+#include "engine/core/render.h"
+#include "tests/engine/core/media_test_support.h"
 
 namespace tw {
 namespace {

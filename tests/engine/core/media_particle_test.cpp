@@ -3,12 +3,12 @@
 #include <cmath>
 #include <map>
 
-#include "engine.h"
-#include "image.h"
-#include "log.h"
-#include "media_test_support.h"
-#include "particle_system.h"
-#include "render.h"
+#include "engine/core/engine.h"
+#include "engine/core/image.h"
+#include "engine/core/log.h"
+#include "engine/core/particle_system.h"
+#include "engine/core/render.h"
+#include "tests/engine/core/media_test_support.h"
 
 namespace tw {
 namespace {

@@ -2,15 +2,15 @@
 // the frames and the quads they draw land where the node tree puts them on the window.
 #include <gtest/gtest.h>
 
-#include "director.h"
-#include "engine.h"
-#include "image.h"
-#include "label.h"
-#include "media_test_support.h"
-#include "particle_system.h"
-#include "render.h"
-#include "scene.h"
-#include "sprite.h"
+#include "engine/core/director.h"
+#include "engine/core/engine.h"
+#include "engine/core/image.h"
+#include "engine/core/label.h"
+#include "engine/core/particle_system.h"
+#include "engine/core/render.h"
+#include "engine/core/scene.h"
+#include "engine/core/sprite.h"
+#include "tests/engine/core/media_test_support.h"
 
 namespace tw {
 namespace {

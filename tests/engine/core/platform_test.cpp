@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core_test_support.h"
-#include "host.h"
+#include "engine/core/host.h"
+#include "tests/engine/core/core_test_support.h"
 
 namespace tw::testing {
 namespace {

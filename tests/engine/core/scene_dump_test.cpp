@@ -1,8 +1,8 @@
-#include "scene_dump.h"
+#include "engine/core/scene_dump.h"
 
 #include <nlohmann/json.hpp>
 
-#include "core_test_support.h"
+#include "tests/engine/core/core_test_support.h"
 
 namespace tw::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "store.h"
+#include "engine/core/store.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "file_read.h"
-#include "log.h"
-#include "media_test_support.h"
+#include "engine/core/file_read.h"
+#include "engine/core/log.h"
+#include "tests/engine/core/media_test_support.h"
 
 namespace tw {
 namespace {

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "headless_host.h"
-#include "test_support.h"
+#include "engine/headless/headless_host.h"
+#include "tests/engine/headless/test_support.h"
 
 namespace tw {
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <limits>
 
-#include "image.h"
-#include "software_rasterizer.h"
-#include "test_support.h"
+#include "engine/core/image.h"
+#include "engine/headless/software_rasterizer.h"
+#include "tests/engine/headless/test_support.h"
 
 namespace tw {
 namespace {

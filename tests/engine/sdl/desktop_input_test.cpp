@@ -1,4 +1,4 @@
-#include "desktop_input.h"
+#include "engine/sdl/desktop_input.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tarnwick_engine.h"
+#include "engine/core/tarnwick_engine.h"
 
 namespace tw {
 namespace {

@@ -1,4 +1,4 @@
-#include "desktop_options.h"
+#include "engine/sdl/desktop_options.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

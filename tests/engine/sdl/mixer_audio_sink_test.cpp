@@ -1,6 +1,6 @@
 // SDL2_mixer's output recorded with SDL's disk audio driver, which writes the mixed samples
 // to a file instead of a sound card, so what a listener would hear can be measured.
-#include "mixer_audio_sink.h"
+#include "engine/sdl/mixer_audio_sink.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "quit_prompt.h"
+#include "engine/sdl/quit_prompt.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "host.h"
-#include "tarnwick_engine.h"
+#include "engine/core/host.h"
+#include "engine/core/tarnwick_engine.h"
 
 namespace tw {
 namespace {

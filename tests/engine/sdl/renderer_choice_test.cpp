@@ -1,6 +1,6 @@
 // Which GL renderer names mean "drawn on the CPU", so the window is drawn by SDL's software
 // renderer instead.
-#include "renderer_choice.h"
+#include "engine/sdl/renderer_choice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The GPU drawing path, run through SDL's software renderer on an off-screen surface: the same
 // SDL_RenderGeometry calls a window makes, with pixels we can read back.
-#include "sdl_drawer.h"
+#include "engine/sdl/sdl_drawer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "image.h"
+#include "engine/core/image.h"
 
 namespace tw {
 namespace {

@@ -1,4 +1,4 @@
-#include "xdg_url_opener.h"
+#include "engine/sdl/xdg_url_opener.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // The page address's options as the web host reads them.
-#include "web_query.h"
+#include "engine/web/web_query.h"
 
 #include <gtest/gtest.h>
 

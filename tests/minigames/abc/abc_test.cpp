@@ -1,12 +1,12 @@
 // ABC: letters joined to the pictures whose words begin with them, over the 23 levels it plays.
-#include "abc.h"
+#include "minigames/abc/abc.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "board_driver.h"
-#include "game_state.h"
+#include "app/game_state.h"
+#include "tests/minigames/framework/board_driver.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // "APPLE" with one of its two letters already in. Same seed and assets: the same bytes.
 #include <cstdio>
 
-#include "fill_the_blank.h"
-#include "game_harness.h"
-#include "harness_shot.h"
+#include "minigames/fill_the_blank/fill_the_blank.h"
+#include "tests/support/game_harness.h"
+#include "tests/support/harness_shot.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

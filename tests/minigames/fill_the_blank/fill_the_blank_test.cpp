@@ -1,16 +1,16 @@
 // Fill the Blank played through touches on the headless clock: the word and its gaps, the word
 // row's layout, the letters offered, flying letters, busy buttons and the level end.
-#include "fill_the_blank.h"
+#include "minigames/fill_the_blank/fill_the_blank.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <set>
 
-#include "board_driver.h"
-#include "game_state.h"
-#include "level_complete.h"
-#include "minigame_factory.h"
+#include "app/game_state.h"
+#include "app/minigame_factory.h"
+#include "menus/level_complete.h"
+#include "tests/minigames/framework/board_driver.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 // assets: the same bytes.
 #include <cstdio>
 
-#include "find_the_name.h"
-#include "game_harness.h"
-#include "harness_shot.h"
+#include "minigames/find_the_name/find_the_name.h"
+#include "tests/support/game_harness.h"
+#include "tests/support/harness_shot.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

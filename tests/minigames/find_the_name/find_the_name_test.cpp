@@ -1,16 +1,16 @@
 // Find the Name played through touches on the headless clock: the three names and their sizes,
 // the right name's flight and the input lock, wrong names, and ten levels up to the hand-over.
-#include "find_the_name.h"
+#include "minigames/find_the_name/find_the_name.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <set>
 
-#include "board_driver.h"
-#include "game_state.h"
-#include "level_complete.h"
-#include "minigame_factory.h"
+#include "app/game_state.h"
+#include "app/minigame_factory.h"
+#include "menus/level_complete.h"
+#include "tests/minigames/framework/board_driver.h"
 
 namespace {
 

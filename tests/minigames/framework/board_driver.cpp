@@ -1,10 +1,10 @@
-#include "board_driver.h"
+#include "tests/minigames/framework/board_driver.h"
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
-#include "game_state.h"
+#include "app/game_state.h"
 
 namespace {
 

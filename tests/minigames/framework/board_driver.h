@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game_harness.h"
-#include "line_board.h"
+#include "minigames/framework/line_board.h"
+#include "tests/support/game_harness.h"
 
 // A store in which the first launch already happened, with one game's stored level set.
 std::string storeWithLevel(int gameIndex, long long level);

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <set>
 
-#include "abc.h"
-#include "board_driver.h"
-#include "game_state.h"
-#include "line_games.h"
-#include "match_the_shape.h"
-#include "match_the_spelling.h"
-#include "maths.h"
+#include "app/game_state.h"
+#include "minigames/abc/abc.h"
+#include "minigames/match_the_shape/match_the_shape.h"
+#include "minigames/match_the_spelling/match_the_spelling.h"
+#include "minigames/maths/maths.h"
+#include "tests/minigames/framework/board_driver.h"
+#include "tests/minigames/framework/line_games.h"
 
 namespace {
 

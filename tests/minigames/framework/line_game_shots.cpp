@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
-#include "board_driver.h"
-#include "harness_shot.h"
-#include "level_scene.h"
-#include "main_screen.h"
+#include "menus/level_scene.h"
+#include "menus/main_screen.h"
+#include "tests/minigames/framework/board_driver.h"
+#include "tests/support/harness_shot.h"
 
 namespace {
 

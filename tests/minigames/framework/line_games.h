@@ -3,11 +3,11 @@
 // of the left column's items.
 #pragma once
 
-#include "abc.h"
-#include "game_state.h"
-#include "match_the_shape.h"
-#include "match_the_spelling.h"
-#include "maths.h"
+#include "app/game_state.h"
+#include "minigames/abc/abc.h"
+#include "minigames/match_the_shape/match_the_shape.h"
+#include "minigames/match_the_spelling/match_the_spelling.h"
+#include "minigames/maths/maths.h"
 
 struct LineGameCase {
     const char* name;

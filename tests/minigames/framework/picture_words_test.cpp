@@ -1,5 +1,5 @@
 // The catalogue against the facts the game relies on, written out here.
-#include "picture_words.h"
+#include "minigames/framework/picture_words.h"
 
 #include <gtest/gtest.h>
 

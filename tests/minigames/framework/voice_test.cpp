@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "abc.h"
-#include "board_driver.h"
-#include "fill_the_blank.h"
-#include "find_the_name.h"
-#include "game_state.h"
-#include "level_complete.h"
-#include "match_the_pair.h"
-#include "match_the_shape.h"
-#include "match_the_spelling.h"
-#include "maths.h"
-#include "picture_words.h"
+#include "app/game_state.h"
+#include "menus/level_complete.h"
+#include "minigames/abc/abc.h"
+#include "minigames/fill_the_blank/fill_the_blank.h"
+#include "minigames/find_the_name/find_the_name.h"
+#include "minigames/framework/picture_words.h"
+#include "minigames/match_the_pair/match_the_pair.h"
+#include "minigames/match_the_shape/match_the_shape.h"
+#include "minigames/match_the_spelling/match_the_spelling.h"
+#include "minigames/maths/maths.h"
+#include "tests/minigames/framework/board_driver.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 // assets: the same bytes.
 #include <cstdio>
 
-#include "game_harness.h"
-#include "harness_shot.h"
-#include "match_the_pair.h"
+#include "minigames/match_the_pair/match_the_pair.h"
+#include "tests/support/game_harness.h"
+#include "tests/support/harness_shot.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -1,16 +1,16 @@
 // Match the Pair played through touches on the headless clock: the two board sizes, their
 // pictures, turning cards, found and wrong pairs, and the once-only level end.
-#include "match_the_pair.h"
+#include "minigames/match_the_pair/match_the_pair.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 
-#include "board_driver.h"
-#include "game_state.h"
-#include "level_complete.h"
-#include "minigame_factory.h"
+#include "app/game_state.h"
+#include "app/minigame_factory.h"
+#include "menus/level_complete.h"
+#include "tests/minigames/framework/board_driver.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Match the Shape: pictures joined to their black silhouettes, which turn into the picture.
-#include "match_the_shape.h"
+#include "minigames/match_the_shape/match_the_shape.h"
 
 #include <gtest/gtest.h>
 
-#include "board_driver.h"
-#include "game_state.h"
+#include "app/game_state.h"
+#include "tests/minigames/framework/board_driver.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Match the Spelling: names in capitals joined to their pictures, over all 65 levels.
-#include "match_the_spelling.h"
+#include "minigames/match_the_spelling/match_the_spelling.h"
 
 #include <gtest/gtest.h>
 
-#include "board_driver.h"
-#include "game_state.h"
+#include "app/game_state.h"
+#include "tests/minigames/framework/board_driver.h"
 
 namespace {
 

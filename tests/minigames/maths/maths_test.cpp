@@ -1,13 +1,13 @@
 // Maths: five sums joined to their results; every level is drawn fresh.
-#include "maths.h"
+#include "minigames/maths/maths.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <set>
 
-#include "board_driver.h"
-#include "game_state.h"
+#include "app/game_state.h"
+#include "tests/minigames/framework/board_driver.h"
 
 namespace {
 
