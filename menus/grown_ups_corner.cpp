@@ -1,7 +1,6 @@
 #include "menus/grown_ups_corner.h"
 
 #include <cctype>
-#include <fstream>
 #include <sstream>
 
 #include "app/button_feel.h"
@@ -9,6 +8,7 @@
 #include "app/game_state.h"
 #include "app/layout.h"
 #include "app/sound_settings.h"
+#include "engine/core/file_read.h"
 #include "menus/main_screen.h"
 #include "menus/screen_util.h"
 #include "tarnwick_version.h"
@@ -369,15 +369,13 @@ void GrownUpsCorner::loadAboutPages() {
     if (!aboutPages_.empty()) return;
     aboutPages_ = paginateText(cornerCreditsText(), kFont, kTextSize, kTextWidth, kAboutLines);
     const std::string path = tw::engine().textures().assetsDir() + "/" + kLicencesFile;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (tw::readRegularFile(path, tw::kTextAssetMaxBytes, text) != tw::ReadStatus::Ok) {
         tw::engine().log().warn(tw::Warning::MissingTextFile, kLicencesFile);
         aboutPages_.push_back("The licence texts are missing from this copy of the game.");
         return;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    for (std::string& page : paginateText(text.str(), kFont, kTextSize, kTextWidth, kAboutLines)) {
+    for (std::string& page : paginateText(text, kFont, kTextSize, kTextWidth, kAboutLines)) {
         aboutPages_.push_back(std::move(page));
     }
 }

@@ -4,13 +4,13 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
-#include <fstream>
 #include <map>
 
 #include "app/button_feel.h"
 #include "app/game_state.h"
 #include "app/layout.h"
 #include "app/sound_settings.h"
+#include "engine/core/file_read.h"
 #include "menus/level_complete.h"
 #include "menus/level_scene.h"
 #include "minigames/framework/picture_words.h"
@@ -90,28 +90,28 @@ void playDueClips() {
 constexpr int kMpeg1Rates[16] = {0,   32,  40,  48,  56,  64,  80,  96,
                                  112, 128, 160, 192, 224, 256, 320, 0};
 constexpr int kMpeg2Rates[16] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
+// A spoken clip or a praise is a few kilobytes; anything past this is not one of ours.
+constexpr size_t kClipMaxBytes = size_t{1} << 20;
 
 double readClipSeconds(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return 0.0;
-    const std::streamoff size = in.tellg();
+    // The same guarded read as every other asset: a FIFO or a link to /dev/zero at a clip's
+    // path must not stall the frame.
+    std::string bytes;
+    if (tw::readRegularFile(path, kClipMaxBytes, bytes) != tw::ReadStatus::Ok) return 0.0;
+    const size_t size = bytes.size();
     if (size < 14) return 0.0;
-    in.seekg(0);
-    unsigned char head[10] = {};
-    in.read(reinterpret_cast<char*>(head), sizeof head);
-    std::streamoff start = 0;
-    if (head[0] == 'I' && head[1] == 'D' && head[2] == '3') {
+    const auto at = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    size_t start = 0;
+    if (at(0) == 'I' && at(1) == 'D' && at(2) == '3') {
         // An ID3v2 tag: ten bytes and a size of four 7-bit bytes before the first frame.
-        start = 10 + ((head[6] & 0x7f) << 21 | (head[7] & 0x7f) << 14 | (head[8] & 0x7f) << 7 |
-                      (head[9] & 0x7f));
+        start = 10 + ((at(6) & 0x7fu) << 21 | (at(7) & 0x7fu) << 14 | (at(8) & 0x7fu) << 7 |
+                      (at(9) & 0x7fu));
         if (start + 4 > size) return 0.0;
-        in.seekg(start);
-        in.read(reinterpret_cast<char*>(head), 4);
-        if (!in) return 0.0;
     }
-    if (head[0] != 0xff || (head[1] & 0xe0) != 0xe0 || ((head[1] >> 1) & 3) != 1) return 0.0;
-    const bool mpeg1 = ((head[1] >> 3) & 3) == 3;
-    const int rateIndex = head[2] >> 4;
+    const unsigned char b1 = at(start + 1);
+    if (at(start) != 0xff || (b1 & 0xe0) != 0xe0 || ((b1 >> 1) & 3) != 1) return 0.0;
+    const bool mpeg1 = ((b1 >> 3) & 3) == 3;
+    const int rateIndex = at(start + 2) >> 4;
     const int kbps = mpeg1 ? kMpeg1Rates[rateIndex] : kMpeg2Rates[rateIndex];
     if (kbps == 0) return 0.0;
     // Constant bit rate: the clip's bytes at that rate (the encoder's own frame at the start
