@@ -4,14 +4,18 @@ the assets, and tells the page which assets to fetch when.
 
     stage.py --program DIR --assets DIR --out DIR --root REPO
 
-Assets come in four sets, fetched in this order:
+Assets come in sets, fetched in this order:
   boot       what the first frame needs (the splash pictures, the settings); the page shows
              the splash from them, then fetches the program
   menus      what the main menu shows (its pictures, its particles, the font), fetched while
              the splash shows
   games      every other picture and particle file: the picker's and the games' frames
-  catalogue  the pictures of the catalogue words and letters, which only minigames show
-  voice      the spoken clips (the asset folder voice/), handed to Web Audio
+  catalogue-N, voice-N
+             the words' pictures and spoken clips, 25 picture numbers a pack ("catalogue-0":
+             small_0..small_24 and big_0..big_24; "voice-0": word_0..word_24 and short_0..
+             short_24), each range's voice right after its pictures. The letters' pictures go in
+             catalogue-0, the letters', numbers' and other spoken words in voice-0. A game asks
+             the page for the packs of the level it opens, which then come first.
 Each set is one file (assets/SET.HASH.pack, the files end to end); the page unpacks it into the
 program's file system. The program and the packs carry a hash of their content in their names,
 so a server may let browsers keep them for good, and a new build shares what did not change. Sounds are never copied into the program's memory: Web Audio fetches them itself, and the
@@ -34,6 +38,10 @@ import sys
 
 BOOT = ["settings.json", "portrait-splash-screen.png", "portrait_splash_screen.png"]
 CATALOGUE = re.compile(r"^(big|small|alp)_")
+# Picture numbers a catalogue (and voice) pack holds: a level shows at most 20 small pictures or
+# one big one of neighbouring numbers, so it needs one pack, two where it crosses a boundary.
+RANGE = 25
+NUMBERED = re.compile(r"^(?:voice/)?(?:big|small|word|short)_(\d+)\.")
 # Pictures only the picker, the games and the level-complete layer show; anything not named
 # here goes with the main menu, so a new menu picture is never missing there.
 GAMES = re.compile(r"^(lel_|lvl_|bg_|v\d_|card_|com_btn|n_round|next_btn|pre_btn|select_level|"
@@ -87,13 +95,20 @@ def fs_path(name):
     return "/" + name if name == "settings.json" else "/assets/" + name
 
 
+def range_of(name):
+    """The pack number of a numbered picture or clip; the rest (letters, numbers' clips) go
+    with the first range, which every game's opening level needs."""
+    m = NUMBERED.match(name)
+    return int(m.group(1)) // RANGE if m else 0
+
+
 def set_of(name):
     if name.startswith("voice/"):
-        return "voice"
+        return "voice-%d" % range_of(name)
     if name in BOOT:
         return "boot"
     if CATALOGUE.match(name):
-        return "catalogue"
+        return "catalogue-%d" % range_of(name)
     if GAMES.match(name):
         return "games"
     return "menus"
@@ -104,6 +119,16 @@ COMPRESS = re.compile(r"\.(wasm|js|html|json|webmanifest|svg)$")
 
 
 SHOT_LABELS = ["The main menu", "The game picker", "ABC: a line from each letter to its picture"]
+
+
+def fetch_order(name):
+    """Where a set comes in the page's default order: the first three, then each range's
+    pictures and its voice."""
+    head = ["boot", "menus", "games"]
+    if name in head:
+        return (head.index(name), 0, 0)
+    kind, _, n = name.partition("-")
+    return (len(head), int(n), 0 if kind == "catalogue" else 1)
 
 
 def png_size(path):
@@ -147,7 +172,7 @@ def main():
     sources["settings.json"] = os.path.join(a.root, "app", "settings.json")
 
     text = game_characters(a.root, a.assets)
-    sets = {"boot": [], "menus": [], "games": [], "catalogue": [], "voice": []}
+    sets = {"boot": [], "menus": [], "games": []}
     sounds = []
     staged = os.path.join(out, "staged")
     os.makedirs(os.path.join(staged, "voice"))
@@ -157,14 +182,12 @@ def main():
             subset_font(sources[name], dst, text)
         else:
             shutil.copyfile(sources[name], dst)
-        if name.startswith("voice/"):
-            sets["voice"].append(name)
-        elif SOUND.search(name):
+        if SOUND.search(name) and not name.startswith("voice/"):
             sounds.append(name)
         elif name in PAGE_FILES:
             pass
         else:
-            sets[set_of(name)].append(name)
+            sets.setdefault(set_of(name), []).append(name)
     missing = [n for n in BOOT if n not in sources]
     if missing:
         sys.exit("stage.py: boot assets missing: " + ", ".join(missing))
@@ -172,7 +195,7 @@ def main():
     # One file per set: hundreds of small requests cost far more than their bytes, and the
     # page unpacks a set into the file system in one go.
     packs = {}
-    for s, names in sets.items():
+    for s, names in sorted(sets.items(), key=lambda kv: fetch_order(kv[0])):
         if not names:
             continue
         entries = []
@@ -224,7 +247,7 @@ def main():
         open(os.path.join(out, f), "rb").read() for f in [program["js"], program["wasm"]]) +
         json.dumps(packs, sort_keys=True).encode() +
         b"".join(open(os.path.join(web, f), "rb").read() for f in ["index.html", "sw.js"]))
-    voice = [n for n in sets["voice"]]
+    voice = sorted(n for s, names in sets.items() if s.startswith("voice-") for n in names)
     listing = {"build": build, "program": program, "sets": packs, "sounds": sounds,
                "voice": voice,
                "sizes": {program["wasm"]: os.path.getsize(os.path.join(out, program["wasm"]))}}
@@ -279,8 +302,11 @@ def main():
                    ("index.html", "index.html")]:
         p = os.path.join(out, f)
         report[key] = (os.path.getsize(p), gz(p))
-    for s in ["boot", "menus", "games", "catalogue", "voice"]:
+    for s in ["boot", "menus", "games"]:
         report["assets " + s] = total([os.path.join(out, packs[s]["file"])] if s in packs else [])
+    for s in ["catalogue", "voice"]:
+        report["assets " + s] = total([os.path.join(out, p["file"])
+                                       for name, p in packs.items() if name.startswith(s + "-")])
     report["assets sounds"] = total([os.path.join(out, "assets", n) for n in sounds])
     report["assets all"] = total([os.path.join(staged, n) for n in sources])
     # What the offline cache holds: every file the worker keeps, as sent (text compressed).
