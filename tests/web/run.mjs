@@ -190,53 +190,154 @@ test('the splash looks like the headless picture of the same moment', async () =
   return null;
 });
 
-test('on a slow line the splash waits for the menu pictures, the picker for the catalogue, and ' +
-  'a tap meanwhile is heard and counts once they are in', async () => {
+// The packs the page fetches: the listing stage.py writes into the page.
+const listing = () => JSON.parse(fs.readFileSync(path.join(buildDir, 'index.html'), 'utf8')
+  .match(/var LIST = (\{.*?\}) \|\| /)[1]);
+
+// Holds back the packs whose names match `pattern` until the test lets them go; `let` names
+// those that pass all the same.
+async function holdPacks(context, pattern, pass = /^$/) {
+  let release;
+  const held = new Promise((r) => { release = r; });
+  const asked = [];
+  await context.route(pattern, async (route) => {
+    const name = route.request().url().split('/').pop();
+    asked.push(name);
+    if (!pass.test(name)) await held;
+    await route.continue();
+  });
+  return { release, asked };
+}
+
+// From the main menu to the picker's first game, Match the Spelling, tapped once the picker
+// has come to rest; resolves with the tapped icon and the console mark before the tap.
+async function tapFirstGame(g) {
+  const menu = await mainMenuSettled(g);
+  await g.tapNode(L.byTexture(menu, 'play_button.png')[0]);
+  await g.waitFor(/ scene LevelScene$/);
+  // No touch counts during the one-second fade.
+  await g.page.waitForTimeout(1200);
+  const icon = await g.idleNode((d) => L.byTexture(d, 'lel_1.png')[0]);
+  const from = g.mark();
+  await g.tapNode(icon);
+  return { icon, from };
+}
+
+test('on a slow line the splash waits for the menu pictures, a game for its pictures, and ' +
+  'the tapped game opens by itself once they are in', async () => {
   const context = await L.phoneContext(browser);
-  // Each pack is held back until the test lets it go.
-  const held = {};
-  for (const name of ['menus', 'catalogue']) {
-    let release;
-    held[name] = new Promise((r) => { release = r; });
-    held[name].release = release;
-    await context.route(`**/assets/${name}.*.pack`, async (route) => {
-      await held[name];
-      await route.continue();
-    });
-  }
+  const menus = await holdPacks(context, '**/assets/menus.*.pack');
+  const catalogue = await holdPacks(context, '**/assets/catalogue-*.pack');
   const g = await openGame(context);
   await g.waitFor(/ scene SplaceScreen$/);
   await g.page.waitForTimeout(3000);
   // Held on the splash just short of its end, the loading bar up.
-  let d = await g.dump();
+  const d = await g.dump();
   check(d.time >= 1.8 && d.time < 2.0, `the splash was not held (time ${d.time})`);
   equal(g.events('scene'), ['SplaceScreen'], 'scenes while the menu pictures are away');
   check(await g.page.isVisible('#loading:not(.done)'), 'no loading bar while waiting');
-  held.menus.release();
-  const menu = await mainMenuSettled(g);
-  equal(L.byTexture(menu, 'play_button.png').length, 1, 'play buttons');
+  menus.release();
 
-  await g.tapNode(L.byTexture(menu, 'play_button.png')[0]);
-  await g.waitFor(/ scene LevelScene$/);
-  await g.page.waitForTimeout(1200);
-  // A tap on a game while its pictures are away opens nothing yet, but the page shows that it
+  // A tap on a game while its pictures are away opens nothing yet, but the icon shows that it
   // was heard, and the game opens by itself once the pictures are in.
-  const icon = L.byTexture(await g.dump(), 'lel_1.png')[0];
-  const from = g.mark();
-  await g.tapNode(icon);
+  const { icon, from } = await tapFirstGame(g);
   await g.page.waitForTimeout(1500);
   equal(g.events('scene').slice(-1), ['LevelScene'], 'the screen after an early tap');
-  check(!g.messages.slice(from).some((m) => / effect /.test(m)), 'the early tap was taken at once');
-  check(await g.page.isVisible('.heard'), 'the early tap was not shown as heard');
+  const waiting = L.byTexture(await g.dump(), 'lel_1.png')[0];
+  check(waiting && waiting.actions > 0, 'the tapped icon does not show that it heard the tap');
   check(await g.page.isVisible('#loading:not(.done)'), 'no loading bar on the waiting picker');
-  held.catalogue.release();
-  await g.waitFor(/^assets catalogue ready$/);
+  catalogue.release();
   await g.waitFor(/ scene MatchTheSpelling$/, { from });
-  check(!(await g.page.isVisible('.heard')), 'the heard ring stayed up');
+  await g.page.waitForTimeout(300);
   check(await g.page.isVisible('#loading.done'), 'the loading bar stayed up');
+  check(!(await g.page.isVisible('.heard')), 'a heard ring stayed up');
+  equal(icon.texture, 'lel_1.png', 'the icon tapped');
+  await g.waitFor(/^assets catalogue ready$/);
   equal(g.events('warn'), [], 'warnings');
+  equal(g.errors, [], 'page errors');
   await context.close();
 });
+
+test('a game waits only for the pictures its level shows', async () => {
+  const context = await L.phoneContext(browser);
+  // Match the Spelling's first level shows pictures 0 to 19, all in the first pack.
+  const later = await holdPacks(context, '**/assets/catalogue-*.pack', /^catalogue-0\./);
+  const g = await openGame(context);
+  const { from } = await tapFirstGame(g);
+  await g.waitFor(/ scene MatchTheSpelling$/, { from, timeout: 10000 });
+  await g.page.waitForTimeout(1300);
+  const shown = L.nodes(await g.dump(), (n) => n.visible && /^(small|big)_\d+\.png$/.test(n.texture || ''))
+    .map((n) => Number(n.texture.match(/\d+/)[0]));
+  check(shown.length > 0 && shown.every((n) => n < 25), `pictures on show: ${shown}`);
+  check(!g.messages.includes('assets catalogue ready'), 'the other packs came in after all');
+  check(await g.page.isVisible('#loading.done'), 'the loading bar is up in the game');
+  equal(g.events('warn'), [], 'warnings (a missing picture warns)');
+  later.release();
+  await g.waitFor(/^assets catalogue ready$/);
+  // Each pack asked for once.
+  const packs = later.asked.filter((n) => /^catalogue-/.test(n));
+  equal(packs.length, new Set(packs).size, 'catalogue packs asked for more than once');
+  equal(packs.length, Object.keys(listing().sets).filter((n) => /^catalogue-/.test(n)).length,
+    'catalogue packs asked for');
+  await context.close();
+});
+
+test('a word asked for before its voice pack arrived stays silent, then speaks once it is in',
+  async () => {
+    const context = await L.phoneContext(browser);
+    // Every sound Web Audio starts, with the size of the bytes it was decoded from.
+    await context.addInitScript(() => {
+      window.twStarts = [];
+      const sizes = new WeakMap();
+      const decode = BaseAudioContext.prototype.decodeAudioData;
+      BaseAudioContext.prototype.decodeAudioData = function (bytes, ok, fail) {
+        const n = bytes.byteLength;
+        const tag = (b) => { sizes.set(b, n); return b; };
+        const decoded = decode.call(this, bytes, ok && ((b) => ok(tag(b))), fail);
+        decoded.then(tag, () => {});
+        return decoded;
+      };
+      const start = AudioBufferSourceNode.prototype.start;
+      AudioBufferSourceNode.prototype.start = function (...args) {
+        window.twStarts.push({ at: performance.now(), bytes: this.buffer ? sizes.get(this.buffer) : 0 });
+        return start.apply(this, args);
+      };
+    });
+    const voice = await holdPacks(context, '**/assets/voice-0.*.pack');
+    const g = await openGame(context);
+    const { from } = await tapFirstGame(g);
+    await g.waitFor(/ scene MatchTheSpelling$/, { from, timeout: 10000 });
+    await g.page.waitForTimeout(1300);
+    const picture = L.byTexture(await g.dump(), 'small_0.png')[0];
+    check(picture, 'no picture 0 in the first level');
+    // The clip's size picks it out among the sounds Web Audio starts.
+    const entry = listing().sets['voice-0'].files.find((f) => f[0] === '/assets/voice/word_0.mp3');
+    const others = fs.readdirSync(path.join(buildDir, 'assets')).filter((f) => f.endsWith('.mp3'))
+      .map((f) => fs.statSync(path.join(buildDir, 'assets', f)).size);
+    check(entry && !others.includes(entry[2]), 'word 0 cannot be told from the other sounds');
+    const spoken = () => g.page.evaluate((n) => window.twStarts.filter((s) => s.bytes === n).length,
+      entry[2]);
+
+    let mark = g.mark();
+    await g.tapNode(picture);
+    await g.waitFor(/ effect voice\/word_0\.mp3$/, { from: mark });
+    await g.page.waitForTimeout(500);
+    equal(await spoken(), 0, 'word 0 spoken before its pack arrived');
+    voice.release();
+    await g.page.waitForFunction(() => window.Module.twAssetSets['voice-0'] === true, null,
+      { timeout: 10000 });
+    // Not late, once its bytes are here.
+    await g.page.waitForTimeout(1000);
+    equal(await spoken(), 0, 'word 0 spoken late, when its pack arrived');
+    mark = g.mark();
+    await g.tapNode(picture);
+    await g.waitFor(/ effect voice\/word_0\.mp3$/, { from: mark });
+    await g.page.waitForFunction((n) => window.twStarts.some((s) => s.bytes === n), entry[2],
+      { timeout: 3000 });
+    equal(await spoken(), 1, 'word 0 spoken after its pack arrived');
+    equal(g.errors, [], 'page errors');
+    await context.close();
+  });
 
 test('a lost WebGL context comes back with every picture', async () => {
   const context = await L.phoneContext(browser);
@@ -932,9 +1033,11 @@ test('a first visit fetches every byte once, within the written budget', async (
   check(z['offline cache'].gzip <= budget['offline cache'],
     `the offline cache is ${z['offline cache'].gzip} bytes, budget ${budget['offline cache']}`);
   // The music comes after every picture.
-  const at = (re) => got.findIndex((r) => re.test(r.path));
-  check(at(/bg_sound_bird\.mp3$/) > at(/\/assets\/catalogue\.[0-9a-f]+\.pack$/),
-    'the music was fetched before the catalogue pictures');
+  const last = (re) => got.map((r) => re.test(r.path)).lastIndexOf(true);
+  check(last(/\/assets\/(catalogue|voice)-\d+\.[0-9a-f]+\.pack$/) >= 0 &&
+    got.findIndex((r) => /bg_sound_bird\.mp3$/.test(r.path)) >
+    last(/\/assets\/(catalogue|voice)-\d+\.[0-9a-f]+\.pack$/),
+  'the music was fetched before the last pictures and voice');
   await context.close();
 });
 
@@ -1020,11 +1123,18 @@ test('a throttled first visit (1.6 Mbit/s, 150 ms): the splash at once, the figu
   const icon = await g.idleNode((x) => L.byTexture(x, 'lel_1.png')[0]);
   const tapAt = Date.now();
   await g.tapNode(icon);
-  await g.waitFor(/ scene MatchTheSpelling$/, { from, timeout: 90000 });
+  const opened = await g.waitFor(/ scene MatchTheSpelling$/, { from, timeout: 90000 });
   const game = Date.now() - tapAt;
+  // The game is fully on show once its one-second fade in is over.
+  const fadeEnds = parseFloat(opened) + 1.0;
+  await page.waitForFunction((t) => JSON.parse(window.Module.tarnwickDump()).time >= t, fadeEnds,
+    { timeout: 10000, polling: 20 });
+  const shown = Date.now() - tapAt;
   console.log(`     throttled: splash ${splash} ms, first frame ${marks['tarnwick first frame'].toFixed(0)} ms, ` +
-    `main menu ${menu} ms, first game ${game} ms after its tap`);
+    `main menu ${menu} ms, first game ${game} ms after its tap (faded in at ${shown} ms)`);
   check(menu < 15000, `the main menu came at ${menu} ms`);
+  // The picker's own second after the tap, then the game: its pictures were in by then.
+  check(game <= 2000, `the first game opened ${game} ms after its tap`);
   await context.close();
 });
 
