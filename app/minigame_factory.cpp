@@ -4,10 +4,15 @@
 #include <cstdio>
 
 #include "app/game_state.h"
+#include "engine/core/engine.h"
 
 namespace {
 std::array<SceneFactory, kGameCount>& factories() {
     static std::array<SceneFactory, kGameCount> table{};
+    return table;
+}
+std::array<PicturesFactory, kGameCount>& pictureLists() {
+    static std::array<PicturesFactory, kGameCount> table{};
     return table;
 }
 bool inRange(int gameIndex) { return gameIndex >= 0 && gameIndex < kGameCount; }
@@ -33,4 +38,27 @@ tw::RefPtr<tw::Scene> createMinigameScene(int gameIndex) {
     return factories()[gameIndex]();
 }
 
-void clearMinigameFactories() { factories().fill(nullptr); }
+void setMinigamePictures(int gameIndex, PicturesFactory f) {
+    if (inRange(gameIndex)) pictureLists()[gameIndex] = f;
+}
+
+MinigamePictures minigamePictures(int gameIndex) {
+    if (!inRange(gameIndex) || pictureLists()[gameIndex] == nullptr) return {};
+    return pictureLists()[gameIndex]();
+}
+
+bool minigamePicturesReady(int gameIndex) {
+    const MinigamePictures p = minigamePictures(gameIndex);
+    return tw::engine().assetFetcher().ready(p.need, p.soon);
+}
+
+void prefetchMinigamePictures(int gameIndex) {
+    MinigamePictures p = minigamePictures(gameIndex);
+    p.soon.insert(p.soon.begin(), p.need.begin(), p.need.end());
+    tw::engine().assetFetcher().ready({}, p.soon);
+}
+
+void clearMinigameFactories() {
+    factories().fill(nullptr);
+    pictureLists().fill(nullptr);
+}

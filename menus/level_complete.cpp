@@ -16,6 +16,8 @@ constexpr const char* kFont = "calibrib.ttf";
 constexpr float kInputLockSeconds = 1.0f;
 constexpr float kPraiseDelay = 0.5f;
 constexpr float kButtonsDelay = 1.3f;
+// While the next level's pictures are still on their way, the host is asked again this often.
+constexpr float kPictureCheckSeconds = 0.1f;
 constexpr float kButtonStagger = 0.3f;
 constexpr int kLabelZ = 200;
 }  // namespace
@@ -117,12 +119,21 @@ bool LevelComplete::onTouchBegan(const tw::Touch& touch) {
     } else if (idleHit(choiceButtons[1])) {
         levelUp = 0;
         pressButton(choiceButtons[1]);
-        tw::RefPtr<tw::Scene> game = createMinigameScene(whichLevel);
-        // No game registered under the index: to the picker rather than a dead end.
-        if (!game) game = LevelScene::createScene();
-        director.replaceSceneWithFade(kSceneFadeSeconds, game);
+        continueWhenReady();
     }
     return true;
+}
+
+// The next level's pictures were asked for when the game opened, so this hardly ever waits.
+void LevelComplete::continueWhenReady() {
+    if (!minigamePicturesReady(whichLevel)) {
+        scheduleOnce([this] { continueWhenReady(); }, kPictureCheckSeconds);
+        return;
+    }
+    tw::RefPtr<tw::Scene> game = createMinigameScene(whichLevel);
+    // No game registered under the index: to the picker rather than a dead end.
+    if (!game) game = LevelScene::createScene();
+    tw::engine().director().replaceSceneWithFade(kSceneFadeSeconds, game);
 }
 
 void LevelComplete::onTouchMoved(const tw::Touch& touch) { storeLocation(*this, touch); }

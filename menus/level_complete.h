@@ -32,6 +32,7 @@ public:
 
 private:
     void pressButton(tw::Sprite* button);
+    void continueWhenReady();
 };
 
 // The praise texts and their sizes.

@@ -1,6 +1,7 @@
 #include "menus/level_scene.h"
 
 #include <cstdio>
+#include <string>
 
 #include "app/button_feel.h"
 #include "app/game_state.h"
@@ -15,6 +16,8 @@ constexpr const char* kIconSound = "particle 2.mp3";
 constexpr float kIconToGameSeconds = 1.0f;
 constexpr float kSlideSeconds = 1.0f;
 constexpr float kMarkerSeconds = 0.5f;
+// While a game's pictures are still on their way, the host is asked again this often.
+constexpr float kPictureCheckSeconds = 0.1f;
 // The last game index on the first page.
 constexpr int kLastOnFirstPage = 3;
 constexpr int kIconsPerPage = 4;
@@ -96,11 +99,18 @@ bool LevelScene::init() {
     bgSprite->setScaleY(bgSprite->scaleY() * kBackdropStretch);
 
     menus::listenToTouches(this);
+    // Every game's first pictures before anything else, whichever the child picks.
+    for (int i = 0; i < kGameCount; ++i) prefetchMinigamePictures(i);
     return true;
 }
 
 void LevelScene::playLvl() {
     if (whichLevel < 0 || whichLevel >= kGameCount) return;
+    if (!minigamePicturesReady(whichLevel)) {
+        waitForPictures();
+        return;
+    }
+    stopWaiting();
     tw::RefPtr<tw::Scene> game = createMinigameScene(whichLevel);
     // No game registered under the index (a program or test that registered none): back to a
     // fresh picker rather than a dead end.
@@ -108,8 +118,35 @@ void LevelScene::playLvl() {
     tw::engine().director().replaceSceneWithFade(kSceneFadeSeconds, game);
 }
 
+// The icon keeps breathing to show the tap was heard; the picker takes touches again, so the
+// child may go back or choose another game meanwhile.
+void LevelScene::waitForPictures() {
+    if (waitingGame_ != whichLevel) {
+        stopWaiting();
+        waitingGame_ = whichLevel;
+        tw::engine().log().event("picker",
+                                 "waits for the pictures of game " + std::to_string(waitingGame_));
+        const float sx = layoutSx(), sy = layoutSy();
+        waitPulse_ = gameIcons[waitingGame_]->runAction(tw::repeatForever(
+            tw::sequence(tw::scaleTo(0.4f, 1.08f * sx, 1.08f * sy), tw::scaleTo(0.4f, sx, sy))));
+        menus::setInputEnabled(true);
+    }
+    scheduleOnce([this] { playLvl(); }, kPictureCheckSeconds);
+}
+
+void LevelScene::stopWaiting() {
+    if (waitingGame_ < 0) return;
+    tw::Sprite* icon = gameIcons[waitingGame_];
+    icon->stopAction(waitPulse_);
+    waitPulse_ = nullptr;
+    icon->setScale(layoutSx(), layoutSy());
+    waitingGame_ = -1;
+    unscheduleAll();
+}
+
 void LevelScene::onKeyReleased(int keyCode) {
     if (keyCode != tw::kKeyBack) return;
+    stopWaiting();
     tw::engine().director().replaceScene(MainScreen::createScene());
 }
 
@@ -123,6 +160,8 @@ void LevelScene::runPulse(tw::Sprite* button, bool pageButton) {
 }
 
 void LevelScene::slidePages(bool toSecondPage) {
+    // The waiting game slides away with its page: the child chose to look elsewhere.
+    stopWaiting();
     tw::Sprite* pressed = toSecondPage ? nextButton : prevButton;
     tw::Sprite* other = toSecondPage ? prevButton : nextButton;
     playEffect(kTapSound);
@@ -143,6 +182,7 @@ bool LevelScene::onTouchBegan(const tw::Touch& touch) {
     tw::Engine& eng = tw::engine();
 
     if (idleHit(backButton)) {
+        stopWaiting();
         runPulse(backButton, false);
         playEffect(kTapSound);
         auto menu = MainScreen::createScene();
@@ -157,6 +197,7 @@ bool LevelScene::onTouchBegan(const tw::Touch& touch) {
     for (int i = 0; i < kGameCount; ++i) {
         tw::Sprite* icon = gameIcons[i];
         if (!idleHit(icon)) continue;
+        stopWaiting();
         pickerParticles->setPosition(icon->position());
         pickerParticles->restart();
         playEffect(kIconSound);

@@ -1,6 +1,7 @@
 // The game picker: seven minigame icons on two pages of a 2 x 2 grid, page buttons, a page
 // indicator and a back button. A tap on icon i stores i in whichLevel, locks input and, 1.0 s
-// later, fades to that minigame. Opening the picker resets levelUp.
+// later, fades to that minigame, once the host has the game's pictures (until then the icon
+// breathes and the picker takes touches again). Opening the picker resets levelUp.
 #pragma once
 
 #include <array>
@@ -36,4 +37,9 @@ public:
 private:
     void runPulse(tw::Sprite* button, bool pageButton);
     void slidePages(bool toSecondPage);
+    void waitForPictures();
+    void stopWaiting();
+
+    int waitingGame_ = -1;             // the game whose pictures the picker waits for, or -1
+    tw::Action* waitPulse_ = nullptr;  // its icon's breathing, owned by the icon
 };

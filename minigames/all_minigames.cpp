@@ -6,6 +6,8 @@
 #include "app/minigame_factory.h"
 
 void registerAllMinigames() {
-#define TW_GAME(index, constant, folder, Class) setMinigameFactory(constant, &Class::createScene);
+#define TW_GAME(index, constant, folder, Class)        \
+    setMinigameFactory(constant, &Class::createScene); \
+    setMinigamePictures(constant, &Class::picturesToOpen);
 #include "app/game_list.h"
 }

@@ -58,6 +58,8 @@ Engine::Engine(EngineSetup setup)
     if (!setup.audio) setup.audio = std::make_unique<SilentAudioSink>();
     audio_ = std::make_unique<AudioEngine>(std::move(setup.audio), *textures_, log_);
     urlOpener_ = setup.urlOpener ? std::move(setup.urlOpener) : std::make_unique<NullUrlOpener>();
+    assetFetcher_ =
+        setup.assetFetcher ? std::move(setup.assetFetcher) : std::make_unique<LocalAssets>();
     bridge_ = std::make_unique<ActivityBridge>(log_);
     director_ = std::make_unique<Director>(*this);
     director_->setFrameSize(setup.frameSize);

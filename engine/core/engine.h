@@ -33,7 +33,8 @@ struct EngineSetup {
     std::unique_ptr<StorageBackend> storage;
     std::unique_ptr<AudioSink> audio;
     std::unique_ptr<UrlOpener> urlOpener;
-    uint64_t seed = 0;  // 0: the default seed
+    std::unique_ptr<AssetFetcher> assetFetcher;  // none: every asset is there from the start
+    uint64_t seed = 0;                           // 0: the default seed
     bool echoLog = false;
     Size frameSize{768, 1024};
 };
@@ -53,6 +54,7 @@ public:
     EventLog& log() { return log_; }
     ActivityBridge& bridge() { return *bridge_; }
     UrlOpener& urlOpener() { return *urlOpener_; }
+    AssetFetcher& assetFetcher() { return *assetFetcher_; }
     uint64_t seed() const { return seed_; }
     // A fresh seed for each particle system, derived from the engine's seed.
     uint64_t nextParticleSeed();
@@ -78,6 +80,7 @@ private:
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<AudioEngine> audio_;
     std::unique_ptr<UrlOpener> urlOpener_;
+    std::unique_ptr<AssetFetcher> assetFetcher_;
     std::unique_ptr<ActivityBridge> bridge_;
     std::unique_ptr<Director> director_;
     Application* app_ = nullptr;

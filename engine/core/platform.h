@@ -1,5 +1,6 @@
 // What a host (headless, desktop, web) provides beyond drawing and sound: opening a web
-// address, and the bridge to static methods of the platform's activity.
+// address, the bridge to static methods of the platform's activity, and asset files that may
+// still be on their way.
 //
 // Only http and https addresses ever reach UrlOpener: Engine::openURL refuses anything else
 // with a warning. On hosts other than Android the host registers native handlers for the
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace tw {
 
@@ -27,6 +29,27 @@ public:
 class NullUrlOpener : public UrlOpener {
 public:
     bool open(const std::string&) override { return true; }
+};
+
+// Hosts that fetch assets while the game runs (the browser) answer whether files are there
+// yet; every other host has them all from the start. Names are relative to the asset folder
+// ("small_3.png").
+class AssetFetcher {
+public:
+    virtual ~AssetFetcher() = default;
+    // True when every file of `need` can be read now (or never will be: the host gave up on
+    // it and the engine draws its placeholder). Otherwise false, and the host fetches `need`
+    // at once. Either way `soon` is fetched next, ahead of anything else still waiting. Cheap
+    // enough to ask every frame.
+    virtual bool ready(const std::vector<std::string>& need,
+                       const std::vector<std::string>& soon) = 0;
+};
+
+class LocalAssets : public AssetFetcher {
+public:
+    bool ready(const std::vector<std::string>&, const std::vector<std::string>&) override {
+        return true;
+    }
 };
 
 struct StaticMethodInfo {

@@ -474,6 +474,13 @@ mergeInto(LibraryManager.library, {
     return sets[UTF8ToString(name)] === true ? 1 : 0;
   },
 
+  // Whether files the game is about to show are in yet (newline-separated names in the asset
+  // folder); the page fetches what is missing first. A page without the answer has them all.
+  tw_web_assets_ready: function(need, soon) {
+    if (!Module['twAssetsReady']) return 1;
+    return Module['twAssetsReady'](UTF8ToString(need), UTF8ToString(soon)) ? 1 : 0;
+  },
+
   // A tap the game heard while it waits for pictures (CSS pixels of the canvas).
   tw_web_heard: function(x, y) {
     if (Module['twHeard']) Module['twHeard'](x, y);

@@ -95,20 +95,16 @@ public:
         // Once a set is in it stays in; the page is asked only until then.
         if (!menusReady_) menusReady_ = tw_web_asset_set_ready("menus") != 0;
         if (!gamesReady_) gamesReady_ = tw_web_asset_set_ready("games") != 0;
-        if (!catalogueReady_) catalogueReady_ = tw_web_asset_set_ready("catalogue") != 0;
         const bool hold =
             screen_ == "SplaceScreen" && !menusReady_ && director.time() + dt >= kSplashHoldSeconds;
-        // The picker and the games make their sprites as they open, so the main menu leads
-        // nowhere before their pictures are in, nor the picker before the catalogue's.
+        // The picker and the games' frames make their sprites as they open, so the main menu
+        // leads nowhere before their pictures are in. The catalogue pictures come in packs
+        // that the picker asks for itself (AssetFetcher) as a game opens.
         const bool menuWaits = screen_ == "MainScreen" && !gamesReady_;
-        const bool pickerWaits = screen_ == "LevelScene" && !catalogueReady_;
-        gateTouches_ = menuWaits || pickerWaits;
-        // The tap the picker heard while it waited is the child's choice: it counts now.
+        gateTouches_ = menuWaits;
+        // The tap the menu heard while it waited is the child's choice: it counts now.
         if (!gateTouches_ && heardTap_) replayHeardTap();
-        const char* waiting = hold          ? "menus"
-                              : menuWaits   ? "games"
-                              : pickerWaits ? "catalogue"
-                                            : nullptr;
+        const char* waiting = hold ? "menus" : menuWaits ? "games" : nullptr;
         if (waiting != waitingFor_) {
             waitingFor_ = waiting;
             tw_web_waiting_for(waiting);
@@ -342,7 +338,6 @@ private:
     const char* waitingFor_ = nullptr;  // the set the loading bar shows, or none
     bool menusReady_ = false;
     bool gamesReady_ = false;
-    bool catalogueReady_ = false;
     bool drawnOnce_ = false;
     std::string screen_;
     bool mouseDown_ = false;
@@ -388,6 +383,7 @@ int runWeb(const AppFactory& makeApp) {
     setup.storage = std::make_unique<LocalStorage>(kStoreKey);
     setup.audio = std::make_unique<WebAudioSink>();
     setup.urlOpener = std::make_unique<NewTabUrlOpener>();
+    setup.assetFetcher = std::make_unique<PageAssets>();
     // New boards at every visit; ?seed=N pins them for tests.
     if (opt.seed != 0) {
         setup.seed = opt.seed;

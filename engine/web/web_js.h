@@ -26,6 +26,7 @@ int tw_web_open_url(const char* url);
 void tw_web_screen(const char* name);
 void tw_web_show_exit_prompt();
 int tw_web_asset_set_ready(const char* name);
+int tw_web_assets_ready(const char* need, const char* soon);
 void tw_web_waiting_for(const char* name);
 void tw_web_heard(int cssX, int cssY);
 }

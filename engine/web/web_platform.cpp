@@ -24,6 +24,21 @@ void WebAudioSink::stopVoice() { tw_web_stop_voice(); }
 
 void WebAudioSink::setEffectsVolume(float v) { tw_web_set_volume(0, v); }
 
+namespace {
+std::string lines(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& n : names) {
+        text += n;
+        text += '\n';
+    }
+    return text;
+}
+}  // namespace
+
+bool PageAssets::ready(const std::vector<std::string>& need, const std::vector<std::string>& soon) {
+    return tw_web_assets_ready(lines(need).c_str(), lines(soon).c_str()) != 0;
+}
+
 LocalStorage::LocalStorage(std::string key) : key_(std::move(key)) {}
 
 StoredText LocalStorage::read() {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/audio.h"
 #include "engine/core/platform.h"
@@ -38,6 +39,13 @@ public:
 
 private:
     std::string key_;
+};
+
+// The page fetches the pictures in packs while the game runs; it answers which are in and
+// fetches first what the game is about to show.
+class PageAssets : public AssetFetcher {
+public:
+    bool ready(const std::vector<std::string>& need, const std::vector<std::string>& soon) override;
 };
 
 // Opens http and https addresses in a new tab.

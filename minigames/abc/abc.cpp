@@ -1,9 +1,13 @@
 #include "minigames/abc/abc.h"
 
+#include <algorithm>
+
 #include "app/game_state.h"
 #include "minigames/framework/picture_words.h"
 
 namespace {
+
+constexpr int kRows = 5;
 
 const MinigameInfo kAbcInfo = [] {
     MinigameInfo info;
@@ -17,6 +21,16 @@ const MinigameInfo kAbcInfo = [] {
     info.levelStep = 1;
     info.handOverThreshold = 5;
     info.createScene = &ABC::createScene;
+    info.levelPictures = [](int level, std::vector<std::string>& out) {
+        PictureWords::addSmallPictures(kRows * level, kRows, out);
+        for (int k = 0; k < kRows; ++k) {
+            const int n = kRows * level + k;
+            if (n >= PictureWords::count) break;
+            // Two words of a level may share their first letter.
+            const std::string letter = PictureWords::letterPicture(n);
+            if (std::find(out.begin(), out.end(), letter) == out.end()) out.push_back(letter);
+        }
+    };
     return info;
 }();
 
@@ -28,11 +42,11 @@ const LineBoardPolicy kAbcBoard = [] {
     return policy;
 }();
 
-constexpr int kRows = 5;
-
 }  // namespace
 
 tw::RefPtr<tw::Scene> ABC::createScene() { return createFrameScene<ABC>(); }
+
+MinigamePictures ABC::picturesToOpen() { return ::picturesToOpen(kAbcInfo); }
 
 ABC::ABC() : LineBoard(kAbcInfo, kAbcBoard) {}
 

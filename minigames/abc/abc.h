@@ -10,6 +10,7 @@
 class ABC : public LineBoard {
 public:
     static tw::RefPtr<tw::Scene> createScene();
+    static MinigamePictures picturesToOpen();
     ABC();
 
     // The first character of each pair's word, lower case as the catalogue stores it.

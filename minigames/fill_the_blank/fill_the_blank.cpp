@@ -17,6 +17,9 @@ const MinigameInfo kFillInfo = [] {
     info.levelStep = 1;
     info.handOverThreshold = 7;
     info.createScene = &FillTheBlank::createScene;
+    info.levelPictures = [](int level, std::vector<std::string>& out) {
+        out.push_back(PictureWords::bigPicture(level));
+    };
     return info;
 }();
 
@@ -48,6 +51,8 @@ std::string letterText(char c) { return std::string(1, c); }
 }  // namespace
 
 tw::RefPtr<tw::Scene> FillTheBlank::createScene() { return createFrameScene<FillTheBlank>(); }
+
+MinigamePictures FillTheBlank::picturesToOpen() { return ::picturesToOpen(kFillInfo); }
 
 FillTheBlank::FillTheBlank() : MinigameFrame(kFillInfo) {}
 

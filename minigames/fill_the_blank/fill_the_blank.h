@@ -16,6 +16,7 @@ public:
     static constexpr int kMaxLetters = 16;
 
     static tw::RefPtr<tw::Scene> createScene();
+    static MinigamePictures picturesToOpen();
     FillTheBlank();
 
     bool onTouchBegan(const tw::Touch& touch) override;

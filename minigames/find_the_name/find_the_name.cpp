@@ -17,6 +17,9 @@ const MinigameInfo kFindInfo = [] {
     info.levelStep = 1;
     info.handOverThreshold = 10;
     info.createScene = &FindTheName::createScene;
+    info.levelPictures = [](int level, std::vector<std::string>& out) {
+        out.push_back(PictureWords::bigPicture(level));
+    };
     return info;
 }();
 
@@ -35,6 +38,8 @@ const tw::Size kShadowOffset{2, -2};
 }  // namespace
 
 tw::RefPtr<tw::Scene> FindTheName::createScene() { return createFrameScene<FindTheName>(); }
+
+MinigamePictures FindTheName::picturesToOpen() { return ::picturesToOpen(kFindInfo); }
 
 FindTheName::FindTheName() : MinigameFrame(kFindInfo) {}
 

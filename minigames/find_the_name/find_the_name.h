@@ -15,6 +15,7 @@ public:
     static constexpr int kAnswers = 3;
 
     static tw::RefPtr<tw::Scene> createScene();
+    static MinigamePictures picturesToOpen();
     FindTheName();
 
     bool onTouchBegan(const tw::Touch& touch) override;

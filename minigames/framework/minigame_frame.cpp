@@ -29,6 +29,17 @@ constexpr int kLevelCompleteZ = 1000;
 constexpr int kDoneParticlesZ = 1000;
 const tw::Color3B kTitleColor{177, 90, 0};
 
+// How many levels past the one a game opens at are fetched next: a level takes long enough
+// that the one after it is always in before it is needed.
+constexpr int kLevelsAhead = 3;
+
+// The level play reaches after `level`.
+int levelAfter(const MinigameInfo& info, int level) {
+    int next = level + info.levelStep;
+    if (info.stepsOverLevels) next = stepOverAbcLevels(next);
+    return next >= 0 && next < info.wrapValue ? next : 0;
+}
+
 // Silence between two clips of one phrase ("three | plus | four"), so each word stands alone.
 constexpr double kVoiceGap = 0.08;
 
@@ -159,6 +170,7 @@ bool MinigameFrame::init() {
     headerPanel = panel;
 
     storedLevel = readStoredLevel();
+    prefetchNextLevels();
 
     auto title = tw::Label::createWithTTF(info_.title, "calibrib.ttf", info_.titleSize);
     const tw::Size panelSize = panel->contentSize();
@@ -224,6 +236,32 @@ void MinigameFrame::storeLevelZero() {
     tw::KeyValueStore& store = tw::engine().store();
     store.setInt(levelKey(), 0);
     store.save();
+}
+
+MinigamePictures picturesToOpen(const MinigameInfo& info) {
+    MinigamePictures pictures;
+    if (info.levelPictures == nullptr || info.wrapValue < 0) return pictures;
+    int level = tw::engine().store().getInt(globleLevelKey(info.gameIndex));
+    if (info.stepsOverLevels) level = stepOverAbcLevels(level);
+    // A level the game would not play opens it at its first (see readStoredLevel).
+    if (level < 0 || level >= info.wrapValue) level = 0;
+    info.levelPictures(level, pictures.need);
+    for (int k = 0; k < kLevelsAhead; ++k) {
+        level = levelAfter(info, level);
+        info.levelPictures(level, pictures.soon);
+    }
+    return pictures;
+}
+
+void MinigameFrame::prefetchNextLevels() const {
+    if (info_.levelPictures == nullptr || info_.wrapValue < 0) return;
+    std::vector<std::string> soon;
+    int level = storedLevel;
+    for (int k = 0; k < kLevelsAhead; ++k) {
+        level = levelAfter(info_, level);
+        info_.levelPictures(level, soon);
+    }
+    tw::engine().assetFetcher().ready({}, soon);
 }
 
 int MinigameFrame::readStoredLevel() {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/game_progress.h"
+#include "app/minigame_factory.h"
 #include "engine/core/tarnwick_engine.h"
 
 // The constants that tell the seven games apart inside the frame.
@@ -46,7 +47,14 @@ struct MinigameInfo {
     int handOverThreshold = 5;
     // The game's own scene factory, used to start its next level.
     tw::RefPtr<tw::Scene> (*createScene)() = nullptr;
+    // Adds the catalogue pictures the game shows at a level; none for a game without any.
+    void (*levelPictures)(int level, std::vector<std::string>& out) = nullptr;
 };
+
+// The pictures of the level the game opens at next, read from the store as the game reads it
+// (without writing), and of the few levels after it. A game registers
+// `[] { return picturesToOpen(kInfo); }` so hosts can fetch them before it opens.
+MinigamePictures picturesToOpen(const MinigameInfo& info);
 
 // Builds a minigame scene the way every screen's createScene does: new scene, new layer, set-up,
 // layer added.
@@ -190,6 +198,8 @@ protected:
 
 private:
     int readStoredLevel();
+    // Asks the host for the pictures of the levels after this one, ahead of the rest.
+    void prefetchNextLevels() const;
     void storeLevelZero();
     void showLevelComplete();
     void storeAdvancedLevel();

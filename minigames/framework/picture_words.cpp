@@ -1,6 +1,7 @@
 // The picture-word catalogue, five entries to a row (the five words of one level).
 #include "minigames/framework/picture_words.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -104,6 +105,12 @@ std::string PictureWords::shortWord(int n) {
 std::string PictureWords::smallPicture(int n) { return numbered("small_%d.png", n); }
 
 std::string PictureWords::bigPicture(int n) { return numbered("big_%d.png", n); }
+
+void PictureWords::addSmallPictures(int first, int entries, std::vector<std::string>& out) {
+    for (int n = std::max(first, 0); n < first + entries && n < count; ++n) {
+        out.push_back(smallPicture(n));
+    }
+}
 
 std::string PictureWords::letterPicture(int n) {
     const std::string w = word(n);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct PictureWords {
     static constexpr int count = 325;
@@ -20,6 +21,8 @@ struct PictureWords {
     static std::string bigPicture(int n);
     // "alp_%s.png" formatted with the first character of word(n).
     static std::string letterPicture(int n);
+    // Appends "small_N.png" for the `entries` entries from `first` on that are in the catalogue.
+    static void addSmallPictures(int first, int entries, std::vector<std::string>& out);
     // The display form: a..z become A..Z, every other character (spaces too) stays.
     static std::string capitals(const std::string& text);
 };

@@ -8,6 +8,8 @@
 
 namespace {
 
+int storedMemoryLevel() { return tw::engine().store().getInt(kKeyMemoryLevel); }
+
 const MinigameInfo kPairInfo = [] {
     MinigameInfo info;
     info.gameIndex = kGameMatchThePair;
@@ -19,6 +21,9 @@ const MinigameInfo kPairInfo = [] {
     info.levelStep = 10;
     info.handOverThreshold = 2;
     info.createScene = &MemoryView::createScene;
+    info.levelPictures = [](int level, std::vector<std::string>& out) {
+        PictureWords::addSmallPictures(level, MemoryView::pairsFor(storedMemoryLevel()), out);
+    };
     return info;
 }();
 
@@ -36,11 +41,11 @@ constexpr int kOpacityFoundZ = 30;
 constexpr int kStarsZ = 250;
 constexpr float kWobbleDegrees = 3.0f;
 
-int storedMemoryLevel() { return tw::engine().store().getInt(kKeyMemoryLevel); }
-
 }  // namespace
 
 tw::RefPtr<tw::Scene> MemoryView::createScene() { return createFrameScene<MemoryView>(); }
+
+MinigamePictures MemoryView::picturesToOpen() { return ::picturesToOpen(kPairInfo); }
 
 MemoryView::MemoryView() : MinigameFrame(kPairInfo) {}
 

@@ -18,6 +18,7 @@ public:
     static constexpr int kFinished = 100;
 
     static tw::RefPtr<tw::Scene> createScene();
+    static MinigamePictures picturesToOpen();
     MemoryView();
 
     bool onTouchBegan(const tw::Touch& touch) override;

@@ -5,6 +5,8 @@
 
 namespace {
 
+constexpr int kRows = 5;
+
 const MinigameInfo kShapeInfo = [] {
     MinigameInfo info;
     info.gameIndex = kGameMatchTheShape;
@@ -16,6 +18,9 @@ const MinigameInfo kShapeInfo = [] {
     info.levelStep = 1;
     info.handOverThreshold = 5;
     info.createScene = &MatchTheShape::createScene;
+    info.levelPictures = [](int level, std::vector<std::string>& out) {
+        PictureWords::addSmallPictures(kRows * level, kRows, out);
+    };
     return info;
 }();
 
@@ -28,13 +33,14 @@ const LineBoardPolicy kShapeBoard = [] {
     return policy;
 }();
 
-constexpr int kRows = 5;
 // A black tint at this opacity shows a picture as a half-transparent silhouette.
 constexpr uint8_t kSilhouetteOpacity = 150;
 
 }  // namespace
 
 tw::RefPtr<tw::Scene> MatchTheShape::createScene() { return createFrameScene<MatchTheShape>(); }
+
+MinigamePictures MatchTheShape::picturesToOpen() { return ::picturesToOpen(kShapeInfo); }
 
 MatchTheShape::MatchTheShape() : LineBoard(kShapeInfo, kShapeBoard) {}
 

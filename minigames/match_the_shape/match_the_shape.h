@@ -8,6 +8,7 @@
 class MatchTheShape : public LineBoard {
 public:
     static tw::RefPtr<tw::Scene> createScene();
+    static MinigamePictures picturesToOpen();
     MatchTheShape();
 
 protected:

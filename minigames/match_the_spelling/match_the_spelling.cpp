@@ -5,6 +5,8 @@
 
 namespace {
 
+constexpr int kRows = 5;
+
 const MinigameInfo kSpellingInfo = [] {
     MinigameInfo info;
     info.gameIndex = kGameMatchTheSpelling;
@@ -16,6 +18,9 @@ const MinigameInfo kSpellingInfo = [] {
     info.levelStep = 1;
     info.handOverThreshold = 5;
     info.createScene = &MatchTheSpelling::createScene;
+    info.levelPictures = [](int level, std::vector<std::string>& out) {
+        PictureWords::addSmallPictures(kRows * level, kRows, out);
+    };
     return info;
 }();
 
@@ -28,7 +33,6 @@ const LineBoardPolicy kSpellingBoard = [] {
     return policy;
 }();
 
-constexpr int kRows = 5;
 // A name wraps inside its item, leaving a small margin.
 // A word of up to sixteen capitals stands on one line within 0.95 of its item.
 constexpr float kLabelWidthShare = 0.95f;
@@ -40,6 +44,8 @@ const tw::Color4B kShadowColor{161, 147, 129, 200};
 tw::RefPtr<tw::Scene> MatchTheSpelling::createScene() {
     return createFrameScene<MatchTheSpelling>();
 }
+
+MinigamePictures MatchTheSpelling::picturesToOpen() { return ::picturesToOpen(kSpellingInfo); }
 
 MatchTheSpelling::MatchTheSpelling() : LineBoard(kSpellingInfo, kSpellingBoard) {}
 

@@ -10,6 +10,7 @@
 class MatchTheSpelling : public LineBoard {
 public:
     static tw::RefPtr<tw::Scene> createScene();
+    static MinigamePictures picturesToOpen();
     MatchTheSpelling();
 
     // The font size of a name by its number of characters: long names get smaller letters.

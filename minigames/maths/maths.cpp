@@ -17,6 +17,7 @@ const MinigameInfo kMathsInfo = [] {
     info.levelStep = 1;
     info.handOverThreshold = 3;
     info.createScene = &Maths::createScene;
+    info.levelPictures = nullptr;
     return info;
 }();
 
@@ -42,6 +43,8 @@ const tw::Color4B kShadowColor{161, 147, 129, 200};
 }  // namespace
 
 tw::RefPtr<tw::Scene> Maths::createScene() { return createFrameScene<Maths>(); }
+
+MinigamePictures Maths::picturesToOpen() { return ::picturesToOpen(kMathsInfo); }
 
 Maths::Maths() : LineBoard(kMathsInfo, kMathsBoard) {}
 

@@ -13,6 +13,7 @@ public:
     static constexpr int kLargestResult = 18;
 
     static tw::RefPtr<tw::Scene> createScene();
+    static MinigamePictures picturesToOpen();
     Maths();
 
     // Fills randOrder from first to last like generateRand1.

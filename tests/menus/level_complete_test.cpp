@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "app/button_feel.h"
@@ -17,9 +18,10 @@
 namespace {
 
 struct Complete {
-    explicit Complete(int game = 3) {
+    explicit Complete(int game = 3, decltype(HarnessOptions::assetsReady) assetsReady = {}) {
         HarnessOptions o;
         o.ensureAssets = kMenuAssets;
+        o.assetsReady = std::move(assetsReady);
         h = std::make_unique<GameHarness>(o);
         EXPECT_TRUE(h->launch());
         registerTestMinigames();
@@ -140,6 +142,27 @@ TEST(LevelComplete, ContinueRemakesTheGameOfWhichLevel) {
         EXPECT_FALSE(c.h->director().isInTransition());
         EXPECT_EQ(c.h->runningLayer()->className(), "TestGame" + std::to_string(game));
     }
+}
+
+TEST(LevelComplete, ContinueWaitsForTheNextLevelsPicturesIfTheyAreStillAway) {
+    bool arrived = false;
+    std::vector<std::string> asked;
+    Complete c(1, [&](const std::vector<std::string>& need, const std::vector<std::string>&) {
+        asked.insert(asked.end(), need.begin(), need.end());
+        return arrived || need.empty();
+    });
+    setMinigamePictures(1, [] { return MinigamePictures{{"big_7.png"}, {}}; });
+    c.h->runFrames(120);
+    c.h->tapNode(c.layer->choiceButtons[1]);
+    c.h->runSeconds(1.5);
+    EXPECT_EQ(testMinigameCreations(1), 0);
+    EXPECT_TRUE(c.h->scenesSince(c.mark).empty());
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.front(), "big_7.png");
+    arrived = true;
+    c.h->runFrames(6);
+    EXPECT_EQ(testMinigameCreations(1), 1);
+    EXPECT_EQ(c.h->scenesSince(c.mark), std::vector<std::string>{"TestGame1"});
 }
 
 TEST(LevelComplete, ContinueWithoutTheGameGoesToThePicker) {

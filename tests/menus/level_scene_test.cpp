@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "app/button_feel.h"
 #include "app/game_state.h"
 #include "app/minigame_factory.h"
@@ -161,6 +166,148 @@ TEST(Picker, ACancelledTouchLeavesTheNextTapWorking) {
     p.h->tapNode(p.picker->prevButton);
     p.h->runFrames(kSlideFrames);
     p.expectPage(1);
+}
+
+// A host that fetches pictures while the game runs: what the game asked for, and which files
+// are in.
+struct PageHost {
+    std::set<std::string> arrived;
+    std::vector<std::string> needAsked;
+    std::vector<std::vector<std::string>> soonAsked;
+    bool ready(const std::vector<std::string>& need, const std::vector<std::string>& soon) {
+        needAsked.insert(needAsked.end(), need.begin(), need.end());
+        if (!soon.empty()) soonAsked.push_back(soon);
+        for (const std::string& n : need) {
+            if (arrived.count(n) == 0) return false;
+        }
+        return true;
+    }
+};
+
+struct FetchingPicker {
+    explicit FetchingPicker(int lastGame = 0) {
+        HarnessOptions o;
+        o.ensureAssets = kMenuAssets;
+        o.assetsReady = [this](const auto& need, const auto& soon) {
+            return host.ready(need, soon);
+        };
+        h = std::make_unique<GameHarness>(o);
+        EXPECT_TRUE(h->launch());
+        registerTestMinigames();
+        resetTestMinigameCreations();
+        setMinigamePictures(0, [] {
+            return MinigamePictures{{"small_0.png", "small_1.png"}, {"small_5.png"}};
+        });
+        setMinigamePictures(1, [] { return MinigamePictures{{"big_0.png"}, {"big_1.png"}}; });
+        whichLevel = lastGame;
+        h->show(LevelScene::createScene());
+        picker = h->screen<LevelScene>();
+    }
+    // The icon's breathing: its scale away from the layout's, somewhere in the last 0.8 s.
+    bool breathes(int game) {
+        float widest = 0;
+        for (int f = 0; f < 48; ++f) {
+            h->runFrames(1);
+            widest = std::max(widest, picker->gameIcons[game]->scaleX());
+        }
+        return widest > 1.05f;
+    }
+    PageHost host;
+    std::unique_ptr<GameHarness> h;
+    LevelScene* picker = nullptr;
+};
+
+TEST(Picker, AsksForEveryGamesFirstPicturesAsItOpens) {
+    FetchingPicker p;
+    ASSERT_FALSE(p.host.soonAsked.empty());
+    const std::vector<std::string> first = p.host.soonAsked.front();
+    // What a game needs comes before what it will need after.
+    EXPECT_EQ(first, (std::vector<std::string>{"small_0.png", "small_1.png", "small_5.png"}));
+    EXPECT_EQ(p.host.soonAsked[1], (std::vector<std::string>{"big_0.png", "big_1.png"}));
+    EXPECT_TRUE(p.host.needAsked.empty());
+}
+
+TEST(Picker, ATappedGameWhosePicturesAreAwayOpensTheMomentTheyArrive) {
+    FetchingPicker p;
+    const size_t mark = p.h->mark();
+    const double tapTime = p.h->time();
+    p.h->tapNode(p.picker->gameIcons[0]);
+    p.h->runFrames(kIconToGameFrames);
+    // Still the picker, the tap shown as heard, touches back on for Back or another game.
+    EXPECT_EQ(p.h->screen<LevelScene>(), p.picker);
+    EXPECT_EQ(testMinigameCreations(0), 0);
+    EXPECT_TRUE(p.h->director().eventDispatcher().isEnabled());
+    EXPECT_EQ(p.h->detailsSince(mark, "picker"),
+              std::vector<std::string>{"waits for the pictures of game 0"});
+    EXPECT_TRUE(p.breathes(0));
+    EXPECT_TRUE(p.breathes(0));
+    p.host.arrived = {"small_0.png"};
+    p.h->runSeconds(1.0);
+    EXPECT_EQ(testMinigameCreations(0), 0) << "opened with a picture missing";
+    p.host.arrived.insert("small_1.png");
+    p.h->runFrames(6);  // the next look, at most 0.1 s on
+    EXPECT_EQ(testMinigameCreations(0), 1);
+    EXPECT_EQ(p.h->scenesSince(mark), std::vector<std::string>{"TestGame0"});
+    EXPECT_GT(*p.h->sceneTime("TestGame0"), tapTime + 3.0);
+    // The breathing stopped with the wait: the icon fades out at its own size.
+    EXPECT_FLOAT_EQ(p.picker->gameIcons[0]->scaleX(), 1.0f);
+    EXPECT_EQ(p.h->detailsSince(mark, "picker").size(), 1u);
+}
+
+TEST(Picker, WhileWaitingBackLeavesAndAnotherGameTakesOver) {
+    {
+        SCOPED_TRACE("the back button");
+        FetchingPicker p;
+        const size_t mark = p.h->mark();
+        p.h->tapNode(p.picker->gameIcons[0]);
+        p.h->runFrames(kIconToGameFrames + 6);
+        p.h->tapNode(p.picker->backButton);
+        p.host.arrived = {"small_0.png", "small_1.png"};
+        p.h->runSeconds(2.0);
+        EXPECT_EQ(p.h->scenesSince(mark), std::vector<std::string>{"MainScreen"});
+        EXPECT_EQ(testMinigameCreations(0), 0);
+    }
+    {
+        SCOPED_TRACE("the Back key");
+        FetchingPicker p;
+        const size_t mark = p.h->mark();
+        p.h->tapNode(p.picker->gameIcons[0]);
+        p.h->runFrames(kIconToGameFrames + 6);
+        p.h->keyBack();
+        p.host.arrived = {"small_0.png", "small_1.png"};
+        p.h->runSeconds(2.0);
+        EXPECT_EQ(p.h->scenesSince(mark), std::vector<std::string>{"MainScreen"});
+        EXPECT_EQ(testMinigameCreations(0), 0);
+    }
+    {
+        SCOPED_TRACE("another game");
+        FetchingPicker p;
+        const size_t mark = p.h->mark();
+        p.h->tapNode(p.picker->gameIcons[0]);
+        p.h->runFrames(kIconToGameFrames + 6);
+        p.h->tapNode(p.picker->gameIcons[1]);
+        // The first game's pictures arriving now opens nothing: the child chose again.
+        p.host.arrived = {"small_0.png", "small_1.png", "big_0.png"};
+        p.h->runFrames(kIconToGameFrames - 1);
+        EXPECT_EQ(testMinigameCreations(0), 0);
+        EXPECT_FLOAT_EQ(p.picker->gameIcons[0]->scaleX(), 1.0f);
+        p.h->runFrames(1);
+        EXPECT_EQ(testMinigameCreations(1), 1);
+        EXPECT_EQ(p.h->scenesSince(mark), std::vector<std::string>{"TestGame1"});
+    }
+    {
+        SCOPED_TRACE("a page slide");
+        FetchingPicker p;
+        const size_t mark = p.h->mark();
+        p.h->tapNode(p.picker->gameIcons[0]);
+        p.h->runFrames(kIconToGameFrames + 6);
+        p.h->tapNode(p.picker->nextButton);
+        p.host.arrived = {"small_0.png", "small_1.png"};
+        p.h->runSeconds(2.0);
+        EXPECT_TRUE(p.h->scenesSince(mark).empty());
+        EXPECT_EQ(p.picker->gameIcons[0]->position(), kGrid[0] - tw::Vec2(768, 0));
+        EXPECT_FLOAT_EQ(p.picker->gameIcons[0]->scaleX(), 1.0f);
+    }
 }
 
 TEST(Picker, IconTapStartsItsGameOneSecondLaterThroughAFade) {

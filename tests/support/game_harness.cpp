@@ -41,6 +41,19 @@ const std::vector<std::string> kMenuAssets = {"bg_sound_bird.mp3", "tap button.m
                                               "particle 2.mp3", "clapping.mp3", "white_star.plist"};
 
 namespace {
+// The test's stand-in for a host that fetches assets while the game runs.
+class FetcherOf : public tw::AssetFetcher {
+public:
+    explicit FetcherOf(decltype(HarnessOptions::assetsReady) answer) : answer_(std::move(answer)) {}
+    bool ready(const std::vector<std::string>& need,
+               const std::vector<std::string>& soon) override {
+        return answer_(need, soon);
+    }
+
+private:
+    decltype(HarnessOptions::assetsReady) answer_;
+};
+
 // A folder that shows every file of `base` (through links) plus empty stand-ins for `names`.
 void makeOverlayAssets(const fs::path& dir, const fs::path& base,
                        const std::vector<std::string>& names) {
@@ -98,6 +111,8 @@ GameHarness::GameHarness(HarnessOptions options) : options_(std::move(options)) 
     setup.storage = std::make_unique<tw::FileStorage>(storeDir_);
     setup.seed = options_.seed;
     setup.frameSize = options_.frameSize;
+    if (options_.assetsReady)
+        setup.assetFetcher = std::make_unique<FetcherOf>(options_.assetsReady);
     engine_ = std::make_unique<tw::Engine>(std::move(setup));
     engine_->makeCurrent();
     engine_->director().setFrameSize(options_.frameSize);

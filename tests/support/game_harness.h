@@ -40,6 +40,10 @@ struct HarnessOptions {
     // asset folder and adds a stand-in for each name listed here that is missing: an empty
     // file, or for a .plist a tiny particle definition.
     std::vector<std::string> ensureAssets;
+    // The host's answer whether asset files are in yet (AssetFetcher::ready); empty: a host
+    // that has every file from the start.
+    std::function<bool(const std::vector<std::string>& need, const std::vector<std::string>& soon)>
+        assetsReady;
 };
 
 // The sounds and particle file the launch and the menus use.
