@@ -1,5 +1,6 @@
 // The browser build in Chromium, played with real touches on a phone-sized page: the splash and
-// the main menu, a level of Match the Pair and of ABC, the sound setting across a reload, the
+// the main menu, packs held back (a game waits for its own pictures, a word for its voice), a
+// level of Match the Pair and of ABC, the sound setting across a reload, the
 // exit prompt and Back, the mouse in a wide window, a web address in a new tab, and offline
 // play after one visit. Screenshots go to build/web-test/.
 //
@@ -82,7 +83,8 @@ async function openFromPicker(g, icon, gameClass, from = 0) {
   await g.waitFor(/ scene LevelScene$/, { from });
   // No touch counts during the one-second fade.
   await g.page.waitForTimeout(1200);
-  // The picker takes touches once the catalogue pictures are in.
+  // Every picture in first, so the game opens at the picker's own pace (the tests of packs
+  // held back see a game wait for its own).
   await g.waitFor(/^assets catalogue ready$/, { from, timeout: 30000 });
   const next = await g.idleNode((d) => L.byTexture(d, 'next_btn.png')[0]);
   await g.tapNode(next);
@@ -258,29 +260,46 @@ test('on a slow line the splash waits for the menu pictures, a game for its pict
   await context.close();
 });
 
-test('a game waits only for the pictures its level shows', async () => {
-  const context = await L.phoneContext(browser);
-  // Match the Spelling's first level shows pictures 0 to 19, all in the first pack.
-  const later = await holdPacks(context, '**/assets/catalogue-*.pack', /^catalogue-0\./);
-  const g = await openGame(context);
-  const { from } = await tapFirstGame(g);
-  await g.waitFor(/ scene MatchTheSpelling$/, { from, timeout: 10000 });
-  await g.page.waitForTimeout(1300);
-  const shown = L.nodes(await g.dump(), (n) => n.visible && /^(small|big)_\d+\.png$/.test(n.texture || ''))
-    .map((n) => Number(n.texture.match(/\d+/)[0]));
-  check(shown.length > 0 && shown.every((n) => n < 25), `pictures on show: ${shown}`);
-  check(!g.messages.includes('assets catalogue ready'), 'the other packs came in after all');
-  check(await g.page.isVisible('#loading.done'), 'the loading bar is up in the game');
-  equal(g.events('warn'), [], 'warnings (a missing picture warns)');
-  later.release();
-  await g.waitFor(/^assets catalogue ready$/);
-  // Each pack asked for once.
-  const packs = later.asked.filter((n) => /^catalogue-/.test(n));
-  equal(packs.length, new Set(packs).size, 'catalogue packs asked for more than once');
-  equal(packs.length, Object.keys(listing().sets).filter((n) => /^catalogue-/.test(n)).length,
-    'catalogue packs asked for');
-  await context.close();
-});
+// Match the Spelling shows five pictures a level, from 5 x its level on: level 0 needs the first
+// pack only; level 16 (pictures 80 to 84) the fourth, which is fetched at once even while the
+// queue's own pack (the first) is still on its way.
+for (const c of [
+  { name: 'a fresh start', level: null, pass: /^catalogue-0\./, range: [0, 25] },
+  { name: 'level 16', level: 16, pass: /^catalogue-3\./, range: [75, 100] },
+]) {
+  test(`a game waits only for the pictures its level shows (${c.name})`, async () => {
+    const context = await L.phoneContext(browser);
+    if (c.level !== null) {
+      await context.addInitScript(([k, level]) => {
+        if (!sessionStorage.getItem('seeded')) {
+          sessionStorage.setItem('seeded', '1');
+          localStorage.setItem(k, JSON.stringify({ Launch: true, GlobleLevel_0: level }));
+        }
+      }, [storeKey, c.level]);
+    }
+    const others = await holdPacks(context, '**/assets/catalogue-*.pack', c.pass);
+    const g = await openGame(context);
+    const { from } = await tapFirstGame(g);
+    await g.waitFor(/ scene MatchTheSpelling$/, { from, timeout: 10000 });
+    await g.page.waitForTimeout(1300);
+    const shown = L.nodes(await g.dump(), (n) => n.visible && /^(small|big)_\d+\.png$/.test(n.texture || ''))
+      .map((n) => Number(n.texture.match(/\d+/)[0]));
+    check(shown.length === 5 && shown.every((n) => n >= c.range[0] && n < c.range[1]),
+      `pictures on show: ${shown}`);
+    check(!g.messages.includes('assets catalogue ready'), 'the other packs came in after all');
+    check(await g.page.isVisible('#loading.done'), 'the loading bar is up in the game');
+    equal(g.events('warn'), [], 'warnings (a missing picture warns)');
+    others.release();
+    await g.waitFor(/^assets catalogue ready$/);
+    // Each pack asked for once.
+    const packs = others.asked.filter((n) => /^catalogue-/.test(n));
+    equal(packs.length, new Set(packs).size, 'catalogue packs asked for more than once');
+    equal(packs.length, Object.keys(listing().sets).filter((n) => /^catalogue-/.test(n)).length,
+      'catalogue packs asked for');
+    equal(g.errors, [], 'page errors');
+    await context.close();
+  });
+}
 
 test('a word asked for before its voice pack arrived stays silent, then speaks once it is in',
   async () => {
