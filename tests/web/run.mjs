@@ -213,10 +213,11 @@ async function holdPacks(context, pattern, pass = /^$/) {
 
 // From the main menu to the picker's first game, Match the Spelling, tapped once the picker
 // has come to rest; resolves with the tapped icon and the console mark before the tap.
-async function tapFirstGame(g) {
-  const menu = await mainMenuSettled(g);
+// `after`: the console mark the main menu is looked for from.
+async function tapFirstGame(g, after = 0) {
+  const menu = await mainMenuSettled(g, after);
   await g.tapNode(L.byTexture(menu, 'play_button.png')[0]);
-  await g.waitFor(/ scene LevelScene$/);
+  await g.waitFor(/ scene LevelScene$/, { from: after });
   // No touch counts during the one-second fade.
   await g.page.waitForTimeout(1200);
   const icon = await g.idleNode((d) => L.byTexture(d, 'lel_1.png')[0]);
@@ -242,12 +243,27 @@ test('on a slow line the splash waits for the menu pictures, a game for its pict
 
   // A tap on a game while its pictures are away opens nothing yet, but the icon shows that it
   // was heard, and the game opens by itself once the pictures are in.
-  const { icon, from } = await tapFirstGame(g);
+  const early = await tapFirstGame(g);
   await g.page.waitForTimeout(1500);
-  equal(g.events('scene').slice(-1), ['LevelScene'], 'the screen after an early tap');
-  const waiting = L.byTexture(await g.dump(), 'lel_1.png')[0];
-  check(waiting && waiting.actions > 0, 'the tapped icon does not show that it heard the tap');
-  check(await g.page.isVisible('#loading:not(.done)'), 'no loading bar on the waiting picker');
+  const heard = async (tap) => {
+    equal(g.events('scene').slice(-1), ['LevelScene'], 'the screen after an early tap');
+    check(g.messages.slice(tap.from).some((m) => / picker waits for the pictures of game 0$/.test(m)),
+      'the picker did not wait for the pictures');
+    const waiting = L.byTexture(await g.dump(), 'lel_1.png')[0];
+    check(waiting && waiting.actions > 0, 'the tapped icon does not show that it heard the tap');
+    check(await g.page.isVisible('#loading:not(.done)'), 'no loading bar on the waiting picker');
+  };
+  await heard(early);
+  // The child goes back: the picker stops asking, and the loading bar goes with it.
+  const back = g.mark();
+  await g.page.keyboard.press('Escape');
+  await g.waitFor(/ scene MainScreen$/, { from: back });
+  await g.page.waitForTimeout(700);
+  check(await g.page.isVisible('#loading.done'), 'the loading bar stayed up on the main menu');
+  // And chooses the game again.
+  const { icon, from } = await tapFirstGame(g, back);
+  await g.page.waitForTimeout(1000);
+  await heard({ from });
   catalogue.release();
   await g.waitFor(/ scene MatchTheSpelling$/, { from });
   await g.page.waitForTimeout(300);
