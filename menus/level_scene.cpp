@@ -111,6 +111,8 @@ void LevelScene::playLvl() {
         return;
     }
     stopWaiting();
+    // Touches stay off from here to the game, whether or not it had to wait.
+    menus::setInputEnabled(false);
     tw::RefPtr<tw::Scene> game = createMinigameScene(whichLevel);
     // No game registered under the index (a program or test that registered none): back to a
     // fresh picker rather than a dead end.

@@ -249,6 +249,7 @@ TEST(Picker, ATappedGameWhosePicturesAreAwayOpensTheMomentTheyArrive) {
     EXPECT_EQ(testMinigameCreations(0), 1);
     EXPECT_EQ(p.h->scenesSince(mark), std::vector<std::string>{"TestGame0"});
     EXPECT_GT(*p.h->sceneTime("TestGame0"), tapTime + 3.0);
+    EXPECT_FALSE(p.h->director().eventDispatcher().isEnabled()) << "touches on during the fade";
     // The breathing stopped with the wait: the icon fades out at its own size.
     EXPECT_FLOAT_EQ(p.picker->gameIcons[0]->scaleX(), 1.0f);
     EXPECT_EQ(p.h->detailsSince(mark, "picker").size(), 1u);

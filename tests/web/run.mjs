@@ -1128,6 +1128,41 @@ test('landscape: a phone held sideways asks to be turned; a tablet keeps the por
     }
   });
 
+test('a camera cutout: the game keeps inside the safe area, with every touch still in place',
+  async () => {
+    const context = await L.phoneContext(browser);
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    const insets = { top: 44, bottom: 34, left: 0, right: 0 };
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+    const g = new L.Game(page);
+    await page.goto(server.base + '?log=1&seed=1');
+    const menu = await mainMenuSettled(g);
+    const box = await page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      const c = document.getElementById('canvas');
+      return { top: r.top, bottom: r.bottom, height: r.height, width: r.width,
+        pixels: [c.width, c.height], inner: window.innerHeight, ratio: devicePixelRatio };
+    });
+    equal(box.top, insets.top, 'the canvas top');
+    equal(box.bottom, box.inner - insets.bottom, 'the canvas bottom');
+    // Drawn at the safe area's size, not the window's: nothing squashed, nothing cut.
+    const ratio = Math.min(box.ratio, 2);
+    check(Math.abs(box.pixels[1] - box.height * ratio) <= 1 && Math.abs(box.pixels[0] - box.width * ratio) <= 1,
+      `canvas pixels ${box.pixels} for ${box.width} x ${box.height} CSS px`);
+    // A tap still lands where it is aimed: the play button leads to the picker.
+    await g.tapNode(L.byTexture(menu, 'play_button.png')[0]);
+    await g.waitFor(/ scene LevelScene$/);
+    await page.waitForTimeout(1200);
+    const picker = await g.dump();
+    const back = L.byTexture(picker, 'back.png')[0];
+    const c = L.centre(back);
+    const { y } = await g.toPage(c.x, c.y);
+    check(y - insets.top > 20, `the picker's back button is ${y - insets.top} px below the cutout`);
+    await shot(g, '16-safe-area');
+    await context.close();
+  });
+
 test('a throttled first visit (1.6 Mbit/s, 150 ms): the splash at once, the figures', async () => {
   const context = await L.phoneContext(browser);
   const page = await context.newPage();

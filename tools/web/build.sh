@@ -19,5 +19,7 @@ emcmake cmake -S "$root" -B "$cmake_dir" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" \
     -DTW_WEB_DEPS_DIR="$root/build/web-deps" -DTARNWICK_ASSET_DIR="$assets" >/dev/null
 cmake --build "$cmake_dir" -j "$jobs" --target tarnwick_web
+# The desktop build's include check never sees the browser backend's sources; this one does.
+python3 "$root/tools/check_includes.py" "$cmake_dir"
 python3 "$here/stage.py" --program "$cmake_dir/web" --assets "$assets" --out "$out" --root "$root"
 echo "web build in $out"
