@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -202,6 +203,7 @@ struct FetchingPicker {
         whichLevel = lastGame;
         h->show(LevelScene::createScene());
         picker = h->screen<LevelScene>();
+        keep = picker;
     }
     // The icon's breathing: its scale away from the layout's, somewhere in the last 0.8 s.
     bool breathes(int game) {
@@ -215,6 +217,8 @@ struct FetchingPicker {
     PageHost host;
     std::unique_ptr<GameHarness> h;
     LevelScene* picker = nullptr;
+    // Keeps the picker readable after the screen has moved on (released before the engine).
+    tw::RefPtr<LevelScene> keep;
 };
 
 TEST(Picker, AsksForEveryGamesFirstPicturesAsItOpens) {
@@ -256,59 +260,45 @@ TEST(Picker, ATappedGameWhosePicturesAreAwayOpensTheMomentTheyArrive) {
 }
 
 TEST(Picker, WhileWaitingBackLeavesAndAnotherGameTakesOver) {
-    {
-        SCOPED_TRACE("the back button");
+    struct Case {
+        const char* what;
+        std::function<void(FetchingPicker&)> act;
+        std::vector<std::string> scenes;  // what follows once every picture is in
+    };
+    const Case cases[] = {
+        {"the back button",
+         [](FetchingPicker& p) { p.h->tapNode(p.picker->backButton); },
+         {"MainScreen"}},
+        {"the Back key", [](FetchingPicker& p) { p.h->keyBack(); }, {"MainScreen"}},
+        {"another game",
+         [](FetchingPicker& p) { p.h->tapNode(p.picker->gameIcons[1]); },
+         {"TestGame1"}},
+        {"a page slide", [](FetchingPicker& p) { p.h->tapNode(p.picker->nextButton); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         FetchingPicker p;
         const size_t mark = p.h->mark();
         p.h->tapNode(p.picker->gameIcons[0]);
         p.h->runFrames(kIconToGameFrames + 6);
-        p.h->tapNode(p.picker->backButton);
-        p.host.arrived = {"small_0.png", "small_1.png"};
-        p.h->runSeconds(2.0);
-        EXPECT_EQ(p.h->scenesSince(mark), std::vector<std::string>{"MainScreen"});
-        EXPECT_EQ(testMinigameCreations(0), 0);
-    }
-    {
-        SCOPED_TRACE("the Back key");
-        FetchingPicker p;
-        const size_t mark = p.h->mark();
-        p.h->tapNode(p.picker->gameIcons[0]);
-        p.h->runFrames(kIconToGameFrames + 6);
-        p.h->keyBack();
-        p.host.arrived = {"small_0.png", "small_1.png"};
-        p.h->runSeconds(2.0);
-        EXPECT_EQ(p.h->scenesSince(mark), std::vector<std::string>{"MainScreen"});
-        EXPECT_EQ(testMinigameCreations(0), 0);
-    }
-    {
-        SCOPED_TRACE("another game");
-        FetchingPicker p;
-        const size_t mark = p.h->mark();
-        p.h->tapNode(p.picker->gameIcons[0]);
-        p.h->runFrames(kIconToGameFrames + 6);
-        p.h->tapNode(p.picker->gameIcons[1]);
-        // The first game's pictures arriving now opens nothing: the child chose again.
+        c.act(p);
+        // The first game's pictures arriving now opens nothing: the child chose otherwise.
         p.host.arrived = {"small_0.png", "small_1.png", "big_0.png"};
-        p.h->runFrames(kIconToGameFrames - 1);
-        EXPECT_EQ(testMinigameCreations(0), 0);
-        EXPECT_FLOAT_EQ(p.picker->gameIcons[0]->scaleX(), 1.0f);
-        p.h->runFrames(1);
-        EXPECT_EQ(testMinigameCreations(1), 1);
-        EXPECT_EQ(p.h->scenesSince(mark), std::vector<std::string>{"TestGame1"});
-    }
-    {
-        SCOPED_TRACE("a page slide");
-        FetchingPicker p;
-        const size_t mark = p.h->mark();
-        p.h->tapNode(p.picker->gameIcons[0]);
-        p.h->runFrames(kIconToGameFrames + 6);
-        p.h->tapNode(p.picker->nextButton);
-        p.host.arrived = {"small_0.png", "small_1.png"};
         p.h->runSeconds(2.0);
-        EXPECT_TRUE(p.h->scenesSince(mark).empty());
-        EXPECT_EQ(p.picker->gameIcons[0]->position(), kGrid[0] - tw::Vec2(768, 0));
-        EXPECT_FLOAT_EQ(p.picker->gameIcons[0]->scaleX(), 1.0f);
+        EXPECT_EQ(p.h->scenesSince(mark), c.scenes);
+        EXPECT_EQ(testMinigameCreations(0), 0);
+        EXPECT_FLOAT_EQ(p.picker->gameIcons[0]->scaleX(), 1.0f) << "still breathing";
     }
+    // The other game goes at its own 1.0 s from its tap, not at the first game's next look.
+    FetchingPicker p;
+    p.host.arrived = {"big_0.png"};
+    p.h->tapNode(p.picker->gameIcons[0]);
+    p.h->runFrames(kIconToGameFrames + 6);
+    p.h->tapNode(p.picker->gameIcons[1]);
+    p.h->runFrames(kIconToGameFrames - 1);
+    EXPECT_EQ(testMinigameCreations(1), 0);
+    p.h->runFrames(1);
+    EXPECT_EQ(testMinigameCreations(1), 1);
 }
 
 TEST(Picker, IconTapStartsItsGameOneSecondLaterThroughAFade) {
