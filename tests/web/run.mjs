@@ -254,6 +254,7 @@ test('on a slow line the splash waits for the menu pictures, a game for its pict
     check(await g.page.isVisible('#loading:not(.done)'), 'no loading bar on the waiting picker');
   };
   await heard(early);
+  await shot(g, '17-picker-waits');
   // The child goes back: the picker stops asking, and the loading bar goes with it.
   const back = g.mark();
   await g.page.keyboard.press('Escape');
