@@ -33,11 +33,14 @@ const tw::Color3B kTitleColor{177, 90, 0};
 // that the one after it is always in before it is needed.
 constexpr int kLevelsAhead = 3;
 
-// The level play reaches after `level`.
-int levelAfter(const MinigameInfo& info, int level) {
-    int next = level + info.levelStep;
-    if (info.stepsOverLevels) next = stepOverAbcLevels(next);
-    return next >= 0 && next < info.wrapValue ? next : 0;
+// Adds the pictures of the kLevelsAhead levels play reaches after `level`.
+void addLevelsAfter(const MinigameInfo& info, int level, std::vector<std::string>& out) {
+    for (int k = 0; k < kLevelsAhead; ++k) {
+        level += info.levelStep;
+        if (info.stepsOverLevels) level = stepOverAbcLevels(level);
+        if (level < 0 || level >= info.wrapValue) level = 0;
+        info.levelPictures(level, out);
+    }
 }
 
 // Silence between two clips of one phrase ("three | plus | four"), so each word stands alone.
@@ -246,21 +249,14 @@ MinigamePictures picturesToOpen(const MinigameInfo& info) {
     // A level the game would not play opens it at its first (see readStoredLevel).
     if (level < 0 || level >= info.wrapValue) level = 0;
     info.levelPictures(level, pictures.need);
-    for (int k = 0; k < kLevelsAhead; ++k) {
-        level = levelAfter(info, level);
-        info.levelPictures(level, pictures.soon);
-    }
+    addLevelsAfter(info, level, pictures.soon);
     return pictures;
 }
 
 void MinigameFrame::prefetchNextLevels() const {
     if (info_.levelPictures == nullptr || info_.wrapValue < 0) return;
     std::vector<std::string> soon;
-    int level = storedLevel;
-    for (int k = 0; k < kLevelsAhead; ++k) {
-        level = levelAfter(info_, level);
-        info_.levelPictures(level, soon);
-    }
+    addLevelsAfter(info_, storedLevel, soon);
     tw::engine().assetFetcher().ready({}, soon);
 }
 

@@ -52,8 +52,8 @@ struct MinigameInfo {
 };
 
 // The pictures of the level the game opens at next, read from the store as the game reads it
-// (without writing), and of the few levels after it. A game registers
-// `[] { return picturesToOpen(kInfo); }` so hosts can fetch them before it opens.
+// (without writing), and of the few levels after it. Each game's static picturesToOpen returns
+// this for its own MinigameInfo, so hosts can fetch the pictures before it opens.
 MinigamePictures picturesToOpen(const MinigameInfo& info);
 
 // Builds a minigame scene the way every screen's createScene does: new scene, new layer, set-up,
