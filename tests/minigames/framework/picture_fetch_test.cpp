@@ -72,6 +72,8 @@ TEST(PicturesToOpen, AreExactlyTheCataloguePicturesTheBoardShows) {
         h.runFrames(1);
         const std::set<std::string> need(named.need.begin(), named.need.end());
         EXPECT_EQ(need.size(), named.need.size()) << "a picture named twice";
+        // Every board but Maths' shows catalogue pictures: an empty match would prove nothing.
+        EXPECT_EQ(need.empty(), c.game == kGameMaths);
         EXPECT_EQ(need, cataloguePicturesShown(h));
     }
 }
