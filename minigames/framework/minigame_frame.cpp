@@ -328,24 +328,9 @@ bool MinigameFrame::frameTouchBegan() {
     }
     if (soundButton->boundingBox().containsPoint(location) &&
         soundButton->opacity() == kOpacityFree) {
-        // Opacity 254 marks the button busy for the 0.9 s of its pulse.
-        soundButton->runAction(tw::sequence(tw::fadeTo(0, kOpacityBusy), pressPulse(0.2f, sx_, sy_),
-                                            tw::delayTime(0.5f), tw::fadeTo(0, kOpacityFree)));
-        if (SFX) {
-            soundButton->setTexture("p_sound_off.png");
-            SFX = false;
-            applySoundVolumes();
-        } else {
-            soundButton->setTexture("p_sound_on.png");
-            SFX = true;
-            applySoundVolumes();
-            clickedSound();
-        }
-        eng.store().setBool(kKeySFXOnOff, SFX);
-        eng.store().save();
-        SFX = eng.store().getBool(kKeySFXOnOff);
+        soundButton->runAction(busyPulse(sx_, sy_));
         // All on or all off, as on the main menu.
-        followSoundButton(SFX);
+        soundButton->setTexture(flipSoundButton() ? "p_sound_on.png" : "p_sound_off.png");
         return true;
     }
     return false;
