@@ -699,20 +699,11 @@ test('more games, past the parental gate, opens the store page in a new tab; ?st
   // The parental gate first: its numbers, in words, tapped in order on their keys.
   await g.waitFor(/ gate open$/, { from });
   const digits = ['zero', 'one', 'two', 'three', 'four', 'five', 'six', 'seven', 'eight', 'nine'];
-  const find = (node, test) => {
-    if (test(node)) return node;
-    for (const c of node.children || []) {
-      const hit = find(c, test);
-      if (hit) return hit;
-    }
-    return null;
-  };
-  const dump = await g.dump();
-  const gate = find(dump.root, (n) => n.class === 'ParentalGate');
-  const asked = find(gate, (n) => /^[a-z]+(, [a-z]+)+$/.test(n.text || '')).text.split(', ');
+  const inGate = L.walk(L.nodes(await g.dump(), (n) => n.class === 'ParentalGate')[0]);
+  const asked = inGate.find((n) => /^[a-z]+(, [a-z]+)+$/.test(n.text || '')).text.split(', ');
   for (const word of asked) {
     const digit = String(digits.indexOf(word));
-    const key = find(gate, (n) => n.texture === 'gate_key.png' &&
+    const key = inGate.find((n) => n.texture === 'gate_key.png' &&
       (n.children || []).some((c) => c.text === digit));
     await g.tapNode(key);
   }
@@ -1082,8 +1073,7 @@ test('a first visit fetches every byte once, within the written budget', async (
 });
 
 test('text goes out compressed with the right type; hashed files may be kept for good', async () => {
-  const list = JSON.parse(fs.readFileSync(path.join(buildDir, 'index.html'), 'utf8')
-    .match(/var LIST = (\{.*?\}) \|\| /)[1]);
+  const list = listing();
   const cases = [
     [list.program.wasm, 'application/wasm', 'gzip', 'immutable'],
     [list.program.js, 'text/javascript; charset=utf-8', 'gzip', 'immutable'],
