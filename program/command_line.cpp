@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/host.h"
+
 namespace program {
 
 const char* const kUsageLine = "usage: tarnwick [--headless] [OPTION]...";
@@ -45,14 +47,10 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
         const std::string& arg = args[i];
         // Stray words and missing values are the hosts' to report, with their own wording.
         if (!looksLikeOption(arg) || arg.size() == 2) continue;
-        std::string name = arg.substr(2);
-        std::string value;
-        const auto eq = name.find('=');
-        const bool inlineValue = eq != std::string::npos;
-        if (inlineValue) {
-            value = name.substr(eq + 1);
-            name.erase(eq);
-        }
+        const tw::OptionWord word = tw::splitOptionWord(arg);
+        const std::string& name = word.name;
+        std::string value = word.value;
+        const bool inlineValue = word.inlineValue;
         const OptionSpec* spec = findSpec(name);
         if (spec == nullptr) {
             line.error = "unknown option \"--" + name + "\"";

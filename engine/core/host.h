@@ -24,4 +24,23 @@ struct HostInfo {
 
 using AppFactory = std::function<std::unique_ptr<Application>(const HostInfo&)>;
 
+// A command-line word "--name" or "--name=value", split: the name without its dashes and the
+// value written into the word, if any. Every host reads its options this way.
+struct OptionWord {
+    std::string name;
+    std::string value;
+    bool inlineValue = false;
+};
+inline OptionWord splitOptionWord(const std::string& arg) {
+    OptionWord word;
+    word.name = arg.size() > 2 ? arg.substr(2) : std::string();
+    const auto eq = word.name.find('=');
+    if (eq != std::string::npos) {
+        word.inlineValue = true;
+        word.value = word.name.substr(eq + 1);
+        word.name.erase(eq);
+    }
+    return word;
+}
+
 }  // namespace tw

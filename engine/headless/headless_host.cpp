@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/core/asset_folder.h"
+#include "engine/core/host.h"
 #include "engine/core/render.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_dump.h"
@@ -75,14 +76,10 @@ bool parseHeadlessArgs(const std::vector<std::string>& args, HeadlessOptions& ou
             continue;
         }
         // "--name=value" is taken as well as "--name value", as the desktop host does.
-        std::string name = arg.substr(2);
-        const auto eq = name.find('=');
-        const bool inlineValue = eq != std::string::npos;
-        std::string value;
-        if (inlineValue) {
-            value = name.substr(eq + 1);
-            name.erase(eq);
-        }
+        const OptionWord word = splitOptionWord(arg);
+        const std::string& name = word.name;
+        std::string value = word.value;
+        const bool inlineValue = word.inlineValue;
         if (name.empty()) {
             error = "unexpected argument \"" + arg + "\"";
             return false;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/host.h"
+
 namespace tw {
 
 const char* const kDesktopUsage =
@@ -71,15 +73,11 @@ DesktopOptionsResult parseDesktopOptions(int argc, const char* const* argv) {
         if (raw == nullptr) continue;
         std::string arg = raw;
         if (!isOption(raw) || arg.size() == 2) return fail("unexpected argument '" + arg + "'");
-        std::string name = arg.substr(2);
-        std::string value;
         // "--name=value" is accepted as well as "--name value".
-        size_t eq = name.find('=');
-        bool hasInlineValue = eq != std::string::npos;
-        if (hasInlineValue) {
-            value = name.substr(eq + 1);
-            name = name.substr(0, eq);
-        }
+        const OptionWord word = splitOptionWord(arg);
+        const std::string& name = word.name;
+        std::string value = word.value;
+        const bool hasInlineValue = word.inlineValue;
         auto takeValue = [&](std::string& out) {
             if (hasInlineValue) {
                 out = value;
