@@ -1,7 +1,7 @@
 // What a tapped thing does on every screen: its sound effect, its press pulse and the opacity
 // flags that say whether it takes a tap.
 //
-//   playEffect("tap button.mp3");
+//   playTapSound();
 //   button->runAction(busyPulse(sx, sy));
 #pragma once
 
@@ -26,6 +26,9 @@ constexpr uint8_t kOpacityDisabled = 150;
 inline void playEffect(const char* file) {
     tw::engine().audio().playEffect(file, false, 1.0f, 0.0f, 1.0f);
 }
+
+// The sound of a tapped button, the same on every screen.
+inline void playTapSound() { playEffect("tap button.mp3"); }
 
 // The press pulse of a tapped thing: down to 90% of its scale (sx, sy) in `seconds`, and back
 // in as long again.

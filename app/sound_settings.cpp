@@ -21,7 +21,7 @@ void setEffectsOn(bool on) {
 bool flipSoundButton() {
     SFX = !SFX;
     applySoundVolumes();
-    if (SFX) playEffect("tap button.mp3");
+    if (SFX) playTapSound();
     saveBool(kKeySFXOnOff, SFX);
     SFX = tw::engine().store().getBool(kKeySFXOnOff);
     followSoundButton(SFX);

@@ -15,7 +15,6 @@
 
 namespace {
 constexpr const char* kFont = "calibrib.ttf";
-constexpr const char* kTapSound = "tap button.mp3";
 constexpr const char* kButton = "corner_button.png";
 constexpr const char* kBar = "corner_bar.png";
 constexpr const char* kLicencesFile = "licences.txt";
@@ -53,8 +52,6 @@ const char* const kSettingNames[GrownUpsCorner::kSettingCount] = {"Sound effects
                                                                   "Spoken words"};
 
 bool hits(const tw::Node* node) { return node && node->boundingBox().containsPoint(location); }
-
-void tapSound() { playEffect(kTapSound); }
 
 bool settingOn(int which) {
     tw::KeyValueStore& store = tw::engine().store();
@@ -458,7 +455,7 @@ void GrownUpsCorner::toggleSetting(int which) {
             break;
     }
     // Heard only once the effects are on, like the sound buttons.
-    tapSound();
+    playTapSound();
     switchButtons[which]->setColor(settingOn(which) ? kOn : kOff);
     switchLabels[which]->setString(settingOn(which) ? "On" : "Off");
 }
@@ -478,30 +475,30 @@ bool GrownUpsCorner::onTouchBegan(const tw::Touch& touch) {
     if (leaving_) return true;
     if (confirmGame_ >= 0) {
         if (hits(yesButton)) {
-            tapSound();
+            playTapSound();
             startGameOver(confirmGame_, tw::engine().store());
             showPage(Page::Progress);
         } else if (hits(noButton)) {
-            tapSound();
+            playTapSound();
             closeConfirm();
         }
         return true;
     }
     if (hits(backButton)) {
-        tapSound();
+        playTapSound();
         backToMenu(true);
         return true;
     }
     for (int t = 0; t < 3; ++t) {
         if (hits(tabButtons[t])) {
-            tapSound();
+            playTapSound();
             showPage(static_cast<Page>(t));
             return true;
         }
     }
     for (int g = 0; g < kGameCount; ++g) {
         if (hits(startOverButtons[g])) {
-            tapSound();
+            playTapSound();
             openConfirm(g);
             return true;
         }
@@ -513,10 +510,10 @@ bool GrownUpsCorner::onTouchBegan(const tw::Touch& touch) {
         }
     }
     if (hits(prevButton) && aboutIndex_ > 0) {
-        tapSound();
+        playTapSound();
         showAboutPage(aboutIndex_ - 1);
     } else if (hits(nextButton) && aboutIndex_ + 1 < static_cast<int>(aboutPages_.size())) {
-        tapSound();
+        playTapSound();
         showAboutPage(aboutIndex_ + 1);
     }
     return true;

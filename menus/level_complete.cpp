@@ -11,7 +11,6 @@
 
 namespace {
 constexpr const char* kClapping = "clapping.mp3";
-constexpr const char* kTapSound = "tap button.mp3";
 constexpr const char* kFont = "calibrib.ttf";
 constexpr float kInputLockSeconds = 1.0f;
 constexpr float kPraiseDelay = 0.5f;
@@ -99,7 +98,7 @@ void LevelComplete::onKeyReleased(int keyCode) {
 
 void LevelComplete::pressButton(tw::Sprite* button) {
     const float u = (layoutSx() + layoutSy()) / 2;
-    playEffect(kTapSound);
+    playTapSound();
     button->runAction(tw::sequence(pressPulse(0.2f, u, u), tw::delayTime(1.0f)));
     menus::setInputEnabled(false);
 }

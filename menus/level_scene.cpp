@@ -11,7 +11,6 @@
 #include "menus/screen_util.h"
 
 namespace {
-constexpr const char* kTapSound = "tap button.mp3";
 constexpr const char* kIconSound = "particle 2.mp3";
 constexpr float kIconToGameSeconds = 1.0f;
 constexpr float kSlideSeconds = 1.0f;
@@ -164,7 +163,7 @@ void LevelScene::slidePages(bool toSecondPage) {
     stopWaiting();
     tw::Sprite* pressed = toSecondPage ? nextButton : prevButton;
     tw::Sprite* other = toSecondPage ? prevButton : nextButton;
-    playEffect(kTapSound);
+    playTapSound();
     runPulse(pressed, true);
     pageMarker->runAction(tw::moveTo(kMarkerSeconds, pageDots[toSecondPage ? 1 : 0]->position()));
     const float dx = (toSecondPage ? -kDesignWidth : kDesignWidth) * layoutSx();
@@ -184,7 +183,7 @@ bool LevelScene::onTouchBegan(const tw::Touch& touch) {
     if (idleHit(backButton)) {
         stopWaiting();
         runPulse(backButton, false);
-        playEffect(kTapSound);
+        playTapSound();
         auto menu = MainScreen::createScene();
         eng.director().replaceSceneWithFade(kSceneFadeSeconds, menu);
         menus::setInputEnabled(false);

@@ -17,7 +17,6 @@
 namespace {
 constexpr const char* kSoundOn = "sound_on_button.png";
 constexpr const char* kSoundOff = "sound_off_button.png";
-constexpr const char* kTapSound = "tap button.mp3";
 constexpr const char* kPlaySound = "particle 2.mp3";
 constexpr float kInputLockSeconds = 1.0f;
 constexpr float kPlayToPickerSeconds = 0.3f;
@@ -238,15 +237,15 @@ bool MainScreen::onTouchBegan(const tw::Touch& touch) {
     } else if (hit(soundButton)) {
         toggleSound();
     } else if (hit(moreButton)) {
-        playEffect(kTapSound);
+        playTapSound();
         runPress(moreButton);
         gate->open([this] { moreGamesPassed(); });
     } else if (hit(rateButton)) {
-        playEffect(kTapSound);
+        playTapSound();
         runPress(rateButton);
         gate->open([this] { ratePassed(); });
     } else if (hit(cornerButton)) {
-        playEffect(kTapSound);
+        playTapSound();
         runPress(cornerButton);
         gate->open([] {
             tw::engine().director().replaceSceneWithFade(kSceneFadeSeconds,

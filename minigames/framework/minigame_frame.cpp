@@ -342,7 +342,7 @@ bool MinigameFrame::touchesNode(const tw::Node* node) const {
 
 void MinigameFrame::setTouchOn() { tw::engine().director().eventDispatcher().setEnabled(true); }
 
-void MinigameFrame::clickedSound() { playEffect("tap button.mp3"); }
+void MinigameFrame::clickedSound() { playTapSound(); }
 
 void MinigameFrame::cheer() {
     if (tw::random32() & 1u) return;
