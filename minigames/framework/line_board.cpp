@@ -111,6 +111,13 @@ void LineBoard::rotateNodeToPoint(tw::Node* node, tw::Vec2 point) {
     node->runAction(tw::sequence(tw::rotateTo(0, lineAngle - 90), tw::scaleTo(0, sx(), length)));
 }
 
+std::vector<std::string> LineBoard::voiceForJoin(int side, int startIndex, int targetIndex) const {
+    int picture = pictureOf(side, startIndex);
+    if (picture < 0) picture = pictureOf(side == kSideLeft ? kSideRight : kSideLeft, targetIndex);
+    if (picture < 0) return {};
+    return {wordClip(picture)};
+}
+
 tw::Sprite* LineBoard::item(int side, int index) const {
     return side == kSideLeft ? leftItems[index] : rightItems[index];
 }

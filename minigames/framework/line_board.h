@@ -100,11 +100,8 @@ protected:
     // An extra effect of a right drop, after the stars restarted.
     virtual void onRightDrop(int /*side*/, int /*startIndex*/, int /*targetIndex*/) {}
     // What the voice says after a right drop (say): the picture's name, the letter and the
-    // word, the sum. Default: nothing.
-    virtual std::vector<std::string> voiceForJoin(int /*side*/, int /*startIndex*/,
-                                                  int /*targetIndex*/) const {
-        return {};
-    }
+    // word, the sum. Default: the name of the joined picture (pictureOf, either end), if any.
+    virtual std::vector<std::string> voiceForJoin(int side, int startIndex, int targetIndex) const;
     // The catalogue entry item `index` of column `side` shows as a picture, or -1 (a letter, a
     // word, a silhouette, a sum): a tap on a picture says its name.
     virtual int pictureOf(int /*side*/, int /*index*/) const { return -1; }

@@ -68,11 +68,6 @@ void MatchTheShape::createRightImages() {
     }
 }
 
-std::vector<std::string> MatchTheShape::voiceForJoin(int side, int startIndex,
-                                                     int targetIndex) const {
-    return {wordClip(rowCount * storedLevel + (side == kSideLeft ? startIndex : targetIndex))};
-}
-
 // The pictures are on the left; a silhouette keeps its name to itself.
 int MatchTheShape::pictureOf(int side, int index) const {
     return side == kSideLeft ? rowCount * storedLevel + index : -1;

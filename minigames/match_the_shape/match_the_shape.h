@@ -18,6 +18,5 @@ protected:
     void createLeftImages() override;
     void createRightImages() override;
     void onRightDrop(int side, int startIndex, int targetIndex) override;
-    std::vector<std::string> voiceForJoin(int side, int startIndex, int targetIndex) const override;
     int pictureOf(int side, int index) const override;
 };

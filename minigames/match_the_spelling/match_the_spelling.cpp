@@ -76,11 +76,6 @@ void MatchTheSpelling::createLeftImages() {
     }
 }
 
-std::vector<std::string> MatchTheSpelling::voiceForJoin(int side, int startIndex,
-                                                        int targetIndex) const {
-    return {wordClip(rowCount * storedLevel + (side == kSideLeft ? targetIndex : startIndex))};
-}
-
 // The pictures are on the right; a written name is for the child to read.
 int MatchTheSpelling::pictureOf(int side, int index) const {
     return side == kSideRight ? rowCount * storedLevel + index : -1;

@@ -25,6 +25,5 @@ protected:
     const char* rightItemFile() const override { return "v1_obj_btn.png"; }
     void createLeftImages() override;
     void createRightImages() override;
-    std::vector<std::string> voiceForJoin(int side, int startIndex, int targetIndex) const override;
     int pictureOf(int side, int index) const override;
 };
