@@ -147,7 +147,7 @@ TEST(TextureCache, ForgetsTheLeastRecentlyUsedPicturesNobodyHolds) {
     const uint64_t p1 = cache.get("p1.png")->id;  // gone meanwhile: read again
     EXPECT_FALSE(cache.get("p1.png")->placeholder);
     EXPECT_EQ(cache.cachedBytes(), 3 * one);
-    EXPECT_NE(p1, firstP1);  // a new image, not the first one kept somewhere
+    EXPECT_NE(p1, firstP1);  // a fresh read, not the image that went
     // Once nobody holds p0 it can go like any other.
     held.reset();
     cache.setBudgetBytes(one);
