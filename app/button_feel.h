@@ -2,8 +2,7 @@
 // flags that say whether it takes a tap.
 //
 //   playEffect("tap button.mp3");
-//   button->runAction(tw::sequence(tw::fadeTo(0, kOpacityBusy), pressPulse(0.2f, sx, sy),
-//                                  tw::delayTime(0.5f), tw::fadeTo(0, kOpacityFree)));
+//   button->runAction(busyPulse(sx, sy));
 #pragma once
 
 #include <cstdint>
@@ -32,4 +31,11 @@ inline void playEffect(const char* file) {
 // in as long again.
 inline tw::ActionPtr pressPulse(float seconds, float sx, float sy) {
     return tw::sequence(tw::scaleTo(seconds, 0.9f * sx, 0.9f * sy), tw::scaleTo(seconds, sx, sy));
+}
+
+// A button's whole answer to a tap: busy for the 0.9 s of its pulse (0.2 s down, 0.2 s back,
+// 0.5 s rest), then free again.
+inline tw::ActionPtr busyPulse(float sx, float sy) {
+    return tw::sequence(tw::fadeTo(0, kOpacityBusy), pressPulse(0.2f, sx, sy), tw::delayTime(0.5f),
+                        tw::fadeTo(0, kOpacityFree));
 }

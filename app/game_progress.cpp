@@ -29,6 +29,10 @@ int stepOverAbcLevels(int level) {
     return level;
 }
 
+int levelToOpen(int stored, int wrap, bool stepsOver) {
+    return levelIndex(stepsOver ? stepOverAbcLevels(stored) : stored, wrap);
+}
+
 const char* gameDisplayName(int gameIndex) {
     switch (gameIndex) {
         case kGameMatchTheSpelling:
@@ -66,7 +70,7 @@ GameProgress gameProgress(int gameIndex, const tw::KeyValueStore& store) {
             break;
         case kGameABC: {
             // ABC plays 23 of its 65 levels: count the played ones below the level it opens at.
-            const int opens = levelIndex(stepOverAbcLevels(stored), kLineGameWrap);
+            const int opens = levelToOpen(stored, kLineGameWrap, true);
             int count = 0, before = 0;
             for (int l = 0; l < kLineGameWrap; ++l) {
                 if (abcSteppedOver(l)) continue;

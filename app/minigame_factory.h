@@ -25,6 +25,8 @@ bool hasMinigameFactory(int gameIndex);
 // What the game registered for its pictures; nothing for a game without (or an index out of range).
 void setMinigamePictures(int gameIndex, PicturesFactory f);
 MinigamePictures minigamePictures(int gameIndex);
+// While a game's pictures are still on their way, screens ask again this often.
+constexpr float kPictureCheckSeconds = 0.1f;
 // True once the host has every picture the game opens with; until then it fetches them first.
 bool minigamePicturesReady(int gameIndex);
 // Asks the host to fetch the game's pictures next, without waiting for them.

@@ -1,5 +1,6 @@
 #include "app/sound_settings.h"
 
+#include "app/button_feel.h"
 #include "app/game_state.h"
 #include "engine/core/tarnwick_engine.h"
 
@@ -15,6 +16,16 @@ void setEffectsOn(bool on) {
     saveBool(kKeySFXOnOff, on);
     SFX = tw::engine().store().getBool(kKeySFXOnOff);
     applySoundVolumes();
+}
+
+bool flipSoundButton() {
+    SFX = !SFX;
+    applySoundVolumes();
+    if (SFX) playEffect("tap button.mp3");
+    saveBool(kKeySFXOnOff, SFX);
+    SFX = tw::engine().store().getBool(kKeySFXOnOff);
+    followSoundButton(SFX);
+    return SFX;
 }
 
 void setMusicOn(bool on) {

@@ -10,6 +10,9 @@ void setEffectsOn(bool on);
 void setMusicOn(bool on);
 void setVoiceOn(bool on);
 bool isVoiceOn();
+// A sound button's tap: SFX flips and is heard at once (the tap sounds when sound comes on),
+// then "SFXOnOff" is stored and music and voice follow. Returns SFX as stored.
+bool flipSoundButton();
 // Called by a sound button after it wrote "SFXOnOff": music and voice follow `on`. Keys that
 // already hold the value are left alone; the rest are written and saved once.
 void followSoundButton(bool on);

@@ -16,8 +16,6 @@ constexpr const char* kFont = "calibrib.ttf";
 constexpr float kInputLockSeconds = 1.0f;
 constexpr float kPraiseDelay = 0.5f;
 constexpr float kButtonsDelay = 1.3f;
-// While the next level's pictures are still on their way, the host is asked again this often.
-constexpr float kPictureCheckSeconds = 0.1f;
 constexpr float kButtonStagger = 0.3f;
 constexpr int kLabelZ = 200;
 }  // namespace

@@ -16,8 +16,6 @@ constexpr const char* kIconSound = "particle 2.mp3";
 constexpr float kIconToGameSeconds = 1.0f;
 constexpr float kSlideSeconds = 1.0f;
 constexpr float kMarkerSeconds = 0.5f;
-// While a game's pictures are still on their way, the host is asked again this often.
-constexpr float kPictureCheckSeconds = 0.1f;
 // The last game index on the first page.
 constexpr int kLastOnFirstPage = 3;
 constexpr int kIconsPerPage = 4;

@@ -214,28 +214,13 @@ bool MainScreen::isReady(const tw::Sprite* button) { return button->opacity() ==
 
 void MainScreen::runPress(tw::Sprite* button) {
     const float mx = menuScaleX(), my = menuScaleY();
-    button->runAction(tw::sequence(tw::fadeTo(0, kOpacityBusy), pressPulse(0.2f, mx, my),
-                                   tw::delayTime(0.5f), tw::fadeTo(0, kOpacityFree)));
+    button->runAction(busyPulse(mx, my));
 }
 
 void MainScreen::toggleSound() {
-    tw::Engine& eng = tw::engine();
     runPress(soundButton);
-    if (SFX) {
-        soundButton->setTexture(kSoundOff);
-        SFX = false;
-        applySoundVolumes();
-    } else {
-        soundButton->setTexture(kSoundOn);
-        SFX = true;
-        applySoundVolumes();
-        playEffect(kTapSound);
-    }
-    eng.store().setBool(kKeySFXOnOff, SFX);
-    eng.store().save();
-    SFX = eng.store().getBool(kKeySFXOnOff);
     // All on or all off: the music and the voice go with it.
-    followSoundButton(SFX);
+    soundButton->setTexture(flipSoundButton() ? kSoundOn : kSoundOff);
 }
 
 bool MainScreen::onTouchBegan(const tw::Touch& touch) {

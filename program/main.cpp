@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    bool headless = false;
+    const bool headless = line.headless;
     bool wantDemo = false;
     // --demo is the program's own choice; the hosts never see it.
     std::vector<char*> args;
@@ -64,7 +64,6 @@ int main(int argc, char** argv) {
             wantDemo = true;
             continue;
         }
-        if (i > 0 && std::strcmp(argv[i], "--headless") == 0) headless = true;
         args.push_back(argv[i]);
     }
     args.push_back(nullptr);

@@ -120,9 +120,9 @@ RefPtr<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
     Engine& eng = engine();
     system->rngState_ = eng.nextParticleSeed();
     std::string text;
-    if (eng.textures().exists(plistFile) &&
-        readRegularFile(eng.textures().pathOf(plistFile), kTextAssetMaxBytes, text) ==
-            ReadStatus::Ok) {
+    // A missing file, a folder or one too large all read as not Ok: the same warning below.
+    if (readRegularFile(eng.textures().pathOf(plistFile), kTextAssetMaxBytes, text) ==
+        ReadStatus::Ok) {
         system->def_ = parseParticlePlist(text);
     }
     if (!system->def_.valid) {

@@ -6,11 +6,12 @@
 //   int main() { return tw::runWeb(makeGameApp); }
 //
 // The page (web/index.html) fetches the assets in sets: "boot" before the program starts,
-// "menus", "games", "catalogue" and "voice" in the background afterwards. The host makes the
-// game wait only where it would otherwise show a missing picture: the splash is held just before
-// its end until the menu pictures are in, the main menu takes no touch until the games' pictures
-// are, and the game picker none until the catalogue pictures are. A tap in those moments is
-// shown as heard (a ring on the page) and counts once the pictures are in.
+// "menus", "games", then the words' pictures and voice in packs by picture number in the
+// background afterwards. The host makes the game wait only where it would otherwise show a
+// missing picture: the splash is held just before its end until the menu pictures are in, and
+// the main menu takes no touch until the games' pictures are (such a tap is shown as heard, a
+// ring on the page, and counts once they are in). The picker asks the page itself, through
+// AssetFetcher, for the pictures of the game it opens.
 //
 // Page address options: ?log=1 writes every event-log line to the console, ?seed=N seeds the
 // game's random source; any other ?name=value reaches the app in HostInfo::options.

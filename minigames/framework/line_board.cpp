@@ -147,8 +147,7 @@ bool LineBoard::onTouchBegan(const tw::Touch& touch) {
     }
     if (tookItem) {
         dragTouchId = touch.id;
-        tw::Sprite* start =
-            selectedSide == kSideLeft ? leftItems[selectedIndex] : rightItems[selectedIndex];
+        tw::Sprite* start = item(selectedSide, selectedIndex);
         // No length and no turn yet: the first move points the line at the finger.
         dragLine = selectedIndex;
         for (int k = 0; lineJoined[dragLine] && k < rowCount; ++k) dragLine = k;
@@ -182,8 +181,7 @@ int LineBoard::itemAt(tw::Vec2 point, int& side) const {
     side = kSideNone;
     for (int i = 0; i < rowCount; ++i) {
         for (int column : {kSideLeft, kSideRight}) {
-            const tw::Sprite* item = column == kSideLeft ? leftItems[i] : rightItems[i];
-            if (!item->boundingBox().containsPoint(point)) continue;
+            if (!item(column, i)->boundingBox().containsPoint(point)) continue;
             if (found != -1) {
                 side = kSideNone;
                 return -1;
@@ -237,8 +235,8 @@ void LineBoard::hideLine() {
 }
 
 void LineBoard::rightDrop(int side, int startIndex, int targetIndex) {
-    tw::Sprite* start = side == kSideLeft ? leftItems[startIndex] : rightItems[startIndex];
-    tw::Sprite* target = side == kSideLeft ? rightItems[targetIndex] : leftItems[targetIndex];
+    tw::Sprite* start = item(side, startIndex);
+    tw::Sprite* target = item(side == kSideLeft ? kSideRight : kSideLeft, targetIndex);
     const PraiseTiming praise =
         side == kSideLeft ? policy_.praiseFromLeft : policy_.praiseFromRight;
 

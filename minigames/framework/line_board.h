@@ -115,7 +115,6 @@ protected:
 private:
     void rightDrop(int side, int startIndex, int targetIndex);
     void hideLine();
-    bool dropReaches(const tw::Sprite* target) const;
     tw::Sprite* item(int side, int index) const;
     // Whether `touch` belongs to the running drag (or there is none to disturb).
     bool isDragFinger(const tw::Touch& touch) const;

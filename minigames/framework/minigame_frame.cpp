@@ -36,9 +36,7 @@ constexpr int kLevelsAhead = 3;
 // Adds the pictures of the kLevelsAhead levels play reaches after `level`.
 void addLevelsAfter(const MinigameInfo& info, int level, std::vector<std::string>& out) {
     for (int k = 0; k < kLevelsAhead; ++k) {
-        level += info.levelStep;
-        if (info.stepsOverLevels) level = stepOverAbcLevels(level);
-        if (level < 0 || level >= info.wrapValue) level = 0;
+        level = levelToOpen(level + info.levelStep, info.wrapValue, info.stepsOverLevels);
         info.levelPictures(level, out);
     }
 }
@@ -244,10 +242,9 @@ void MinigameFrame::storeLevelZero() {
 MinigamePictures picturesToOpen(const MinigameInfo& info) {
     MinigamePictures pictures;
     if (info.levelPictures == nullptr || info.wrapValue < 0) return pictures;
-    int level = tw::engine().store().getInt(globleLevelKey(info.gameIndex));
-    if (info.stepsOverLevels) level = stepOverAbcLevels(level);
-    // A level the game would not play opens it at its first (see readStoredLevel).
-    if (level < 0 || level >= info.wrapValue) level = 0;
+    // As readStoredLevel reads it, without writing back.
+    const int level = levelToOpen(tw::engine().store().getInt(globleLevelKey(info.gameIndex)),
+                                  info.wrapValue, info.stepsOverLevels);
     info.levelPictures(level, pictures.need);
     addLevelsAfter(info, level, pictures.soon);
     return pictures;
@@ -328,24 +325,9 @@ bool MinigameFrame::frameTouchBegan() {
     }
     if (soundButton->boundingBox().containsPoint(location) &&
         soundButton->opacity() == kOpacityFree) {
-        // Opacity 254 marks the button busy for the 0.9 s of its pulse.
-        soundButton->runAction(tw::sequence(tw::fadeTo(0, kOpacityBusy), pressPulse(0.2f, sx_, sy_),
-                                            tw::delayTime(0.5f), tw::fadeTo(0, kOpacityFree)));
-        if (SFX) {
-            soundButton->setTexture("p_sound_off.png");
-            SFX = false;
-            applySoundVolumes();
-        } else {
-            soundButton->setTexture("p_sound_on.png");
-            SFX = true;
-            applySoundVolumes();
-            clickedSound();
-        }
-        eng.store().setBool(kKeySFXOnOff, SFX);
-        eng.store().save();
-        SFX = eng.store().getBool(kKeySFXOnOff);
+        soundButton->runAction(busyPulse(sx_, sy_));
         // All on or all off, as on the main menu.
-        followSoundButton(SFX);
+        soundButton->setTexture(flipSoundButton() ? "p_sound_on.png" : "p_sound_off.png");
         return true;
     }
     return false;

@@ -37,7 +37,7 @@ constexpr float kSmallBoardRows[] = {900, 680, 460, 240};
 constexpr float kLargeBoardRows[] = {930, 730, 530, 330, 130};
 constexpr int kFaceZ = 1;
 constexpr int kBackZ = 20;
-constexpr int kOpacityFoundZ = 30;
+constexpr int kFoundZ = 30;
 constexpr int kStarsZ = 250;
 constexpr float kWobbleDegrees = 3.0f;
 
@@ -192,7 +192,7 @@ void MemoryView::foundPair(int k, int half) {
     cardFaces1[k]->stopAllActions();
     cardFaces2[k]->stopAllActions();
     for (tw::Sprite* f : {cardFaces1[k], cardFaces2[k]}) {
-        f->setLocalZOrder(kOpacityFoundZ);
+        f->setLocalZOrder(kFoundZ);
         f->setRotation(0);
         f->setOpacity(kOpacityFound);
     }

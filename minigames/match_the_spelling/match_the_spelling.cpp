@@ -33,7 +33,6 @@ const LineBoardPolicy kSpellingBoard = [] {
     return policy;
 }();
 
-// A name wraps inside its item, leaving a small margin.
 // A word of up to sixteen capitals stands on one line within 0.95 of its item.
 constexpr float kLabelWidthShare = 0.95f;
 const tw::Color3B kTextColor{186, 25, 25};

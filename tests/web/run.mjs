@@ -301,8 +301,10 @@ for (const c of [
     await g.page.waitForTimeout(1300);
     const shown = L.nodes(await g.dump(), (n) => n.visible && /^(small|big)_\d+\.png$/.test(n.texture || ''))
       .map((n) => Number(n.texture.match(/\d+/)[0]));
-    check(shown.length === 5 && shown.every((n) => n >= c.range[0] && n < c.range[1]),
-      `pictures on show: ${shown}`);
+    // The level's own five, all from the one pack let through.
+    const first = 5 * (c.level || 0);
+    equal(shown.sort((a, b) => a - b), [0, 1, 2, 3, 4].map((i) => first + i), 'pictures on show');
+    check(shown.every((n) => n >= c.range[0] && n < c.range[1]), `pictures outside the pack: ${shown}`);
     check(!g.messages.includes('assets catalogue ready'), 'the other packs came in after all');
     check(await g.page.isVisible('#loading.done'), 'the loading bar is up in the game');
     equal(g.events('warn'), [], 'warnings (a missing picture warns)');
@@ -697,20 +699,11 @@ test('more games, past the parental gate, opens the store page in a new tab; ?st
   // The parental gate first: its numbers, in words, tapped in order on their keys.
   await g.waitFor(/ gate open$/, { from });
   const digits = ['zero', 'one', 'two', 'three', 'four', 'five', 'six', 'seven', 'eight', 'nine'];
-  const find = (node, test) => {
-    if (test(node)) return node;
-    for (const c of node.children || []) {
-      const hit = find(c, test);
-      if (hit) return hit;
-    }
-    return null;
-  };
-  const dump = await g.dump();
-  const gate = find(dump.root, (n) => n.class === 'ParentalGate');
-  const asked = find(gate, (n) => /^[a-z]+(, [a-z]+)+$/.test(n.text || '')).text.split(', ');
+  const inGate = L.walk(L.nodes(await g.dump(), (n) => n.class === 'ParentalGate')[0]);
+  const asked = inGate.find((n) => /^[a-z]+(, [a-z]+)+$/.test(n.text || '')).text.split(', ');
   for (const word of asked) {
     const digit = String(digits.indexOf(word));
-    const key = find(gate, (n) => n.texture === 'gate_key.png' &&
+    const key = inGate.find((n) => n.texture === 'gate_key.png' &&
       (n.children || []).some((c) => c.text === digit));
     await g.tapNode(key);
   }
@@ -961,11 +954,13 @@ test('a bad value: every other stored key survives', async () => {
   const menu = await mainMenuSettled(g);
   // The first-launch defaults are not written again: the store is not taken for a new one.
   check(!g.lines.some((l) => / store set Launch true$/.test(l)), 'the defaults were written again');
-  await toggleSound(g, menu, L.byTexture(menu, 'sound_off_button.png').length === 1);
+  // The unreadable value reads as its default: sound on.
+  equal(L.byTexture(menu, 'sound_on_button.png').length, 1, 'the sound button after a bad value');
+  await toggleSound(g, menu, false);
   const stored = await storedOf(g);
   equal([stored.Launch, stored.GlobleLevel_4, stored.MemoryLevel], [true, 3, 2],
     'the good keys after a save');
-  equal(typeof stored.SFXOnOff, 'boolean', 'the bad value replaced');
+  equal(stored.SFXOnOff, false, 'the bad value replaced by the button');
   await context.close();
 });
 
@@ -1078,8 +1073,7 @@ test('a first visit fetches every byte once, within the written budget', async (
 });
 
 test('text goes out compressed with the right type; hashed files may be kept for good', async () => {
-  const list = JSON.parse(fs.readFileSync(path.join(buildDir, 'index.html'), 'utf8')
-    .match(/var LIST = (\{.*?\}) \|\| /)[1]);
+  const list = listing();
   const cases = [
     [list.program.wasm, 'application/wasm', 'gzip', 'immutable'],
     [list.program.js, 'text/javascript; charset=utf-8', 'gzip', 'immutable'],

@@ -243,10 +243,19 @@ def main():
             shutil.copyfile(src, os.path.join(out, dst))
             shots.append(dst)
 
-    build = short_hash(b"".join(
-        open(os.path.join(out, f), "rb").read() for f in [program["js"], program["wasm"]]) +
-        json.dumps(packs, sort_keys=True).encode() +
-        b"".join(open(os.path.join(web, f), "rb").read() for f in ["index.html", "sw.js"]))
+    # The build stands for everything a visitor keeps: the program, the packs, the loose
+    # sounds and pictures, the icons, the install sheet's screenshots and the templates the page,
+    # the worker and the manifest are made from. A new sound or icon alone is a new build too,
+    # or the worker would go on answering with the old one for good.
+    kept = [program["js"], program["wasm"], "icon.svg", "icon-192.png", "icon-512.png",
+            "icon-maskable-512.png"] + ["assets/" + n for n in loose] + shots
+
+    def named_bytes(folder, names):
+        return b"".join(n.encode() + b"\0" + open(os.path.join(folder, n), "rb").read()
+                        for n in names)
+
+    build = short_hash(named_bytes(out, kept) + json.dumps(packs, sort_keys=True).encode() +
+                       named_bytes(web, ["index.html", "sw.js", "manifest.webmanifest"]))
     voice = sorted(n for s, names in sets.items() if s.startswith("voice-") for n in names)
     listing = {"build": build, "program": program, "sets": packs, "sounds": sounds,
                "voice": voice,
@@ -269,10 +278,6 @@ def main():
     files = ["index.html", "manifest.webmanifest", "icon.svg", "icon-192.png",
              "icon-512.png", "icon-maskable-512.png"] + hashed
     files += ["assets/" + n for n in loose]
-    digest = hashlib.sha256()
-    for f in files:
-        with open(os.path.join(out, f), "rb") as fh:
-            digest.update(f.encode() + b"\0" + fh.read())
     with open(os.path.join(web, "sw.js"), encoding="utf-8") as fh:
         sw = fh.read()
     # The worker's version is the page's build, so each can tell the other's.

@@ -14,11 +14,12 @@ import os
 import struct
 import subprocess
 import sys
-import tempfile
 import unittest
-import wave
 import xml.etree.ElementTree as ET
 import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from sound_checks import decode, loudness  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MANIFEST = os.path.join(HERE, "..", "..", "..", "tools", "assets", "manifest.txt")
@@ -165,25 +166,12 @@ def lame_gapless(path):
 LOUDNESS = -20.0  # LUFS, the level tools/assets/sounds/build.sh gives every effect and praise
 
 
-def loudness(path):
-    """Integrated loudness in LUFS (EBU R128, ffmpeg's ebur128), of the sound played four times
-    over so that a short one fills the 400 ms gating blocks."""
-    run = subprocess.run(["ffmpeg", "-nostdin", "-nostats", "-hide_banner", "-stream_loop", "3", "-i", path,
-                          "-af", "ebur128", "-f", "null", "-"], capture_output=True, text=True, check=True)
-    summary = run.stderr[run.stderr.rindex("Integrated loudness"):]
-    return float(summary.split("I:")[1].split()[0])
-
-
 def decode_gapless(path):
-    """The samples a gapless player plays: lame's decoder drops the delay and padding of the tag."""
-    with tempfile.TemporaryDirectory() as tmp:
-        wav = os.path.join(tmp, "out.wav")
-        subprocess.run(["lame", "--quiet", "--decode", path, wav], check=True)
-        with wave.open(wav) as w:
-            if w.getnchannels() != 1 or w.getsampwidth() != 2:
-                raise ValueError("expected 16-bit mono")
-            frames = w.readframes(w.getnframes())
-    return struct.unpack("<%dh" % (len(frames) // 2), frames)
+    """The samples a gapless player plays, of a 16-bit mono sound."""
+    channels, _, width, samples = decode(path)
+    if channels != 1 or width != 2:
+        raise ValueError("expected 16-bit mono")
+    return samples
 
 
 # ---- what the layouts rely on ------------------------------------------------------------------

@@ -13,12 +13,12 @@ without more than 0.15 s of silence at either end, at the praises' loudness; all
 import concurrent.futures
 import os
 import re
-import struct
-import subprocess
 import sys
-import tempfile
 import unittest
-import wave
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import sound_checks  # noqa: E402
+from sound_checks import loudness  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..", "..")
@@ -58,21 +58,8 @@ def catalogue():
 
 
 def decode(path):
-    """The samples as a gapless player plays them (lame drops the encoder's delay and padding)."""
-    with tempfile.TemporaryDirectory() as tmp:
-        out = os.path.join(tmp, "out.wav")
-        subprocess.run(["lame", "--quiet", "--decode", path, out], check=True)
-        with wave.open(out) as w:
-            channels, rate = w.getnchannels(), w.getframerate()
-            frames = w.readframes(w.getnframes())
-    return channels, rate, struct.unpack("<%dh" % (len(frames) // 2), frames)
-
-
-def loudness(path):
-    run = subprocess.run(["ffmpeg", "-nostdin", "-nostats", "-hide_banner", "-stream_loop", "3", "-i", path,
-                          "-af", "ebur128", "-f", "null", "-"], capture_output=True, text=True, check=True)
-    summary = run.stderr[run.stderr.rindex("Integrated loudness"):]
-    return float(summary.split("I:")[1].split()[0])
+    channels, rate, _, samples = sound_checks.decode(path)
+    return channels, rate, samples
 
 
 def clip(name):
