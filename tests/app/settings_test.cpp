@@ -104,7 +104,9 @@ TEST(Settings, ARefusedAddressOrAnOddSettingsFileIsLogged) {
     applySettingsJson(R"({"review-url": 7, "store-url": "https://ok.example/"})", s);
     EXPECT_EQ(s.storeUrl, "https://ok.example/");
     EXPECT_EQ(s.reviewUrl, kDefaults.reviewUrl);
-    EXPECT_TRUE(h.log().hasWarning(tw::Warning::RefusedSetting));
+    EXPECT_EQ(h.log().warningCount(tw::Warning::RefusedSetting), 2);
+    EXPECT_EQ(h.log().recordsOf("warn").back().detail,
+              "configured address refused, previous value kept: review-url 7");
     std::filesystem::remove_all(dir);
     resetGameSettings();
 }

@@ -269,7 +269,7 @@ TEST(GrownUpsCorner, AMissingLicenceFileShowsAPlaceholderAndLogsOnce) {
     // The credits, then one page that says what is missing.
     const auto credits = paginateText(cornerCreditsText(), "calibrib.ttf", 40, 700, 18);
     ASSERT_EQ(c->aboutPages().size(), credits.size() + 1);
-    EXPECT_NE(c->aboutPages().back().find("missing"), std::string::npos);
+    EXPECT_EQ(c->aboutPages().back(), "The licence texts are missing from this copy of the game.");
 }
 
 TEST(GrownUpsCorner, BackButtonFadesToTheMenuAndTheBackKeyGoesAtOnce) {

@@ -14,6 +14,7 @@
 #include "menus/main_screen.h"
 #include "menus/parental_gate.h"
 #include "tests/support/game_harness.h"
+#include "tests/support/gate_driver.h"
 #include "tests/support/harness_shot.h"
 #include "tests/support/test_scenes.h"
 
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
     h.tapNode(menu->cornerButton);
     h.runSeconds(0.5);
     ok &= shot(h, dir, "gate.png");
-    for (int digit : menu->gate->answer()) h.tapNode(menu->gate->keyFor(digit));
+    answerGate(h, menu->gate);
     h.runSeconds(1.5);
     auto* corner = h.screen<GrownUpsCorner>();
     if (!corner) return 1;

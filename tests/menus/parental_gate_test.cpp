@@ -20,16 +20,6 @@ namespace {
 
 constexpr int kSettledFrames = 210;
 
-HarnessOptions gateOptions() {
-    HarnessOptions o;
-    o.ensureAssets = kMenuAssets;
-    // With both addresses set a pass would leave a trace: a "url" line or "service review".
-    o.hostOptions = {{"store-url", "https://store.example/dev"},
-                     {"review-url", "https://review.example/app"}};
-    o.platform = "desktop";
-    return o;
-}
-
 struct GatedMenu {
     explicit GatedMenu(HarnessOptions o = gateOptions()) : h(std::move(o)) {
         EXPECT_TRUE(h.launch());

@@ -298,7 +298,9 @@ TEST(Program, AFirstLaunchKilledDuringAnySaveIsCompletedByTheNextStart) {
         const std::string json = readFile(store + "/store.json");
         for (const char* key :
              {"\"Launch\": true", "\"MusicOnOff\": true", "\"SFXOnOff\": true",
-              "\"MemoryLevel\": 0", "\"GlobleLevel_0\": 0", "\"GlobleLevel_6\": 0"}) {
+              "\"MemoryLevel\": 0", "\"GlobleLevel_0\": 0", "\"GlobleLevel_1\": 0",
+              "\"GlobleLevel_2\": 0", "\"GlobleLevel_3\": 0", "\"GlobleLevel_4\": 0",
+              "\"GlobleLevel_5\": 0", "\"GlobleLevel_6\": 0"}) {
             EXPECT_NE(json.find(key), std::string::npos) << key << "\n" << json;
         }
     }
@@ -313,15 +315,16 @@ TEST(Program, UnusableCommandLinesExitWithCodeTwoAndSayWhy) {
     };
     const std::string usage = "usage: tarnwick [--headless] [OPTION]...";
     const std::vector<Case> cases = {
-        {{"--size", "big"}, "--size"},
-        {{"--seed", "x"}, "--seed"},
-        {{"--seed=x"}, "--seed"},
-        {{"--script", dir + "/missing.txt"}, "no such file"},
-        {{"--script", dir}, "is a folder, not a script"},
-        {{"--script=" + dir}, "is a folder, not a script"},
-        {{"--assets", dir + "/missing"}, "no such folder"},
-        {{"--assets", dir + "/file.txt"}, "is a file, not a folder"},
-        {{"stray"}, "stray"},
+        {{"--size", "big"}, "--size needs WxH in pixels (for example 768x1024), not \"big\""},
+        {{"--seed", "x"}, "--seed needs a whole number, not \"x\""},
+        {{"--seed=x"}, "--seed needs a whole number, not \"x\""},
+        {{"--script", dir + "/missing.txt"}, "--script \"" + dir + "/missing.txt\": no such file"},
+        {{"--script", dir}, "--script \"" + dir + "\": is a folder, not a script"},
+        {{"--script=" + dir}, "--script \"" + dir + "\": is a folder, not a script"},
+        {{"--assets", dir + "/missing"}, "--assets \"" + dir + "/missing\": no such folder"},
+        {{"--assets", dir + "/file.txt"},
+         "--assets \"" + dir + "/file.txt\": is a file, not a folder"},
+        {{"stray"}, "unexpected argument \"stray\""},
         // Options nobody reads are refused with the usage line, not handed on in silence.
         {{"--frobnicate"}, "unknown option \"--frobnicate\"\n" + usage},
         {{"--seed5"}, "unknown option \"--seed5\"\n" + usage},

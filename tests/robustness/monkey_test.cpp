@@ -38,6 +38,7 @@
 #include "minigames/framework/minigame_frame.h"
 #include "minigames/match_the_pair/match_the_pair.h"
 #include "tests/support/game_harness.h"
+#include "tests/support/gate_driver.h"
 
 namespace {
 
@@ -643,13 +644,9 @@ TEST(Monkey, SameSeedReplaysToTheSameEnd) {
 // whatever the gate shows, or anywhere, until it closes. It never passes, nothing under it
 // reacts, and the taps do reach its keys (some tries get a right key or more before they fail).
 TEST(Monkey, NeverPassesTheParentalGate) {
-    HarnessOptions o;
+    HarnessOptions o = gateOptions();
     o.seed = 5;
     o.frameSize = {450, 800};
-    o.ensureAssets = kMenuAssets;
-    o.platform = "desktop";
-    o.hostOptions = {{"store-url", "https://store.example/dev"},
-                     {"review-url", "https://review.example/app"}};
     GameHarness h(o);
     ASSERT_TRUE(h.launch());
     h.runSeconds(2.0 + 3.5);

@@ -135,7 +135,8 @@ TEST(TextureCache, ForgetsTheLeastRecentlyUsedPicturesNobodyHolds) {
     TextureCache cache(dir, &log);
     cache.setBudgetBytes(3 * one);
     std::shared_ptr<const Image> held = cache.acquire("p0.png");  // a sprite on screen
-    for (int i = 1; i < 6; ++i) cache.get("p" + std::to_string(i) + ".png");
+    const uint64_t firstP1 = cache.get("p1.png")->id;
+    for (int i = 2; i < 6; ++i) cache.get("p" + std::to_string(i) + ".png");
     // p0 is held and counts against the budget, so only the two most recent others stay.
     EXPECT_EQ(cache.cachedCount(), 3u);
     EXPECT_EQ(cache.cachedBytes(), 3 * one);
@@ -146,7 +147,7 @@ TEST(TextureCache, ForgetsTheLeastRecentlyUsedPicturesNobodyHolds) {
     const uint64_t p1 = cache.get("p1.png")->id;  // gone meanwhile: read again
     EXPECT_FALSE(cache.get("p1.png")->placeholder);
     EXPECT_EQ(cache.cachedBytes(), 3 * one);
-    EXPECT_NE(p1, 0u);
+    EXPECT_NE(p1, firstP1);  // a fresh read, not the image that went
     // Once nobody holds p0 it can go like any other.
     held.reset();
     cache.setBudgetBytes(one);

@@ -356,11 +356,17 @@ TEST(Store, KeepsUnknownKeysOnlyUpToTheCap) {
     auto store = openStore(folder, log);
     EXPECT_TRUE(store->getBool("Launch"));
     EXPECT_EQ(store->getInt("GlobleLevel_0"), 7);
+    // Keys are read in name order, the two game keys first: the foreign ones fill the rest.
     EXPECT_TRUE(store->hasKey("zz-foreign-10000"));
+    EXPECT_TRUE(store->hasKey("zz-foreign-10997"));
+    EXPECT_FALSE(store->hasKey("zz-foreign-10998"));
     EXPECT_FALSE(store->hasKey("zz-foreign-12999"));
     EXPECT_EQ(nlohmann::json::parse(store->toJson()).size(), kMaxStoreKeys);
     ASSERT_EQ(log.recordsOf("warn").size(), 1u);
-    EXPECT_NE(log.recordsOf("warn")[0].detail.find("and "), std::string::npos);
+    EXPECT_EQ(log.recordsOf("warn")[0].detail,
+              "store values unreadable, reset, original kept aside: store.json.corrupt-1 "
+              "(zz-foreign-10998, zz-foreign-10999, zz-foreign-11000, zz-foreign-11001, "
+              "zz-foreign-11002 and 1997 more)");
 }
 
 TEST(Store, ASecondCorruptFileDoesNotOverwriteTheFirstOneKeptAside) {

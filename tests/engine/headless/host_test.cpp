@@ -390,28 +390,23 @@ TEST(HeadlessArgs, CommandLineProblemsNameTheFolderOrFile) {
     std::ofstream(dir + "/file.txt") << "wait 1\n";
     struct Case {
         std::string assets, script;
-        const char* problem;  // nullptr: usable
+        std::string problem;  // empty: usable
     };
     const Case cases[] = {
-        {dir, dir + "/file.txt", nullptr},
-        {"", "-", nullptr},
-        {"", "", nullptr},
-        {dir + "/missing", "", "no such folder"},
-        {dir + "/file.txt", "", "is a file, not a folder"},
-        {"", dir, "is a folder, not a script"},
-        {"", dir + "/missing.txt", "no such file"},
+        {dir, dir + "/file.txt", ""},
+        {"", "-", ""},
+        {"", "", ""},
+        {dir + "/missing", "", "--assets \"" + dir + "/missing\": no such folder"},
+        {dir + "/file.txt", "", "--assets \"" + dir + "/file.txt\": is a file, not a folder"},
+        {"", dir, "--script \"" + dir + "\": is a folder, not a script"},
+        {"", dir + "/missing.txt", "--script \"" + dir + "/missing.txt\": no such file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.assets + " | " + c.script);
         HeadlessOptions o;
         o.assetsDir = c.assets;
         o.scriptPath = c.script;
-        const std::string problem = commandLineProblem(o);
-        if (c.problem == nullptr) {
-            EXPECT_EQ(problem, "");
-        } else {
-            EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
-        }
+        EXPECT_EQ(commandLineProblem(o), c.problem);
     }
 }
 

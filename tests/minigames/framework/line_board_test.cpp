@@ -253,6 +253,7 @@ TEST(LineBoard, ADropCountsAnywhereOnThePartnersPictureAndNowhereElse) {
                       c.counts ? 1 : 0);
             EXPECT_EQ(board->leftItems[0]->opacity(), c.counts ? 200 : 255);
             EXPECT_EQ(board->rightItems[partner]->opacity(), c.counts ? 200 : 255);
+            EXPECT_EQ(board->lines[0]->scaleX(), c.counts ? 1.0f : 0.0f);
             EXPECT_EQ(board->selectedSide, 0);
             EXPECT_EQ(board->selectedIndex, -1);
             EXPECT_EQ(board->fingerMarker->position(), tw::Vec2(10000, 10000));

@@ -64,6 +64,8 @@ Game* enter(GameHarness& h) {
     return h.screen<Game>();
 }
 
+// The clips said since `mark` with their times, for the checks of when each one comes
+// (GameHarness::voiceSince lists the clips alone).
 struct Said {
     double time;
     std::string clip;
@@ -203,25 +205,25 @@ TEST(Voice, TapsOnLinePicturesAndWrongDrops) {
     auto m = h.mark();
     h.tapNode(game->rightItems[2]);
     h.runFrames(2);
-    EXPECT_EQ(clipsOf(saidSince(h, m)), std::vector<std::string>{MinigameFrame::wordClip(17)});
+    EXPECT_EQ(h.voiceSince(m), std::vector<std::string>{MinigameFrame::wordClip(17)});
     EXPECT_EQ(game->matchedCount, 0);
 
     m = h.mark();
     h.tapNode(game->leftItems[2]);  // the written name
     h.runFrames(2);
-    EXPECT_TRUE(saidSince(h, m).empty());
+    EXPECT_TRUE(h.voiceSince(m).empty());
 
     m = h.mark();
     driver.dragTo(game->rightItems[1], {384, 100});  // off the picture, onto nothing
     h.runFrames(2);
-    EXPECT_TRUE(saidSince(h, m).empty());
+    EXPECT_TRUE(h.voiceSince(m).empty());
 
     m = h.mark();
     const int wrong = (driver.partnerOf(LineBoard::kSideLeft, 0) + 1) % game->rowCount;
     driver.join(LineBoard::kSideLeft, 0, wrong);
     h.runSeconds(1.0);
     EXPECT_EQ(game->matchedCount, 0);
-    EXPECT_TRUE(saidSince(h, m).empty());
+    EXPECT_TRUE(h.voiceSince(m).empty());
 
     GameHarness shapes(voiceOptions(kGameMatchTheShape, 0));
     auto* shape = enter<MatchTheShape>(shapes);
@@ -230,7 +232,7 @@ TEST(Voice, TapsOnLinePicturesAndWrongDrops) {
     shapes.tapNode(shape->rightItems[0]);  // a silhouette
     shapes.tapNode(shape->leftItems[4]);   // a picture
     shapes.runFrames(2);
-    EXPECT_EQ(clipsOf(saidSince(shapes, m)), std::vector<std::string>{MinigameFrame::wordClip(4)});
+    EXPECT_EQ(shapes.voiceSince(m), std::vector<std::string>{MinigameFrame::wordClip(4)});
 }
 
 // With sound off, or the voice switched off, nothing is said; and the voice changes nothing
@@ -250,7 +252,7 @@ TEST(Voice, SilentWhenSwitchedOffAndChangesNothingElse) {
         }
         h.runSeconds(3.0);
         EXPECT_NE(h.find<LevelComplete>(), nullptr);
-        return std::make_pair(logWithoutVoice(h), clipsOf(saidSince(h, 0)));
+        return std::make_pair(logWithoutVoice(h), h.voiceSince(0));
     };
     const auto spoken = playAbc({true, true});
     const auto noVoice = playAbc({true, false});
@@ -285,7 +287,7 @@ TEST(Voice, QuietUnderTheLevelComplete) {
     const size_t under = h.mark();
     h.tapNode(game->rightItems[0]);
     h.runSeconds(1.0);
-    EXPECT_TRUE(saidSince(h, under).empty());
+    EXPECT_TRUE(h.voiceSince(under).empty());
 }
 
 // Fill the Blank: a tap on the big picture says the word (its short form), each right letter
@@ -298,12 +300,12 @@ TEST(Voice, FillTheBlank) {
     auto m = h.mark();
     h.tapNode(game->wordPicture);
     h.runFrames(2);
-    EXPECT_EQ(clipsOf(saidSince(h, m)), std::vector<std::string>{"voice/short_246.mp3"});
+    EXPECT_EQ(h.voiceSince(m), std::vector<std::string>{"voice/short_246.mp3"});
 
     m = h.mark();
     h.tapNode(game->answerButtons[2]);
     h.runSeconds(1.0);
-    EXPECT_TRUE(saidSince(h, m).empty());
+    EXPECT_TRUE(h.voiceSince(m).empty());
 
     for (int k = 0; k < 2; ++k) {
         m = h.mark();
@@ -345,12 +347,12 @@ TEST(Voice, FindTheName) {
     auto m = h.mark();
     h.tapNode(game->wordPicture);
     h.runFrames(2);
-    EXPECT_EQ(clipsOf(saidSince(h, m)), std::vector<std::string>{"voice/word_40.mp3"});
+    EXPECT_EQ(h.voiceSince(m), std::vector<std::string>{"voice/word_40.mp3"});
 
     m = h.mark();
     h.tapNode(game->answerButtons[1]);
     h.runSeconds(1.5);
-    EXPECT_TRUE(saidSince(h, m).empty());
+    EXPECT_TRUE(h.voiceSince(m).empty());
 
     m = h.mark();
     h.tapNode(game->answerButtons[0]);
@@ -375,7 +377,7 @@ TEST(Voice, MatchThePair) {
     h.runSeconds(0.3);
     h.tapNode(game->back(2, b));
     h.runSeconds(1.0);
-    EXPECT_TRUE(saidSince(h, m).empty());
+    EXPECT_TRUE(h.voiceSince(m).empty());
 
     m = h.mark();
     h.tapNode(game->back(1, b));
@@ -405,7 +407,7 @@ TEST(Voice, AClipNotThereYetSaysNothing) {
     auto m = h.mark();
     h.tapNode(game->rightItems[0]);
     h.runFrames(2);
-    EXPECT_TRUE(saidSince(h, m).empty());
+    EXPECT_TRUE(h.voiceSince(m).empty());
     EXPECT_TRUE(h.recordsSince(m, "warn").empty());
     EXPECT_EQ(h.effectsSince(m), std::vector<std::string>{"tap button.mp3"});
 
@@ -413,5 +415,5 @@ TEST(Voice, AClipNotThereYetSaysNothing) {
     m = h.mark();
     h.tapNode(game->rightItems[0]);
     h.runFrames(2);
-    EXPECT_EQ(clipsOf(saidSince(h, m)), std::vector<std::string>{"voice/word_0.mp3"});
+    EXPECT_EQ(h.voiceSince(m), std::vector<std::string>{"voice/word_0.mp3"});
 }
