@@ -141,12 +141,17 @@ def short_hash(data):
     return hashlib.sha256(data).hexdigest()[:12]
 
 
+def gzip_size(path):
+    """The file's size compressed: its gzip copy's, where the build wrote one."""
+    if os.path.isfile(path + ".gz"):
+        return os.path.getsize(path + ".gz")
+    with open(path, "rb") as fh:
+        return len(gzip.compress(fh.read(), 9))
+
+
 def sent_size(path):
     """Bytes a server that compresses text sends for the file."""
-    if COMPRESS.search(path):
-        with open(path, "rb") as fh:
-            return len(gzip.compress(fh.read(), 9))
-    return os.path.getsize(path)
+    return gzip_size(path) if COMPRESS.search(path) else os.path.getsize(path)
 
 
 def main():
@@ -287,12 +292,8 @@ def main():
     with open(os.path.join(out, "sw.js"), "w", encoding="utf-8") as fh:
         fh.write(sw)
 
-    def gz(path):
-        with open(path, "rb") as fh:
-            return len(gzip.compress(fh.read(), 9))
-
     def total(paths):
-        return sum(os.path.getsize(p) for p in paths), sum(gz(p) for p in paths)
+        return sum(os.path.getsize(p) for p in paths), sum(gzip_size(p) for p in paths)
 
     # Text compresses well: a gzip copy beside each such file, for servers that send it as is.
     for f in sorted(os.listdir(out)):
@@ -306,7 +307,7 @@ def main():
     for key, f in [("tarnwick.wasm", program["wasm"]), ("tarnwick.js", program["js"]),
                    ("index.html", "index.html")]:
         p = os.path.join(out, f)
-        report[key] = (os.path.getsize(p), gz(p))
+        report[key] = (os.path.getsize(p), gzip_size(p))
     for s in ["boot", "menus", "games"]:
         report["assets " + s] = total([os.path.join(out, packs[s]["file"])] if s in packs else [])
     for s in ["catalogue", "voice"]:
