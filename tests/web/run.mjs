@@ -798,6 +798,9 @@ async function backToMainMenu(g) {
   return mainMenuSettled(g, again);
 }
 
+// The store's own warnings (not the refused store-url setting's).
+const storeWarnings = (g) => g.events('warn').filter((w) => /store/.test(w) && !/store-url/.test(w));
+
 async function toggleSound(g, menu, to) {
   const from = g.mark();
   const button = L.byTexture(menu, to ? 'sound_off_button.png' : 'sound_on_button.png');
@@ -849,7 +852,6 @@ test('two tabs: no finished level is lost, whichever tab saves last', async () =
   stored = await storedOf(a);
   equal([stored.MemoryLevel, stored.GlobleLevel_4, stored.GlobleLevel_2, stored.SFXOnOff],
     [1, 1, 5, true], 'the levels after a save that crossed another');
-  const storeWarnings = (g) => g.events('warn').filter((w) => /store/.test(w) && !/store-url/.test(w));
   equal(storeWarnings(a).concat(storeWarnings(b)), [], 'store warnings');
   equal(a.errors.concat(b.errors), [], 'page errors');
   await context.close();
@@ -920,7 +922,7 @@ for (const c of brokenStorage) {
     equal(hit.map((n) => n.texture), [], 'buttons under the notice');
     await shot(g, `14-storage-${c.name}`);
     await toggleSound(g, menu, false);
-    const warnings = g.events('warn').filter((w) => /store/.test(w) && !/store-url/.test(w));
+    const warnings = storeWarnings(g);
     check(warnings.length === 1 && /store\.json$/.test(warnings[0]),
       `one warning for the failed saves: ${JSON.stringify(warnings)}`);
     if (c.mend) {
