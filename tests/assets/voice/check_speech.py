@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""Can a machine that does not know the game tell the names apart? The clips of all 325
-catalogue names go through Debian's offline recogniser (pocketsphinx with its US English model),
-restricted to a grammar of those 325 names; at least 90 % must be heard as their own name.
+"""Can a machine that does not know the game tell the words apart? Debian's offline recogniser
+(pocketsphinx with its US English model) hears the clips, each group against a grammar of that
+group only: the 325 catalogue names (at least 95 % must be heard as their own name), the 26
+letters (at least 22) and the words of a sum, the numbers 1 to 18, "plus" and "is" (all of them).
 
 Usage: check_speech.py ASSET_DIR [--list]
 
-Prints the figure and every miss (--list: every clip and what was heard). This small recogniser is
-weakest on one-syllable words (fox, fish, cow): listen to a miss before changing its clip.
-Needs sox (with mp3), pocketsphinx and pocketsphinx-en-us; about a minute on two cores.
+Prints the figures and every miss (--list: every clip and what was heard). The clips are brought
+to 16 kHz without dither, so that the figure is the same from run to run: dither noise moved it by
+a few names either way. This small recogniser is weakest on one-syllable words (fox, fish, cow):
+listen to a miss before changing its clip. Needs sox (with mp3), pocketsphinx and
+pocketsphinx-en-us; about a minute on two cores.
 """
 
 import concurrent.futures
@@ -19,24 +22,30 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 TABLE = os.path.join(HERE, "..", "..", "..", "tools", "assets", "voice", "words.tsv")
 MODEL = "/usr/share/pocketsphinx/model/en-us"
-LEAST_SHARE = 0.90
+NUMBERS = ("one two three four five six seven eight nine ten eleven twelve thirteen fourteen "
+           "fifteen sixteen seventeen eighteen").split()
 
 
-def names():
-    """clip name -> the words the clip says (the table's spoken form)."""
-    out = {}
+def groups():
+    """[(group, least share heard right, {clip name: the words it must be heard as})]. A letter is
+    heard as the letter itself (the dictionary knows each letter's name), whatever spelling the
+    table gives the synthesiser."""
+    names = {}
     with open(TABLE, encoding="utf-8") as f:
         for line in f:
             if line.startswith("word_"):
                 name, shown, said = (line.rstrip("\n").split("\t") + [""])[:3]
-                out[name] = said or shown
-    return out
+                names[name] = said or shown
+    letters = {"letter_" + c: c for c in "abcdefghijklmnopqrstuvwxyz"}
+    sums = {"number_%d" % (n + 1): w for n, w in enumerate(NUMBERS)}
+    sums.update({"plus": "plus", "is": "is"})
+    return [("names", 0.95, names), ("letters", 22 / 26, letters), ("sums", 1.0, sums)]
 
 
 def heard(clip, grammar, tmp):
     # 16 kHz as the model expects, with a moment of silence around the word as a person leaves it
     wav = os.path.join(tmp, os.path.basename(clip) + ".wav")
-    subprocess.run(["sox", clip, "-r", "16000", "-c", "1", "-b", "16", wav, "pad", "0.3", "0.3"],
+    subprocess.run(["sox", "-D", clip, "-r", "16000", "-c", "1", "-b", "16", wav, "pad", "0.3", "0.3"],
                    check=True, env=dict(os.environ, SOX_OPTS="-R -V1"))
     run = subprocess.run(["pocketsphinx_continuous", "-infile", wav, "-jsgf", grammar, "-logfn", os.devnull,
                           "-hmm", os.path.join(MODEL, "en-us"),
@@ -48,29 +57,38 @@ def heard(clip, grammar, tmp):
     return lines[-1].strip() if lines else ""
 
 
+def measure(path_of, workers=2):
+    """[(group, least share, {clip: expected}, {clip: heard})] for clips at path_of(clip name)."""
+    out = []
+    with tempfile.TemporaryDirectory() as tmp:
+        for group, least, expected in groups():
+            grammar = os.path.join(tmp, group + ".gram")
+            with open(grammar, "w", encoding="utf-8") as f:
+                f.write("#JSGF V1.0;\ngrammar %s;\npublic <word> = %s;\n"
+                        % (group, " | ".join(sorted(set(expected.values())))))
+            clips = sorted(expected)
+            with concurrent.futures.ThreadPoolExecutor(max_workers=workers) as pool:
+                results = list(pool.map(lambda n: heard(path_of(n), grammar, tmp), clips))
+            out.append((group, least, expected, dict(zip(clips, results))))
+    return out
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     assets, listing = sys.argv[1], "--list" in sys.argv
-    said = names()
-    with tempfile.TemporaryDirectory() as tmp:
-        grammar = os.path.join(tmp, "names.gram")
-        with open(grammar, "w", encoding="utf-8") as f:
-            f.write("#JSGF V1.0;\ngrammar names;\npublic <name> = %s;\n" % " | ".join(sorted(set(said.values()))))
-        clips = sorted(said, key=lambda n: int(n.split("_")[1]))
-        with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
-            results = list(pool.map(
-                lambda n: heard(os.path.join(assets, "voice", n + ".mp3"), grammar, tmp), clips))
-    right = [n for n, h in zip(clips, results) if h == said[n]]
-    share = len(right) / len(clips)
-    print("%d of %d names heard right (%.1f %%)" % (len(right), len(clips), 100 * share))
-    for n, h in zip(clips, results):
-        if listing or h != said[n]:
-            print("  %s %r heard as %r" % (n, said[n], h))
-    if share < LEAST_SHARE:
-        print("fewer than %d %% heard right" % (100 * LEAST_SHARE))
-        return 1
-    return 0
+    failed = False
+    for group, least, expected, results in measure(lambda n: os.path.join(assets, "voice", n + ".mp3")):
+        right = [n for n, h in results.items() if h == expected[n]]
+        share = len(right) / len(results)
+        print("%s: %d of %d heard right (%.1f %%)" % (group, len(right), len(results), 100 * share))
+        for n, h in sorted(results.items()):
+            if listing or h != expected[n]:
+                print("  %s %r heard as %r" % (n, expected[n], h))
+        if share < least - 1e-9:
+            print("  fewer than %.1f %% of the %s heard right" % (100 * least, group))
+            failed = True
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":
