@@ -4,10 +4,11 @@
 Usage: test_voice.py ASSET_DIR
 
 The pronunciation table (tools/assets/voice/words.tsv) must name one clip for every catalogue
-entry in the form the game shows it, every letter, the numbers 1 to 18 and "plus", "is", "find";
-every clip must be listed in the manifest, decode as mono mp3 of 0.2 to 2.5 s without clipping and
-without more than 0.15 s of silence at either end, at the praises' loudness; all together at most
-1.5 MB. Python's standard library, lame and ffmpeg (installed by the sound build).
+entry in the form the game shows it, every letter, the numbers 1 to 18, "plus", "is", "find" and
+the games' spoken instructions; every clip must be listed in the manifest, decode as mono mp3 of
+0.15 to 2.5 s without clipping, without more than 0.15 s of silence at either end and without
+sounding in its last 30 ms (a click), at the praises' loudness; every spoken sum short; all
+together at most 1.6 MB. Python's standard library, lame and ffmpeg (installed by the sound build).
 """
 
 import concurrent.futures
@@ -27,13 +28,27 @@ MANIFEST = os.path.join(ROOT, "tools", "assets", "manifest.txt")
 CATALOGUE = os.path.join(ROOT, "minigames", "framework", "picture_words.cpp")
 ASSETS = None  # set from the command line
 
-MAX_TOTAL_BYTES = 1_500_000
-SHORTEST, LONGEST = 0.2, 2.5  # seconds
+MAX_TOTAL_BYTES = 1_600_000
+# seconds; the quick words of a sum ("eight") are the shortest, an empty or cut clip shorter still
+SHORTEST, LONGEST = 0.15, 2.5
 MOST_SILENCE = 0.15  # seconds at either end
 # below -50 dBFS counts as silence: the soft start of an "f" lies between -50 and -40
 SILENCE = 10 ** (-50 / 20) * 32768
 CLIPPED = 32767 * 0.99
+# a clip that still sounds as it stops clicks: its last 30 ms stay below -45 dBFS
+END, END_LEVEL = 0.03, 10 ** (-45 / 20) * 32768
+# a sum is said as five clips ("three | plus | four | is | seven") right after one another
+LONGEST_SUM = 2.0  # seconds, all five together
 LOUDNESS, LOUDNESS_SPREAD = -20.0, 2.5  # LUFS of the praises; speech varies more than a jingle
+INSTRUCTIONS = {
+    "instr_match_the_spelling": "Draw a line from each word to its picture.",
+    "instr_fill_the_blank": "Tap the two missing letters.",
+    "instr_match_the_shape": "Draw a line from each picture to its shadow.",
+    "instr_find_the_name": "Tap the name of the picture.",
+    "instr_abc": "Draw a line from each letter to its picture.",
+    "instr_match_the_pair": "Find the two cards that match.",
+    "instr_maths": "Draw a line from each sum to its answer.",
+}
 NUMBERS = ("one two three four five six seven eight nine ten eleven twelve thirteen fourteen "
            "fifteen sixteen seventeen eighteen").split()
 
@@ -82,6 +97,7 @@ class TableTest(unittest.TestCase):
             expected["number_%d" % n] = str(n)
         for word in ("plus", "is", "find"):
             expected[word] = word
+        expected.update(INSTRUCTIONS)
         self.assertEqual({name: shown for name, (shown, _) in rows.items()}, expected)
 
     def test_letters_and_numbers_are_said_as_names(self):
@@ -124,6 +140,27 @@ class ClipTest(unittest.TestCase):
                 self.assertTrue(loud, "nothing but silence")
                 self.assertLessEqual(loud[0] / rate, MOST_SILENCE, "silence before the word")
                 self.assertLessEqual((len(samples) - 1 - loud[-1]) / rate, MOST_SILENCE, "silence after it")
+
+    def test_no_clip_stops_while_it_sounds(self):
+        for name in self.names:
+            _, rate, samples = self.decoded[name]
+            with self.subTest(name):
+                end = samples[-int(END * rate):]
+                self.assertLess(max(abs(s) for s in end), END_LEVEL, "the voice still sounds as the clip ends")
+
+    def test_every_instruction_is_short(self):
+        for name in INSTRUCTIONS:
+            _, rate, samples = self.decoded[name]
+            with self.subTest(name):
+                self.assertLessEqual(len(samples) / rate, LONGEST, "%.2f s" % (len(samples) / rate))
+
+    def test_every_sum_is_said_quickly(self):
+        seconds = {name: len(samples) / rate for name, (_, rate, samples) in self.decoded.items()}
+        for a in range(1, 18):
+            for b in range(1, 19 - a):
+                words = ["number_%d" % a, "plus", "number_%d" % b, "is", "number_%d" % (a + b)]
+                with self.subTest("%d + %d" % (a, b)):
+                    self.assertLessEqual(sum(seconds[w] for w in words), LONGEST_SUM)
 
     def test_clips_are_as_loud_as_the_praises(self):
         names = self.names[::7]  # a spread of 55 clips keeps the test quick

@@ -37,7 +37,7 @@ trap 'rm -rf "$work"' EXIT
 # a little quicker so that it stays short.
 manner() {
     case "$1" in
-        number_* | plus | is) echo "0.6 0.01 0.06 -26" ;;
+        number_* | plus | is) echo "0.5 0.01 0.06 -22" ;;
         letter_*) echo "1.2 0.07 0.07 -40" ;;
         instr_*) echo "0.8 0.07 0.07 -40" ;;
         *) echo "1 0.07 0.07 -40" ;;
