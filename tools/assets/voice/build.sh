@@ -34,32 +34,34 @@ trap 'rm -rf "$work"' EXIT
 # (trim.py). A sum is said as five clips one after the other ("three | plus | four | is |
 # seven"), so its words are said quicker and cut close, their faint ends let go; letters a little
 # slower, which the recogniser check tells apart better; an instruction is a whole sentence, said
-# a little quicker so that it stays short.
+# a little quicker so that it stays short, and at a lower bit rate: a sentence is understood from
+# its words, and the web's first visit has little room to spare.
 manner() {
     case "$1" in
-        number_* | plus | is) echo "0.5 0.01 0.06 -22" ;;
-        letter_*) echo "1.2 0.07 0.07 -40" ;;
-        instr_*) echo "0.8 0.07 0.07 -40" ;;
-        *) echo "1 0.07 0.07 -40" ;;
+        number_* | plus | is) echo "0.5 0.01 0.06 -22 32" ;;
+        letter_*) echo "1.2 0.07 0.07 -40 32" ;;
+        instr_*) echo "0.8 0.07 0.07 -40 24" ;;
+        *) echo "1 0.07 0.07 -40 32" ;;
     esac
 }
 
-# speak_clip NAME TEXT STRETCH LEAD TAIL LEVEL : flite's rms voice at 16 kHz, low rumble cut, the
-# silence around the word cut down to the voice's own lead-in and tail (trim.py), a 5 ms fade-in
-# and a fade-out over the kept tail (logarithmic: down 40 dB 30 ms before the end), so that no clip
-# starts or stops while the voice still sounds (a click), at the shared loudness, 22.05 kHz mono
-# mp3 at 32 kbit/s constant bit rate. Cutting a word closer than 0.07 s at -40 dBFS, or padding it
-# with digital silence, takes the soft start of a "w" or the end of an "s" with it: the recogniser
-# check lost several of the 325 names that way.
+# speak_clip NAME TEXT STRETCH LEAD TAIL LEVEL KBPS : flite's rms voice at 16 kHz, low rumble
+# cut, the silence around the word cut down to the voice's own lead-in and tail (trim.py), a 5 ms
+# fade-in and a fade-out over the kept tail (logarithmic: down 40 dB 30 ms before the end), so
+# that no clip starts or stops while the voice still sounds (a click), at the shared loudness,
+# 22.05 kHz mono mp3 at KBPS kbit/s constant bit rate (the game times a phrase by its clips'
+# lengths, which it reads from the first frame's bit rate and the file size). Cutting a word
+# closer than 0.07 s at -40 dBFS, or padding it with digital silence, takes the soft start of a
+# "w" or the end of an "s" with it: the recogniser check lost several of the 325 names that way.
 speak_clip() {
-    local name=$1 text=$2 stretch=$3 lead=$4 tail=$5 level=$6 tmp
+    local name=$1 text=$2 stretch=$3 lead=$4 tail=$5 level=$6 kbps=$7 tmp
     tmp=$(mktemp -d -p "$work")
     flite -voice rms --setf duration_stretch="$stretch" -t "$text" -o "$tmp/s.wav"
     sox "$tmp/s.wav" -b 16 "$tmp/h.wav" gain -n -3 highpass 70
     python3 "$here/trim.py" "$tmp/h.wav" "$tmp/t.wav" "$lead" "$tail" "$level"
     sox "$tmp/t.wav" -e floating-point -b 32 "$tmp/r.wav" rate 22050 fade h 0.005 fade l 0 -0 "$tail"
     normalise_loudness "$tmp/r.wav" "$tmp/n.wav" "$loud"
-    lame --quiet -m m -b 32 --cbr --resample 22.05 -q 2 "$tmp/n.wav" "$out/voice/$name.tmp"
+    lame --quiet -m m -b "$kbps" --cbr --resample 22.05 -q 2 "$tmp/n.wav" "$out/voice/$name.tmp"
     mv "$out/voice/$name.tmp" "$out/voice/$name.mp3"
     rm -rf "$tmp"
 }
