@@ -146,7 +146,7 @@ class ClipTest(unittest.TestCase):
             _, rate, samples = self.decoded[name]
             with self.subTest(name):
                 end = samples[-int(END * rate):]
-                self.assertLess(max(abs(s) for s in end), END_LEVEL, "the voice still sounds as the clip ends")
+                self.assertLess(max(abs(s) for s in end), END_LEVEL, "still sounding as it ends")
 
     def test_every_instruction_is_short(self):
         for name in INSTRUCTIONS:

@@ -59,15 +59,16 @@ speak_clip() {
     flite -voice rms --setf duration_stretch="$stretch" -t "$text" -o "$tmp/s.wav"
     sox "$tmp/s.wav" -b 16 "$tmp/h.wav" gain -n -3 highpass 70
     python3 "$here/trim.py" "$tmp/h.wav" "$tmp/t.wav" "$lead" "$tail" "$level"
-    sox "$tmp/t.wav" -e floating-point -b 32 "$tmp/r.wav" rate 22050 fade h 0.005 fade l 0 -0 "$tail"
+    sox "$tmp/t.wav" -e floating-point -b 32 "$tmp/r.wav" rate 22050 \
+        fade h 0.005 fade l 0 -0 "$tail"
     normalise_loudness "$tmp/r.wav" "$tmp/n.wav" "$loud"
     lame --quiet -m m -b "$kbps" --cbr --resample 22.05 -q 2 "$tmp/n.wav" "$out/voice/$name.tmp"
     mv "$out/voice/$name.tmp" "$out/voice/$name.mp3"
     rm -rf "$tmp"
 }
 
-tools=$( (sox --version; lame --version | head -1; ffmpeg -version | head -1; flite --version | head -1
-    dpkg-query -W flite libflite1 2>/dev/null; echo "options $SOX_OPTS loudness $loud") | tr '\n' ' ')
+tools=$( (sox --version; lame --version | head -1; ffmpeg -version | head -1
+    flite --version | head -1; dpkg-query -W flite libflite1 2>/dev/null; echo "options $SOX_OPTS loudness $loud") | tr '\n' ' ')
 chain=$(declare -f speak_clip loudness normalise_loudness; cat "$here/trim.py")
 
 # The clips that are due: name, the text flite says and how.

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """trim.py IN.wav OUT.wav LEAD TAIL [LEVEL] : cuts the silence around a spoken word, keeping LEAD
 seconds of what the voice made before the first and TAIL seconds after the last sample above
-LEVEL dBFS (default -40). The voice's own quiet lead-in is kept rather than replaced by digital silence: the
-breath before a soft "w" or the fading "s" is part of the word. 16-bit mono WAV in and out (Python's standard library only)."""
+LEVEL dBFS (default -40). The voice's own quiet lead-in is kept rather than replaced by digital
+silence: the breath before a soft "w" or the fading "s" is part of the word. 16-bit mono WAV in
+and out (Python's standard library only)."""
 
 import struct
 import sys
