@@ -82,6 +82,11 @@ int ABC::pictureOf(int side, int index) const {
     return side == kSideRight ? rowCount * storedLevel + index : -1;
 }
 
+std::vector<std::string> ABC::voiceForItem(int side, int index) const {
+    if (side == kSideLeft) return {letterClip(letters[index][0])};
+    return LineBoard::voiceForItem(side, index);
+}
+
 void ABC::createRightImages() {
     for (int k = 0; k < rowCount; ++k) {
         auto image = tw::Sprite::create(PictureWords::smallPicture(firstPicture++));
