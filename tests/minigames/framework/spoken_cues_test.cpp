@@ -4,6 +4,7 @@
 // child's pace.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -211,5 +212,192 @@ TEST(SpokenCues, NoInstructionWithSoundOrVoiceOff) {
             h.runSeconds(4.0);
             EXPECT_TRUE(clipsSaidSince(h, 0).empty());
         }
+    }
+}
+
+namespace {
+
+// The line games at the level the tests play, by the scene factory.
+struct LineCase {
+    const char* name;
+    int gameIndex;
+    int level;
+};
+
+const LineCase kLineCases[] = {
+    {"MatchTheSpelling", kGameMatchTheSpelling, 2},
+    {"MatchTheShape", kGameMatchTheShape, 3},
+    {"ABC", kGameABC, 3},
+    {"Maths", kGameMaths, 0},
+};
+
+LineBoard* enterLineGame(GameHarness& h, int gameIndex) {
+    if (gameIndex == kGameMatchTheSpelling) return enterGame(h, &MatchTheSpelling::createScene);
+    if (gameIndex == kGameMatchTheShape) return enterGame(h, &MatchTheShape::createScene);
+    if (gameIndex == kGameABC) return enterGame(h, &ABC::createScene);
+    return enterGame(h, &Maths::createScene);
+}
+
+// What a finger going down on item k of `side` must say, worked out from what the item shows.
+std::vector<std::string> expectedForItem(const LineBoard* board, int gameIndex, int side, int k) {
+    const int entry = 5 * board->storedLevel + k;
+    const bool left = side == LineBoard::kSideLeft;
+    switch (gameIndex) {
+        case kGameMatchTheSpelling:
+            return {MinigameFrame::wordClip(entry)};  // the written word, the picture
+        case kGameMatchTheShape:
+            if (left) return {MinigameFrame::wordClip(entry)};
+            return {};  // a silhouette keeps its name to itself
+        case kGameABC:
+            if (left) return {MinigameFrame::letterClip(PictureWords::word(entry)[0])};
+            return {MinigameFrame::wordClip(entry)};
+        default: {
+            const auto* maths = static_cast<const Maths*>(board);
+            if (left)
+                return {MinigameFrame::numberClip(maths->addend1[k]),
+                        MinigameFrame::phraseClip("plus"),
+                        MinigameFrame::numberClip(maths->addend2[k])};
+            return {MinigameFrame::numberClip(maths->answerSums[k])};
+        }
+    }
+}
+
+}  // namespace
+
+// Every item of every line game says what it shows the moment the finger goes down on it (a
+// silhouette says nothing), the whole of it when the finger rests; a joined item still does; a
+// second finger during a drag keeps quiet.
+TEST(SpokenCues, LineItemsSayWhatTheyShowAsTheFingerGoesDown) {
+    for (const LineCase& c : kLineCases) {
+        SCOPED_TRACE(c.name);
+        GameHarness h(voiceCueOptions(c.gameIndex, c.level));
+        LineBoard* board = enterLineGame(h, c.gameIndex);
+        ASSERT_NE(board, nullptr);
+        h.runSeconds(4.0);  // the instruction is over
+        for (int side : {LineBoard::kSideLeft, LineBoard::kSideRight}) {
+            for (int k = 0; k < board->rowCount; ++k) {
+                SCOPED_TRACE((side == LineBoard::kSideLeft ? "left " : "right ") +
+                             std::to_string(k));
+                tw::Sprite* item =
+                    side == LineBoard::kSideLeft ? board->leftItems[k] : board->rightItems[k];
+                const size_t m = h.mark();
+                const double down = h.time();
+                h.down(board, item->position());
+                const auto atDown = clipsSaidSince(h, m);
+                h.runSeconds(3.0);
+                h.up(board, item->position());
+                h.runFrames(1);
+                const auto want = expectedForItem(board, c.gameIndex, side, k);
+                const auto said = clipsSaidSince(h, m);
+                EXPECT_EQ(namesOf(said), want);
+                if (want.empty()) continue;
+                ASSERT_EQ(atDown.size(), 1u);
+                EXPECT_NEAR(atDown[0].time, down, kEps);
+                for (const auto& s : said) EXPECT_TRUE(s.whole()) << s.clip;
+            }
+        }
+
+        // A joined item says its word again.
+        BoardDriver driver(h);
+        driver.joinWithPartner(LineBoard::kSideLeft, 0);
+        h.runSeconds(5.0);
+        size_t m = h.mark();
+        h.down(board, board->leftItems[0]->position());
+        EXPECT_EQ(namesOf(clipsSaidSince(h, m)),
+                  std::vector<std::string>(
+                      1, expectedForItem(board, c.gameIndex, LineBoard::kSideLeft, 0)[0]));
+        h.up(board, board->leftItems[0]->position());
+        h.runSeconds(3.0);
+
+        // A second finger on another item while a line is drawn.
+        h.down(board, board->leftItems[1]->position(), 0);
+        h.runSeconds(3.0);
+        m = h.mark();
+        h.down(board, board->rightItems[2]->position(), 1);
+        h.runFrames(2);
+        EXPECT_TRUE(clipsSaidSince(h, m).empty());
+        h.up(board, board->rightItems[2]->position(), 1);
+        h.up(board, board->leftItems[1]->position(), 0);
+    }
+}
+
+// The tap games: what each touch says and when, from the moment of the touch: at once for what
+// does not answer by itself (the big picture, a card turning face up) and for a right answer
+// (with no praise sounding), right after the wrong sound for a wrong letter or name.
+TEST(SpokenCues, TapGamesSayWhatWasTapped) {
+    constexpr bool kAtOnce = false;
+    constexpr bool kAfterWrong = true;
+    struct Tap {
+        const char* what;
+        int gameIndex;
+        int level;
+        // Touches the game (already open and quiet) and returns the clip it must say.
+        std::function<std::string(GameHarness&, MinigameFrame*)> touch;
+        bool afterWrongSound;  // else at once
+    };
+    const Tap taps[] = {
+        {"Fill the Blank: the picture", kGameFillTheBlank, 246,
+         [](GameHarness& h, MinigameFrame* g) {
+             h.down(g, static_cast<FillTheBlank*>(g)->pictureFrame->position());
+             return std::string("voice/short_246.mp3");
+         },
+         kAtOnce},
+        {"Fill the Blank: a wrong letter", kGameFillTheBlank, 40,
+         [](GameHarness& h, MinigameFrame* g) {
+             auto* fill = static_cast<FillTheBlank*>(g);
+             h.tapNode(fill->answerButtons[3]);
+             return MinigameFrame::letterClip(fill->answerLetter(3));
+         },
+         kAfterWrong},
+        {"Fill the Blank: a right letter", kGameFillTheBlank, 40,
+         [](GameHarness& h, MinigameFrame* g) {
+             auto* fill = static_cast<FillTheBlank*>(g);
+             h.tapNode(fill->answerButtons[1]);
+             return MinigameFrame::letterClip(fill->answerLetter(1));
+         },
+         kAtOnce},
+        {"Find the Name: the picture", kGameFindTheName, 12,
+         [](GameHarness& h, MinigameFrame* g) {
+             h.down(g, static_cast<FindTheName*>(g)->pictureFrame->position());
+             return MinigameFrame::wordClip(12);
+         },
+         kAtOnce},
+        {"Find the Name: a wrong name", kGameFindTheName, 12,
+         [](GameHarness& h, MinigameFrame* g) {
+             auto* find = static_cast<FindTheName*>(g);
+             h.tapNode(find->answerButtons[2]);
+             return MinigameFrame::wordClip(find->answerEntries[2]);
+         },
+         kAfterWrong},
+        {"Match the Pair: a first card", kGameMatchThePair, 20,
+         [](GameHarness& h, MinigameFrame* g) {
+             auto* pairs = static_cast<MemoryView*>(g);
+             h.tapNode(pairs->back(2, pairs->randOrder[3]));
+             return MinigameFrame::wordClip(23);
+         },
+         kAtOnce},
+    };
+    for (const Tap& t : taps) {
+        SCOPED_TRACE(t.what);
+        GameHarness h(voiceCueOptions(t.gameIndex, t.level));
+        h.launch();
+        if (t.gameIndex == kGameFillTheBlank) h.show(FillTheBlank::createScene());
+        if (t.gameIndex == kGameFindTheName) h.show(FindTheName::createScene());
+        if (t.gameIndex == kGameMatchThePair) h.show(MemoryView::createScene());
+        h.runSeconds(6.0);  // the opening's words are over
+        auto* game = h.screen<MinigameFrame>();
+        ASSERT_NE(game, nullptr);
+        h.engine().random().inject([] { return 1u; });  // odd draws: no praise
+        const size_t m = h.mark();
+        const double touched = h.time();
+        const std::string want = t.touch(h, game);
+        const double delay = t.afterWrongSound ? MinigameFrame::clipSeconds("Wrong_tap.mp3") : 0;
+        ASSERT_TRUE(!t.afterWrongSound || delay > 0);
+        h.runSeconds(2.0);
+        const auto said = clipsSaidSince(h, m);
+        ASSERT_FALSE(said.empty());
+        EXPECT_EQ(said[0].clip, want);
+        EXPECT_GE(said[0].time, touched + delay - kEps);
+        EXPECT_LE(said[0].time, touched + delay + kFrame + kEps);
     }
 }
