@@ -4,6 +4,8 @@
 // child's pace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -399,5 +401,190 @@ TEST(SpokenCues, TapGamesSayWhatWasTapped) {
         EXPECT_EQ(said[0].clip, want);
         EXPECT_GE(said[0].time, touched + delay - kEps);
         EXPECT_LE(said[0].time, touched + delay + kFrame + kEps);
+    }
+}
+
+namespace {
+
+// One join of a played level: what its drop must say, and whether it was heard whole.
+struct JoinHeard {
+    std::vector<std::string> phrase;
+    double drop = 0;
+    bool said = false;
+    bool whole = false;
+    double end = 0;  // when its last clip ended
+};
+
+// What joining left item k to item p says.
+std::vector<std::string> joinPhrase(const LineBoard* board, int gameIndex, int k, int p) {
+    const int first = 5 * board->storedLevel;
+    switch (gameIndex) {
+        case kGameABC:  // the letter was said as the finger went down on it
+            return {MinigameFrame::wordClip(first + p)};
+        case kGameMaths: {
+            const auto* maths = static_cast<const Maths*>(board);
+            return {MinigameFrame::numberClip(maths->addend1[k]), MinigameFrame::phraseClip("plus"),
+                    MinigameFrame::numberClip(maths->addend2[k]), MinigameFrame::phraseClip("is"),
+                    MinigameFrame::numberClip(maths->questionSums[k])};
+        }
+        default:
+            return {MinigameFrame::wordClip(first + k)};
+    }
+}
+
+// Plays `levels` levels of the running line game as a child in a hurry: a drag of 0.1 s to the
+// partner, one drop every `spacing` seconds, the next level as soon as its board takes touches.
+std::vector<JoinHeard> playAtPace(GameHarness& h, int gameIndex, int levels, double spacing) {
+    struct Pending {
+        JoinHeard join;
+        size_t mark;
+    };
+    std::vector<Pending> joins;
+    BoardDriver driver(h);
+    for (int level = 0; level < levels; ++level) {
+        levelUp = 0;  // never the level-complete layer
+        LineBoard* board = driver.board();
+        if (board == nullptr) {
+            ADD_FAILURE() << "no board at level " << level;
+            break;
+        }
+        // The last join starts the next level, whose fade frees this board.
+        const int rows = board->rowCount;
+        for (int k = 0; k < rows; ++k) {
+            const int p = driver.partnerOf(LineBoard::kSideLeft, k);
+            const tw::Vec2 from = board->leftItems[k]->position();
+            const tw::Vec2 to = board->rightItems[p]->position();
+            Pending join{{joinPhrase(board, gameIndex, k, p)}, 0};
+            h.down(board, from);
+            for (int f = 1; f <= 6; ++f) {
+                h.runFrames(1);
+                h.move(board, from + (to - from) * (f / 6.0f));
+            }
+            join.mark = h.mark();
+            join.join.drop = h.time();
+            h.up(board, to);
+            joins.push_back(join);
+            h.runSeconds(spacing - 0.1);
+        }
+        h.runSeconds(1.0);  // the rest of the fade into the next level
+    }
+    h.runSeconds(8.0);
+    std::vector<JoinHeard> out;
+    for (const Pending& p : joins) {
+        JoinHeard j = p.join;
+        const auto said = clipsSaidSince(h, p.mark);
+        for (size_t i = 0; i + j.phrase.size() <= said.size() && !j.said; ++i) {
+            bool match = true;
+            for (size_t n = 0; n < j.phrase.size(); ++n)
+                match = match && said[i + n].clip == j.phrase[n];
+            if (!match) continue;
+            j.said = true;
+            j.whole = true;
+            for (size_t n = 0; n < j.phrase.size(); ++n) j.whole = j.whole && said[i + n].whole();
+            const SaidClip& last = said[i + j.phrase.size() - 1];
+            j.end = last.time + MinigameFrame::clipSeconds(last.clip);
+        }
+        out.push_back(j);
+    }
+    return out;
+}
+
+// The longest a Maths sum can take from its drop with the clips as built: the longest praise
+// and the longest "a plus b is s" of the sums a level may ask.
+double longestMathsSum() {
+    double praise = 0;
+    for (int n = 1; n <= 7; ++n)
+        praise = std::max(praise,
+                          MinigameFrame::clipSeconds("apprication_" + std::to_string(n) + ".mp3"));
+    double sum = 0;
+    for (int s = Maths::kSmallestResult; s <= Maths::kLargestResult; ++s) {
+        for (int a = 1; a <= s - 3; ++a) {
+            sum = std::max(sum, MinigameFrame::clipSeconds(MinigameFrame::numberClip(a)) +
+                                    MinigameFrame::clipSeconds(MinigameFrame::phraseClip("plus")) +
+                                    MinigameFrame::clipSeconds(MinigameFrame::numberClip(s - a)) +
+                                    MinigameFrame::clipSeconds(MinigameFrame::phraseClip("is")) +
+                                    MinigameFrame::clipSeconds(MinigameFrame::numberClip(s)));
+        }
+    }
+    return praise + sum;
+}
+
+}  // namespace
+
+// A join every 1.5 s: at least 95 % of the joined names are heard to their end in every line
+// game with names, though the next item is touched (and would say its own word) before that.
+TEST(SpokenCues, JoinedNamesAreHeardWholeAtAJoinEveryOneAndAHalfSeconds) {
+    for (const LineCase& c : kLineCases) {
+        if (c.gameIndex == kGameMaths) continue;  // sums: the next test
+        SCOPED_TRACE(c.name);
+        GameHarness h(voiceCueOptions(c.gameIndex, c.level, {}, 7));
+        ASSERT_NE(enterLineGame(h, c.gameIndex), nullptr);
+        h.runSeconds(4.0);  // the instruction is over
+        const auto joins = playAtPace(h, c.gameIndex, 10, 1.5);
+        int whole = 0;
+        for (const auto& j : joins) {
+            EXPECT_TRUE(j.said) << ::testing::PrintToString(j.phrase);
+            whole += j.whole ? 1 : 0;
+        }
+        ASSERT_EQ(joins.size(), 50u);
+        std::printf("%s: %d of %zu joined names heard whole at 1.5 s a join\n", c.name, whole,
+                    joins.size());
+        EXPECT_GE(whole * 100, 95 * static_cast<int>(joins.size()));
+    }
+}
+
+// Maths: a sum takes from its drop to the end of its result no more than the praise and its
+// own five clips (no dead gap between them), and at a join every 2.5 s every sum is heard whole
+// (or, while the clips as built are longer than that allows, at a join as often as the
+// longest sum takes).
+TEST(SpokenCues, EverySumIsHeardWholeAtAChildsPace) {
+    GameHarness h(voiceCueOptions(kGameMaths, 0, {}, 3));
+    ASSERT_NE(enterLineGame(h, kGameMaths), nullptr);
+    h.runSeconds(4.0);
+    const double longest = longestMathsSum();
+    ASSERT_GT(longest, 0);
+    const double spacing = std::max(2.5, longest + 2 * kFrame);
+    std::printf(
+        "Maths: the longest sum takes %.3f s from its drop (aim: 2.0 s); joins %.3f s apart\n",
+        longest, spacing);
+    const auto joins = playAtPace(h, kGameMaths, 6, spacing);
+    ASSERT_EQ(joins.size(), 30u);
+    double slowest = 0;
+    for (const auto& j : joins) {
+        SCOPED_TRACE(::testing::PrintToString(j.phrase));
+        EXPECT_TRUE(j.said);
+        EXPECT_TRUE(j.whole);
+        // Each clip starts on the first frame after the one before it ends.
+        EXPECT_LE(j.end - j.drop, longest + 5 * kFrame + kEps);
+        slowest = std::max(slowest, j.end - j.drop);
+    }
+    std::printf("Maths: the slowest sum played took %.3f s\n", slowest);
+}
+
+// ABC: a line drawn from the letter says the picture's word (the letter said itself as the
+// finger went down on it); one drawn from the picture says the letter and then the word.
+TEST(SpokenCues, AbcSaysTheLetterOnceAndThenTheWord) {
+    for (const int side : {LineBoard::kSideLeft, LineBoard::kSideRight}) {
+        SCOPED_TRACE(side == LineBoard::kSideLeft ? "from the letter" : "from the picture");
+        GameHarness h(voiceCueOptions(kGameABC, 3));
+        LineBoard* board = enterLineGame(h, kGameABC);
+        ASSERT_NE(board, nullptr);
+        h.runSeconds(4.0);
+        h.engine().random().inject([] { return 1u; });  // no praise
+        BoardDriver driver(h);
+        const int k = 2;
+        const int p = driver.partnerOf(side, k);
+        const int picture = 15 + (side == LineBoard::kSideLeft ? p : k);
+        const size_t m = h.mark();
+        driver.join(side, k, p, 60);  // a second's drag: what the finger went down on is heard
+        h.runSeconds(4.0);
+        const std::string letter = MinigameFrame::letterClip(PictureWords::word(picture)[0]);
+        const std::string word = MinigameFrame::wordClip(picture);
+        const auto want = side == LineBoard::kSideLeft
+                              ? std::vector<std::string>{letter, word}
+                              : std::vector<std::string>{word, letter, word};
+        const auto said = clipsSaidSince(h, m);
+        EXPECT_EQ(namesOf(said), want);
+        for (const auto& s : said) EXPECT_TRUE(s.whole()) << s.clip;
     }
 }

@@ -175,8 +175,9 @@ void playLineLevel(GameHarness& h, int rows,
 
 }  // namespace
 
-// Each line game says what it joined, at the drop or after the praise: ABC the letter and the
-// word, Match the Shape and Match the Spelling the picture's name, Maths the sum.
+// Each line game says what it joined, at the drop or after the praise: ABC the word (drawn from
+// the letter, which said itself as the finger went down), Match the Shape and Match the
+// Spelling the picture's name, Maths the sum.
 TEST(Voice, LineGamesSayWhatWasJoined) {
     struct Case {
         int game;
@@ -207,8 +208,8 @@ TEST(Voice, LineGamesSayWhatWasJoined) {
             praised += praiseEnd(h, m) >= 0 ? 1 : 0;
             std::vector<std::string> want;
             if (c.game == kGameABC) {
-                want = {MinigameFrame::letterClip(PictureWords::word(k)[0]),
-                        MinigameFrame::wordClip(k)};
+                // drawn from the letter, which said its name as the finger went down
+                want = {MinigameFrame::wordClip(k)};
             } else if (c.game == kGameMaths) {
                 want = {MinigameFrame::numberClip(addend1[k]), MinigameFrame::phraseClip("plus"),
                         MinigameFrame::numberClip(addend2[k]), MinigameFrame::phraseClip("is"),
