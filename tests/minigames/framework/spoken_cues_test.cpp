@@ -588,3 +588,54 @@ TEST(SpokenCues, AbcSaysTheLetterOnceAndThenTheWord) {
         for (const auto& s : said) EXPECT_TRUE(s.whole()) << s.clip;
     }
 }
+
+// The voice queue's rules, one case a row: a right answer lets a word with under 0.4 s left
+// finish and then speaks, and cuts one with more left; a touch cuts another touch's words at
+// once, but waits behind a right answer's and follows it.
+TEST(SpokenCues, WhatANewSayDoesToTheWordBeingSaid) {
+    using Saying = MinigameFrame::Saying;
+    struct Case {
+        Saying first;
+        Saying second;
+        double left;  // seconds the first word has left when the second say comes (about)
+        bool cut;     // the first word is cut, the second starts at once
+    };
+    const Case cases[] = {
+        {Saying::Touch, Saying::Answer, 0.10, false}, {Saying::Touch, Saying::Answer, 0.35, false},
+        {Saying::Touch, Saying::Answer, 0.45, true},  {Saying::Answer, Saying::Answer, 0.30, false},
+        {Saying::Answer, Saying::Answer, 0.50, true}, {Saying::Touch, Saying::Touch, 0.10, true},
+        {Saying::Touch, Saying::Touch, 0.50, true},   {Saying::Answer, Saying::Touch, 0.10, false},
+        {Saying::Answer, Saying::Touch, 0.50, false},
+    };
+    // Two names of about 0.7 s.
+    const std::string firstWord = MinigameFrame::wordClip(20);
+    const std::string secondWord = MinigameFrame::wordClip(21);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first == Saying::Touch ? "touch" : "answer") + " then " +
+                     (c.second == Saying::Touch ? "touch" : "answer") + ", " +
+                     std::to_string(c.left) + " s left");
+        GameHarness h(voiceCueOptions(kGameMatchTheSpelling, 4));
+        LineBoard* board = enterLineGame(h, kGameMatchTheSpelling);
+        ASSERT_NE(board, nullptr);
+        h.runSeconds(4.0);
+        const size_t m = h.mark();
+        board->say({firstWord}, c.first);
+        const double length = MinigameFrame::clipSeconds(firstWord);
+        ASSERT_GT(length, 0.6);
+        h.runFrames(static_cast<int>((length - c.left) * 60));
+        const double second = h.time();
+        const double firstEnd = clipsSaidSince(h, m).at(0).time + length;
+        board->say({secondWord}, c.second);
+        h.runSeconds(3.0);
+        const auto said = clipsSaidSince(h, m);
+        ASSERT_EQ(namesOf(said), (std::vector<std::string>{firstWord, secondWord}));
+        EXPECT_EQ(said[0].whole(), !c.cut);
+        if (c.cut) {
+            EXPECT_NEAR(said[1].time, second, kEps);
+        } else {
+            EXPECT_GE(said[1].time, firstEnd - kEps);
+            EXPECT_LE(said[1].time, firstEnd + kFrame + kEps);
+        }
+        EXPECT_TRUE(said[1].whole());
+    }
+}
