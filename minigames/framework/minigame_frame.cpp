@@ -326,7 +326,7 @@ bool MinigameFrame::frameTouchBegan() {
     if (soundButton->boundingBox().containsPoint(location) &&
         soundButton->opacity() == kOpacityFree) {
         soundButton->runAction(busyPulse(sx_, sy_));
-        // All on or all off, as on the main menu.
+        // The sound alone, as on the main menu: music and words keep their own settings.
         soundButton->setTexture(flipSoundButton() ? "p_sound_on.png" : "p_sound_off.png");
         return true;
     }
