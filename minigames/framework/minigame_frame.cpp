@@ -92,8 +92,10 @@ void playDueClips() {
         // A clip that is not there yet says nothing and warns of nothing: the browser loads the
         // voice after the game has started. (The asset tests see that every clip is built.)
         if (!tw::engine().textures().exists(clip)) continue;
-        tw::engine().audio().playVoice(clip);
-        queue.nextAt = now + MinigameFrame::clipSeconds(clip) + kVoiceGap;
+        const double seconds = MinigameFrame::clipSeconds(clip);
+        // The clip's length is how long the effects and music stay ducked under it.
+        tw::engine().audio().playVoice(clip, seconds);
+        queue.nextAt = now + seconds + kVoiceGap;
     }
 }
 
