@@ -27,8 +27,8 @@ MixerAudioSink::MixerAudioSink() {
     open_ = true;
     Mix_AllocateChannels(kEffectChannels + 1);
     Mix_ReserveChannels(1);  // channel 0: the voice; effects never take it
-    Mix_Volume(-1, mixerVolume(effectsVolume_));
-    Mix_VolumeMusic(mixerVolume(musicVolume_));
+    applyEffectVolumes();
+    applyMusicVolume();
 }
 
 MixerAudioSink::~MixerAudioSink() {
@@ -63,7 +63,7 @@ void MixerAudioSink::playMusic(const std::string& path, bool loop) {
         return;
     }
     Mix_PlayMusic(music_, loop ? -1 : 1);
-    Mix_VolumeMusic(mixerVolume(musicVolume_));
+    applyMusicVolume();
 }
 
 void MixerAudioSink::stopMusic() {
@@ -90,8 +90,9 @@ void MixerAudioSink::playEffect(const std::string& path, bool loop, float /*pitc
     if (chunk == nullptr) return;
     // When all channels are busy the effect is dropped; the oldest ones are near their end.
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (channel < 0) return;
-    Mix_Volume(channel, mixerVolume(effectsVolume_ * gain));
+    if (channel <= kVoiceChannel || channel > kEffectChannels) return;
+    channelGain_[channel] = gain;
+    Mix_Volume(channel, mixerVolume(effectsVolume_ * gain * duckEffects_));
     if (pan == 0.0f) {
         Mix_SetPanning(channel, 255, 255);
     } else {
@@ -117,12 +118,33 @@ void MixerAudioSink::stopVoice() {
 
 void MixerAudioSink::setMusicVolume(float v) {
     musicVolume_ = v;
-    if (open_) Mix_VolumeMusic(mixerVolume(v));
+    applyMusicVolume();
 }
 
 void MixerAudioSink::setEffectsVolume(float v) {
     effectsVolume_ = v;
-    if (open_) Mix_Volume(-1, mixerVolume(v));
+    applyEffectVolumes();
+}
+
+void MixerAudioSink::setDuck(float effects, float music) {
+    duckEffects_ = effects;
+    duckMusic_ = music;
+    applyEffectVolumes();
+    applyMusicVolume();
+}
+
+void MixerAudioSink::applyEffectVolumes() {
+    if (!open_) return;
+    // Channels still sounding change level at once, so a chime that started with the word
+    // goes under it too.
+    Mix_Volume(kVoiceChannel, mixerVolume(effectsVolume_));
+    for (int channel = kVoiceChannel + 1; channel <= kEffectChannels; ++channel) {
+        Mix_Volume(channel, mixerVolume(effectsVolume_ * channelGain_[channel] * duckEffects_));
+    }
+}
+
+void MixerAudioSink::applyMusicVolume() {
+    if (open_) Mix_VolumeMusic(mixerVolume(musicVolume_ * duckMusic_));
 }
 
 }  // namespace tw

@@ -34,6 +34,9 @@ public:
     // The voice has a channel of its own, kept out of the effects' pool.
     void playVoice(const std::string& path) override;
     void stopVoice() override;
+    // Each effect channel's volume is the effects volume times its play's gain times the duck;
+    // the voice channel keeps the effects volume alone.
+    void setDuck(float effects, float music) override;
 
     bool isOpen() const { return open_; }
 
@@ -45,10 +48,16 @@ public:
 private:
     Mix_Chunk* chunkFor(const std::string& path);
     static int mixerVolume(float v);
+    void applyEffectVolumes();
+    void applyMusicVolume();
 
     bool open_ = false;
     float effectsVolume_ = 1.0f;
     float musicVolume_ = 1.0f;
+    float duckEffects_ = 1.0f;
+    float duckMusic_ = 1.0f;
+    // The gain each effect channel's last play asked for (index 0, the voice, is unused).
+    float channelGain_[kEffectChannels + 1] = {};
     std::map<std::string, Mix_Chunk*> chunks_;
     Mix_Music* music_ = nullptr;
 };

@@ -7,6 +7,11 @@ mergeInto(LibraryManager.library, {
     ctx: null,
     musicGain: null,
     effectsGain: null,
+    // Under the two volumes: the duck while a spoken clip sounds. Effects pass through
+    // effectsDuck into effectsGain, the voice goes to effectsGain directly.
+    musicDuck: null,
+    effectsDuck: null,
+    duck: {effects: 1, music: 1},
     musicVolume: 1,
     effectsVolume: 1,
     buffers: {},
@@ -49,6 +54,12 @@ mergeInto(LibraryManager.library, {
       TW.effectsGain = TW.ctx.createGain();
       TW.effectsGain.gain.value = TW.effectsVolume;
       TW.effectsGain.connect(TW.ctx.destination);
+      TW.musicDuck = TW.ctx.createGain();
+      TW.musicDuck.gain.value = TW.duck.music;
+      TW.musicDuck.connect(TW.musicGain);
+      TW.effectsDuck = TW.ctx.createGain();
+      TW.effectsDuck.gain.value = TW.duck.effects;
+      TW.effectsDuck.connect(TW.effectsGain);
       return TW.ctx;
     },
 
@@ -119,7 +130,7 @@ mergeInto(LibraryManager.library, {
           node.connect(p);
           node = p;
         }
-        node.connect(TW.effectsGain);
+        node.connect(effect.voice ? TW.effectsGain : TW.effectsDuck);
         src.start();
         if (effect.voice) {
           TW.stopVoiceSource();
@@ -143,7 +154,7 @@ mergeInto(LibraryManager.library, {
         var src = TW.ctx.createBufferSource();
         src.buffer = buffer;
         src.loop = want.loop;
-        src.connect(TW.musicGain);
+        src.connect(TW.musicDuck);
         src.onended = function() {
           if (TW.musicSource === src) TW.musicSource = null;
         };
@@ -282,6 +293,16 @@ mergeInto(LibraryManager.library, {
       TW.effectsVolume = v;
       if (TW.effectsGain) TW.effectsGain.gain.value = v;
     }
+  },
+
+  // A short ramp, not a step: a gain jumping in the middle of a chime clicks.
+  tw_web_set_duck__deps: ['$TW'],
+  tw_web_set_duck: function(effects, music) {
+    TW.duck = {effects: effects, music: music};
+    if (!TW.ctx) return;
+    var t = TW.ctx.currentTime;
+    TW.effectsDuck.gain.setTargetAtTime(effects, t, 0.005);
+    TW.musicDuck.gain.setTargetAtTime(music, t, 0.005);
   },
 
   // A hidden page goes quiet, as an app in the background does.

@@ -127,10 +127,12 @@ void playDueClips() {
         // A clip that is not there yet says nothing and warns of nothing: the browser loads the
         // voice after the game has started. (The asset tests see that every clip is built.)
         if (!tw::engine().textures().exists(clip)) continue;
-        tw::engine().audio().playVoice(clip);
+        const double seconds = MinigameFrame::clipSeconds(clip);
+        // The clip's length is how long the effects and music stay ducked under it.
+        tw::engine().audio().playVoice(clip, seconds);
         // The next clip of the phrase follows at once: each clip carries its own short lead-in
         // and fade-out, so a gap would only slow a phrase down.
-        queue.soundingUntil = now + MinigameFrame::clipSeconds(clip);
+        queue.soundingUntil = now + seconds;
         queue.nextAt = queue.soundingUntil;
     }
 }
@@ -383,7 +385,7 @@ bool MinigameFrame::frameTouchBegan() {
     if (soundButton->boundingBox().containsPoint(location) &&
         soundButton->opacity() == kOpacityFree) {
         soundButton->runAction(busyPulse(sx_, sy_));
-        // All on or all off, as on the main menu.
+        // The sound alone, as on the main menu: music and words keep their own settings.
         soundButton->setTexture(flipSoundButton() ? "p_sound_on.png" : "p_sound_off.png");
         return true;
     }

@@ -157,6 +157,44 @@ TEST_F(RecordedMixer, EffectsFollowTheEffectsVolumeAndSoundTogether) {
     EXPECT_GT(burstPeaks[1], 12000);
 }
 
+// The duck lowers an effect already sounding, lets it up again, and never touches the voice.
+TEST_F(RecordedMixer, TheDuckLowersEffectsButNotTheVoice) {
+    const fs::path chime = dir_ / "chime.wav";
+    const fs::path word = dir_ / "word.wav";
+    writeToneWav(chime, 1.2, 8000);
+    writeToneWav(word, 0.3, 8000);
+    {
+        MixerAudioSink sink;
+        ASSERT_TRUE(sink.isOpen());
+        sink.playEffect(chime.string(), false, 1.0f, 0.0f, 1.0f);
+        listen(0.35);
+        sink.setDuck(0.25f, 0.3f);
+        listen(0.35);
+        sink.setDuck(1.0f, 1.0f);
+        listen(0.9);
+        sink.setDuck(0.25f, 0.3f);
+        sink.playVoice(word.string());
+        listen(0.5);
+    }
+    const std::vector<int> peaks = windowPeaks(readLeft(recording_));
+    int full = 0, ducked = 0;
+    std::vector<int> burstPeaks;
+    bool inBurst = false;
+    for (int p : peaks) {
+        if (p > 300 && !inBurst) burstPeaks.push_back(0);
+        inBurst = p > 300;
+        if (!inBurst) continue;
+        burstPeaks.back() = std::max(burstPeaks.back(), p);
+        if (burstPeaks.size() == 1 && std::abs(p - 8000) < 300) ++full;
+        if (burstPeaks.size() == 1 && std::abs(p - 2000) < 150) ++ducked;
+    }
+    ASSERT_EQ(burstPeaks.size(), 2u) << "the chime, then the word alone";
+    // About 0.35 s ducked and 0.85 s at full level (less a window at each change).
+    EXPECT_GE(ducked, 25);
+    EXPECT_GE(full, 70);
+    EXPECT_NEAR(burstPeaks[1], 8000, 300);
+}
+
 TEST(MixerAudioSink, WithoutADeviceItStaysSilentAndKeepsGoing) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     {
@@ -166,6 +204,9 @@ TEST(MixerAudioSink, WithoutADeviceItStaysSilentAndKeepsGoing) {
         sink.playEffect("/nowhere/tap.mp3", false, 1.0f, 0.0f, 1.0f);
         sink.setMusicVolume(0.3f);
         sink.setEffectsVolume(0.0f);
+        sink.setDuck(0.25f, 0.3f);
+        sink.playVoice("/nowhere/word.mp3");
+        sink.stopVoice();
         sink.stopMusic();
     }
     unsetenv("SDL_AUDIODRIVER");

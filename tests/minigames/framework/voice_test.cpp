@@ -139,6 +139,8 @@ std::vector<std::string> logWithoutVoice(const GameHarness& h) {
     for (const auto& r : h.recordsSince(0)) {
         if (r.kind == "effect" && r.detail.rfind("voice/", 0) == 0) continue;
         if (r.kind == "voice") continue;
+        // The duck under a clip belongs to the voice.
+        if (r.kind == "duck") continue;
         if (r.kind == "warn" && r.detail.find("voice/") != std::string::npos) continue;
         char time[32];
         std::snprintf(time, sizeof time, "%.3f", r.time);
