@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program plays the first level of Match the Spelling with right drops; the mix of
-# what it logged must hold each of the five names it says 10 dB above everything else.
+# what it logged must hold each of the five names it says (as the finger goes down and again on
+# the join) 10 dB above everything else.
 set -euo pipefail
 program=$1 assets=$2 source=$3 work=$4
 rm -rf "$work" && mkdir -p "$work"
@@ -9,7 +10,7 @@ rm -rf "$work" && mkdir -p "$work"
 report=$(/usr/bin/python3 "$source/tools/audio/voice_mix.py" "$work/log.txt" --assets "$assets" \
     --min-db 10) || { echo "$report"; echo "a word stands less than 10 dB above the rest"; exit 1; }
 echo "$report"
-words=$(grep -c ' voice/word_' <<<"$report" || true)
+words=$(grep -o ' voice/word_[0-9]*' <<<"$report" | sort -u | wc -l)
 if [ "$words" -ne 5 ]; then
     echo "expected the five names of the level, measured $words"
     exit 1
