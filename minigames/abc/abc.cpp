@@ -21,6 +21,7 @@ const MinigameInfo kAbcInfo = [] {
     info.levelStep = 1;
     info.handOverThreshold = 5;
     info.createScene = &ABC::createScene;
+    info.instructionClip = "voice/instr_abc.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
         PictureWords::addSmallPictures(kRows * level, kRows, out);
         for (int k = 0; k < kRows; ++k) {

@@ -18,6 +18,7 @@ const MinigameInfo kFillInfo = [] {
     info.levelStep = 1;
     info.handOverThreshold = 7;
     info.createScene = &FillTheBlank::createScene;
+    info.instructionClip = "voice/instr_fill_the_blank.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
         out.push_back(PictureWords::bigPicture(level));
     };

@@ -18,6 +18,7 @@ const MinigameInfo kFindInfo = [] {
     info.levelStep = 1;
     info.handOverThreshold = 10;
     info.createScene = &FindTheName::createScene;
+    info.instructionClip = "voice/instr_find_the_name.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
         out.push_back(PictureWords::bigPicture(level));
     };
@@ -116,8 +117,19 @@ void FindTheName::buildContent() {
 
     starParticles = addStoppedParticles("white_star.plist", nameCentre, kStarsZ);
 
-    // The picture's name is asked for when the board starts taking touches.
-    scheduleOnce([this] { say({phraseClip("find"), wordClip(storedLevel)}); }, kVoiceAskDelay);
+    // The picture's name is asked for when the board starts taking touches; an opening asks
+    // it after the instruction, once the fade has ended (openingWords).
+    if (!isOpening()) scheduleOnce([this] { say(question()); }, kVoiceAskDelay);
+}
+
+std::vector<std::string> FindTheName::question() const {
+    return {phraseClip("find"), wordClip(storedLevel)};
+}
+
+std::vector<std::string> FindTheName::openingWords() const {
+    std::vector<std::string> words = MinigameFrame::openingWords();
+    for (const std::string& clip : question()) words.push_back(clip);
+    return words;
 }
 
 bool FindTheName::onTouchBegan(const tw::Touch&) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "minigames/framework/minigame_frame.h"
 
@@ -46,8 +47,11 @@ protected:
     void resetCounters() override { answered = 0; }
     void buildContent() override;
     bool levelDoneCondition() const override { return answered == 1; }
+    // The instruction, then "find ..." with the picture's name.
+    std::vector<std::string> openingWords() const override;
 
 private:
+    std::vector<std::string> question() const;
     bool pictureTouched_ = false;
     void chooseAnswers();
     void rightName();

@@ -42,9 +42,6 @@ void addLevelsAfter(const MinigameInfo& info, int level, std::vector<std::string
     }
 }
 
-// Silence between two clips of one phrase ("three | plus | four"), so each word stands alone.
-constexpr double kVoiceGap = 0.08;
-
 // What the voice is saying. It outlives a level's scene: the name of the last pair is still
 // said while the next level fades in.
 struct VoiceQueue {
@@ -56,6 +53,10 @@ struct VoiceQueue {
     // The level-complete layer is due or shown: the voice keeps quiet until the next level.
     bool covered = false;
 };
+
+// Set while isLvlDone makes the next level's scene: that scene continues a run of levels and
+// does not open the game again.
+bool nextLevelOfRun = false;
 
 VoiceQueue& voiceState() {
     static VoiceQueue queue;
@@ -94,7 +95,9 @@ void playDueClips() {
         // voice after the game has started. (The asset tests see that every clip is built.)
         if (!tw::engine().textures().exists(clip)) continue;
         tw::engine().audio().playVoice(clip);
-        queue.nextAt = now + MinigameFrame::clipSeconds(clip) + kVoiceGap;
+        // The next clip of the phrase follows at once: each clip carries its own short lead-in
+        // and fade-out, so a gap would only slow a phrase down.
+        queue.nextAt = now + MinigameFrame::clipSeconds(clip);
     }
 }
 
@@ -128,7 +131,7 @@ double readClipSeconds(const std::string& path) {
     const int kbps = mpeg1 ? kMpeg1Rates[rateIndex] : kMpeg2Rates[rateIndex];
     if (kbps == 0) return 0.0;
     // Constant bit rate: the clip's bytes at that rate (the encoder's own frame at the start
-    // makes it a few ms long, which the gap between clips absorbs).
+    // makes it a few ms long, which the next clip's start on a frame boundary absorbs).
     return static_cast<double>(size - start) * 8.0 / (kbps * 1000.0);
 }
 
@@ -146,6 +149,9 @@ bool MinigameFrame::init() {
     win_ = eng.director().winSize();
     sx_ = layoutSx();
     sy_ = layoutSy();
+
+    opening_ = !nextLevelOfRun;
+    nextLevelOfRun = false;
 
     setKeyboardEnabled(true);
     isPushScene = false;
@@ -234,6 +240,22 @@ bool MinigameFrame::init() {
 bool MinigameFrame::storedLevelFits(int level) const {
     return level >= 0 && level < info_.wrapValue;
 }
+
+void MinigameFrame::onEnter() {
+    tw::Layer::onEnter();
+    if (!opening_ || openingSaid_) return;
+    openingSaid_ = true;
+    // Not before the board takes touches, and not under the fade that brings it in (a scene
+    // enters as its fade starts).
+    const float wait = tw::engine().director().isInTransition()
+                           ? std::max(kSceneFadeSeconds, kTouchOnDelay)
+                           : kTouchOnDelay;
+    scheduleOnce([this] { say(openingWords()); }, wait);
+}
+
+std::vector<std::string> MinigameFrame::openingWords() const { return {info_.instructionClip}; }
+
+void MinigameFrame::sayInstruction() { say({info_.instructionClip}); }
 
 void MinigameFrame::storeLevelZero() {
     tw::KeyValueStore& store = tw::engine().store();
@@ -330,6 +352,11 @@ bool MinigameFrame::frameTouchBegan() {
         soundButton->runAction(busyPulse(sx_, sy_));
         // All on or all off, as on the main menu.
         soundButton->setTexture(flipSoundButton() ? "p_sound_on.png" : "p_sound_off.png");
+        return true;
+    }
+    // The title says what to do, for a child who cannot read it.
+    if (touchesNode(titleLabel)) {
+        sayInstruction();
         return true;
     }
     return false;
@@ -445,7 +472,10 @@ bool MinigameFrame::isLvlDone() {
         runAction(tw::sequence(tw::delayTime(kHandOverDelay),
                                tw::callFunc([this] { showLevelComplete(); })));
     } else if (mayStartNextLevel() && info_.createScene) {
-        tw::engine().director().replaceSceneWithFade(kSceneFadeSeconds, info_.createScene());
+        nextLevelOfRun = true;
+        auto next = info_.createScene();
+        nextLevelOfRun = false;
+        tw::engine().director().replaceSceneWithFade(kSceneFadeSeconds, next);
     }
     return true;
 }

@@ -52,6 +52,9 @@ struct MinigameInfo {
     tw::RefPtr<tw::Scene> (*createScene)() = nullptr;
     // Adds the catalogue pictures the game shows at a level; none for a game without any.
     void (*levelPictures)(int level, std::vector<std::string>& out) = nullptr;
+    // The spoken instruction ("voice/instr_<folder>.mp3"): what to do, for a child who cannot
+    // read the title.
+    const char* instructionClip = "";
 };
 
 // The pictures of the level the game opens at next, read from the store as the game reads it
@@ -108,6 +111,8 @@ public:
     // A level finished but not yet counted when the screen leaves (its delayed end was still
     // waiting) is stored then.
     void onExit() override;
+    // An opening says its words once the fade that brings it in has ended.
+    void onEnter() override;
 
     // --- the spoken words ---
     // Says the clips one after another, replacing whatever was being said. A praise that is
@@ -128,6 +133,13 @@ public:
     // How long a clip plays, read from its mp3 header and size; 0 for a file that is missing,
     // empty or not mp3.
     static double clipSeconds(const std::string& fileName);
+    // Says the game's instruction. The frame says it once per opening (from the picker or the
+    // level-complete layer, not on the next level of a run) when the fade-in has ended, and
+    // again for a tap on the title.
+    void sayInstruction();
+    // Whether this scene opened the game (from the picker or the level-complete layer) rather
+    // than following a finished level of the same run.
+    bool isOpening() const { return opening_; }
     // Forgets what was being said (a fresh game, as tests start one).
     static void resetVoice();
     // Each frame: starts the next clip that is due.
@@ -181,7 +193,11 @@ protected:
     virtual void writeExtraProgress(tw::KeyValueStore& /*store*/) {}
     virtual bool mayStartNextLevel() const { return true; }
 
-    // The frame's part of touch began: back and sound buttons. True when one took the touch.
+    // What the opening says once the board is there: the instruction (Find the Name adds its
+    // question).
+    virtual std::vector<std::string> openingWords() const;
+    // The frame's part of touch began: back and sound buttons, the title. True when one took
+    // the touch.
     bool frameTouchBegan();
     // Whether `location` lies on the node's own content (whatever its parent).
     bool touchesNode(const tw::Node* node) const;
@@ -213,6 +229,8 @@ private:
     void storeAdvancedLevel();
 
     MinigameInfo info_;
+    bool opening_ = true;
+    bool openingSaid_ = false;
     bool levelCounted_ = false;
     float sx_ = 1.0f;
     float sy_ = 1.0f;

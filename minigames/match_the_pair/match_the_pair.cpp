@@ -22,6 +22,7 @@ const MinigameInfo kPairInfo = [] {
     info.levelStep = 10;
     info.handOverThreshold = 2;
     info.createScene = &MemoryView::createScene;
+    info.instructionClip = "voice/instr_match_the_pair.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
         PictureWords::addSmallPictures(level, MemoryView::pairsFor(storedMemoryLevel()), out);
     };

@@ -18,6 +18,7 @@ const MinigameInfo kSpellingInfo = [] {
     info.levelStep = 1;
     info.handOverThreshold = 5;
     info.createScene = &MatchTheSpelling::createScene;
+    info.instructionClip = "voice/instr_match_the_spelling.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
         PictureWords::addSmallPictures(kRows * level, kRows, out);
     };

@@ -17,6 +17,7 @@ const MinigameInfo kMathsInfo = [] {
     info.levelStep = 1;
     info.handOverThreshold = 3;
     info.createScene = &Maths::createScene;
+    info.instructionClip = "voice/instr_maths.mp3";
     info.levelPictures = nullptr;
     return info;
 }();

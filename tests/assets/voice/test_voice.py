@@ -4,7 +4,7 @@
 Usage: test_voice.py ASSET_DIR
 
 The pronunciation table (tools/assets/voice/words.tsv) must name one clip for every catalogue
-entry in the form the game shows it, every letter, the numbers 1 to 18 and "plus", "is", "find";
+entry in the form the game shows it, every letter, the numbers 1 to 18, "plus", "is", "find" and each game's instruction;
 every clip must be listed in the manifest, decode as mono mp3 of 0.2 to 2.5 s without clipping and
 without more than 0.15 s of silence at either end, at the praises' loudness; all together at most
 1.5 MB. Python's standard library, lame and ffmpeg (installed by the sound build).
@@ -34,6 +34,17 @@ MOST_SILENCE = 0.15  # seconds at either end
 SILENCE = 10 ** (-50 / 20) * 32768
 CLIPPED = 32767 * 0.99
 LOUDNESS, LOUDNESS_SPREAD = -20.0, 2.5  # LUFS of the praises; speech varies more than a jingle
+# Each game's spoken instruction: a sentence, so it may run longer than a word.
+INSTRUCTIONS = {
+    "match_the_spelling": "Draw a line from each word to its picture.",
+    "fill_the_blank": "Tap the two missing letters.",
+    "match_the_shape": "Draw a line from each picture to its shadow.",
+    "find_the_name": "Tap the name of the picture.",
+    "abc": "Draw a line from each letter to its picture.",
+    "match_the_pair": "Find the two cards that match.",
+    "maths": "Draw a line from each sum to its answer.",
+}
+LONGEST_INSTRUCTION = 3.5  # seconds
 NUMBERS = ("one two three four five six seven eight nine ten eleven twelve thirteen fourteen "
            "fifteen sixteen seventeen eighteen").split()
 
@@ -82,6 +93,8 @@ class TableTest(unittest.TestCase):
             expected["number_%d" % n] = str(n)
         for word in ("plus", "is", "find"):
             expected[word] = word
+        for game, said in INSTRUCTIONS.items():
+            expected["instr_" + game] = said
         self.assertEqual({name: shown for name, (shown, _) in rows.items()}, expected)
 
     def test_letters_and_numbers_are_said_as_names(self):
@@ -113,7 +126,8 @@ class ClipTest(unittest.TestCase):
             with self.subTest(name):
                 self.assertEqual(channels, 1)
                 self.assertEqual(rate, 22050)
-                self.assertTrue(SHORTEST <= len(samples) / rate <= LONGEST, len(samples) / rate)
+                longest = LONGEST_INSTRUCTION if name.startswith("instr_") else LONGEST
+                self.assertTrue(SHORTEST <= len(samples) / rate <= longest, len(samples) / rate)
 
     def test_no_clipping_and_no_long_silence_at_either_end(self):
         for name in self.names:

@@ -35,6 +35,9 @@ std::vector<std::string> voiceClips() {
     for (char c = 'a'; c <= 'z'; ++c) clips.push_back(MinigameFrame::letterClip(c));
     for (int n = 1; n <= 18; ++n) clips.push_back(MinigameFrame::numberClip(n));
     for (const char* w : {"plus", "is", "find"}) clips.push_back(MinigameFrame::phraseClip(w));
+    for (const char* game : {"match_the_spelling", "fill_the_blank", "match_the_shape",
+                             "find_the_name", "abc", "match_the_pair", "maths"})
+        clips.push_back(std::string("voice/instr_") + game + ".mp3");
     return clips;
 }
 
@@ -327,8 +330,9 @@ TEST(Voice, FillTheBlank) {
     }
 }
 
-// Find the Name asks for the picture when the board takes touches, says it again for a tap on
-// the picture, and once more after the right name; a wrong name says nothing.
+// Find the Name asks for the picture when the board takes touches (an opening leads with the
+// instruction), says it again for a tap on the picture, and once more after the right name; a
+// wrong name says nothing.
 TEST(Voice, FindTheName) {
     GameHarness h(voiceOptions(kGameFindTheName, 40));
     h.launch();
@@ -338,9 +342,10 @@ TEST(Voice, FindTheName) {
     h.runSeconds(0.5);
     auto* game = h.screen<FindTheName>();
     ASSERT_NE(game, nullptr);
-    h.runSeconds(1.5);
+    h.runSeconds(4.0);
     const auto asked = saidSince(h, start);
-    ASSERT_EQ(clipsOf(asked), (std::vector<std::string>{"voice/find.mp3", "voice/word_40.mp3"}));
+    ASSERT_EQ(clipsOf(asked), (std::vector<std::string>{"voice/instr_find_the_name.mp3",
+                                                        "voice/find.mp3", "voice/word_40.mp3"}));
     EXPECT_NEAR(asked[0].time, shown + 0.5, kFrame + kEps);
     expectSpokenInTurn(h, start, asked[0].time, asked);
 
