@@ -133,7 +133,7 @@ void HandHint::stepContent(float) {
     // Ten quiet seconds: show an open move again, or wait another ten if none may show now.
     quietSince_ = now;
     if (showing_ || !mayShow()) return;
-    show();
+    if (show()) frame_.sayInstruction();
 }
 
 bool HandHint::show() {
