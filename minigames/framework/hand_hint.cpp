@@ -82,14 +82,19 @@ std::string HandHint::shownKey(int gameIndex) {
     return key;
 }
 
+void HandHint::inputOn() {
+    if (inputOnAt_ < 0) inputOnAt_ = tw::engine().director().timeTicks();
+}
+
 void HandHint::noteTouch() { quietSince_ = tw::engine().director().timeTicks(); }
 
 bool HandHint::mayShow() const {
     tw::Director& director = tw::engine().director();
     // Not under the level-complete layer (or while it is due), not during a fade, not while a
     // finger is on the board, and only once the game takes touches.
-    return inputOn_ && !isPushScene && !director.isInTransition() && !director.isLeaving(this) &&
-           director.eventDispatcher().isEnabled() && fingersDown_.empty();
+    return inputOnAt_ >= 0 && !isPushScene && !director.isInTransition() &&
+           !director.isLeaving(this) && director.eventDispatcher().isEnabled() &&
+           fingersDown_.empty();
 }
 
 void HandHint::stepContent(float) {
@@ -107,16 +112,9 @@ void HandHint::stepContent(float) {
         ghost_->setOpacity(static_cast<uint8_t>(hand_->opacity() / 2));
     }
     if (!ready_) {
-        // The board is ready on the frame after the one that let touches in and ended the fade:
-        // a child who is already playing by then needs no hand.
-        if (!mayShow()) {
-            readyAfter_ = -1;
-            return;
-        }
-        if (readyAfter_ < 0) {
-            readyAfter_ = now;
-            return;
-        }
+        // The board is ready on the first frame that begins with touches on and no fade: a
+        // child who is already playing by then needs no hand.
+        if (inputOnAt_ < 0 || inputOnAt_ >= now || !mayShow()) return;
         ready_ = true;
         quietSince_ = now;
         tw::KeyValueStore& store = eng.store();

@@ -8,8 +8,8 @@
 // (missing: not shown yet). Each game tells it the move through MinigameFrame::firstRightMove.
 //
 // The frame attaches it after building the board and tells it when setTouchOn let touches in;
-// it shows on the frame after the one on which that has happened and no fade runs (a touch
-// before then puts the first showing off until the app starts again).
+// it shows on the first frame that begins with touches on and no fade running (a touch before
+// then puts the first showing off until the app starts again).
 #pragma once
 
 #include <string>
@@ -49,7 +49,7 @@ public:
     static std::string shownKey(int gameIndex);
 
     // The frame's setTouchOn ran.
-    void inputOn() { inputOn_ = true; }
+    void inputOn();
     // Whether the hand is on screen, and what it shows.
     bool isShowing() const { return showing_; }
     const HintMove& move() const { return move_; }
@@ -77,10 +77,9 @@ private:
     void noteTouch();
 
     MinigameFrame& frame_;
-    bool inputOn_ = false;
+    // When setTouchOn ran (-1: not yet).
+    tw::Ticks inputOnAt_ = -1;
     bool ready_ = false;
-    // The frame on which touches were on and no fade ran (-1: not yet).
-    tw::Ticks readyAfter_ = -1;
     bool touchedEarly_ = false;
     bool showing_ = false;
     int timesShown_ = 0;
