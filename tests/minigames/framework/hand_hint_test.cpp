@@ -454,9 +454,9 @@ TEST(HandHint, ReturnsAfterExactlyTenQuietSecondsWithTheInstruction) {
     }
 }
 
-// Under the level-complete layer (and while it is due) and during a fade the hand stays away,
-// however long the board is quiet.
-TEST(HandHint, NeverUnderTheLevelCompleteLayerNorDuringAFade) {
+// Under the level-complete layer, and while it is due, the hand stays away however long the
+// board is quiet.
+TEST(HandHint, NeverUnderTheLevelCompleteLayer) {
     for (const HandCase& c : kGames) {
         SCOPED_TRACE(c.name);
         {
@@ -472,6 +472,28 @@ TEST(HandHint, NeverUnderTheLevelCompleteLayerNorDuringAFade) {
             h.runSeconds(25.0);
             EXPECT_EQ(game->handHint->timesShown(), before);
         }
+        {
+            // A finished level leaves no open move; so that the hand would have one to show,
+            // the hand-over is made due on an untouched board, as isLvlDone does it.
+            GameHarness h(handOptions(c, true));
+            MinigameFrame* game = enter(h, c);
+            ASSERT_NE(game, nullptr);
+            HintMove open;
+            ASSERT_TRUE(game->firstRightMove(open));
+            isPushScene = true;
+            h.runSeconds(25.0);
+            EXPECT_EQ(game->handHint->timesShown(), 0);
+            // Lifted again, the hand comes after ten more quiet seconds: the guard alone kept it.
+            isPushScene = false;
+            EXPECT_GT(runUntilShown(h, game->handHint, 10.5), 0) << "the guard hid nothing";
+        }
+    }
+}
+
+// A fade that starts just before the quiet board's ten seconds are up: no hand, no instruction.
+TEST(HandHint, NeverDuringAFade) {
+    for (const HandCase& c : kGames) {
+        SCOPED_TRACE(c.name);
         {
             GameHarness h(handOptions(c, true));
             MinigameFrame* game = enter(h, c);
