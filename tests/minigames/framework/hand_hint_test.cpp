@@ -510,3 +510,33 @@ TEST(HandHint, NeverDuringAFade) {
         }
     }
 }
+
+// A child who touches the board before the hand is due has found the way alone: no hand in that
+// game for the rest of the visit and no flag stored, so the next visit still shows it once.
+TEST(HandHint, PutOffByATouchBeforeItIsDue) {
+    for (const HandCase& c : kGames) {
+        SCOPED_TRACE(c.name);
+        {
+            GameHarness h(handOptions(c, false));
+            h.launch();
+            h.show(createMinigameScene(c.gameIndex));
+            h.runSeconds(0.25);
+            auto* game = h.screen<MinigameFrame>();
+            ASSERT_NE(game, nullptr);
+            h.tapAt(game, kEmptySpot);
+            h.runSeconds(1.0);
+            EXPECT_EQ(game->handHint->timesShown(), 0);
+            // Opened again in the same visit, with its touches on in time: still no hand.
+            game = enter(h, c);
+            ASSERT_NE(game, nullptr);
+            h.runSeconds(1.0);
+            EXPECT_EQ(game->handHint->timesShown(), 0);
+            EXPECT_FALSE(h.engine().store().getBool(HandHint::shownKey(c.gameIndex)));
+        }
+        GameHarness next(handOptions(c, false));
+        MinigameFrame* game = enter(next, c);
+        ASSERT_NE(game, nullptr);
+        next.runFrames(1);
+        EXPECT_TRUE(game->handHint->isShowing()) << "the next visit shows it";
+    }
+}
