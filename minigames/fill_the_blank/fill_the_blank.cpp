@@ -178,7 +178,6 @@ void FillTheBlank::buildContent() {
 }
 
 bool FillTheBlank::onTouchBegan(const tw::Touch&) {
-    pictureTouched_ = false;
     for (int k = 0; k < kAnswers; ++k) {
         tw::Sprite* button = answerButtons[k];
         // A letter that is still shrinking, shaking or flying ignores taps.
@@ -193,13 +192,12 @@ bool FillTheBlank::onTouchBegan(const tw::Touch&) {
             return true;
         }
     }
-    pictureTouched_ = touchesNode(wordPicture);
+    // The big picture says its word as the finger goes down on it.
+    if (touchesNode(wordPicture)) {
+        say({shortWordClip(storedLevel)});
+        return true;
+    }
     return frameTouchBegan();
-}
-
-void FillTheBlank::onTouchEnded(const tw::Touch&) {
-    if (pictureTouched_ && touchesNode(wordPicture)) say({shortWordClip(storedLevel)});
-    pictureTouched_ = false;
 }
 
 void FillTheBlank::rightLetter(int k) {
@@ -207,7 +205,7 @@ void FillTheBlank::rightLetter(int k) {
     ++placedCount;
     cheer();
     clickedSound();
-    say({letterClip(answerLetter(k))});
+    say({letterClip(answerLetter(k))}, Saying::Answer);
     tw::Sprite* button = answerButtons[k];
     tw::Label* flying = answerLabels[k];
     tw::Label* target = letterLabels[gap];
@@ -225,7 +223,8 @@ void FillTheBlank::rightLetter(int k) {
         runAction(tw::sequence(tw::delayTime(1.0f), tw::callFunc([this] {
                                    playEffect("particle 2.mp3");
                                    starParticles->restart();
-                                   say({shortWordClip(storedLevel)});  // the whole word
+                                   // the whole word
+                                   say({shortWordClip(storedLevel)}, Saying::Answer);
                                }),
                                tw::delayTime(1.0f), tw::callFunc([this] { isLvlDone(); })));
     }
@@ -233,6 +232,8 @@ void FillTheBlank::rightLetter(int k) {
 
 void FillTheBlank::wrongLetter(int k) {
     playEffect("Wrong_tap.mp3");
+    // What was tapped, so that the child hears which letter it was.
+    sayAfterSound("Wrong_tap.mp3", {letterClip(answerLetter(k))});
     answerButtons[k]->runAction(tw::sequence(pressPulse(0.2f, sx(), sy()), tw::rotateTo(0.1f, 5),
                                              tw::rotateTo(0.1f, 0), tw::rotateTo(0.1f, -5),
                                              tw::rotateTo(0.1f, 0), tw::delayTime(0.2f)));

@@ -20,8 +20,6 @@ public:
     FillTheBlank();
 
     bool onTouchBegan(const tw::Touch& touch) override;
-    // A tap on the big picture (began and ended on it) says the word.
-    void onTouchEnded(const tw::Touch& touch) override;
 
     // The x of character i of a word of n characters, in design units (the word row's table).
     static float letterX(int n, int i);
@@ -58,7 +56,6 @@ protected:
     void onLevelDoneFound() override;
 
 private:
-    bool pictureTouched_ = false;
     void chooseWordAndLetters();
     void rightLetter(int k);
     void wrongLetter(int k);

@@ -133,7 +133,6 @@ std::vector<std::string> FindTheName::openingWords() const {
 }
 
 bool FindTheName::onTouchBegan(const tw::Touch&) {
-    pictureTouched_ = false;
     // Input is off from the right tap until the next scene, so this never finds the level
     // done; it is the guard that a finished level is never advanced twice.
     if (isLvlDone()) return true;
@@ -148,13 +147,12 @@ bool FindTheName::onTouchBegan(const tw::Touch&) {
             return true;
         }
     }
-    pictureTouched_ = touchesNode(wordPicture);
+    // The big picture says its name again as the finger goes down on it.
+    if (touchesNode(wordPicture)) {
+        say({wordClip(storedLevel)});
+        return true;
+    }
     return frameTouchBegan();
-}
-
-void FindTheName::onTouchEnded(const tw::Touch&) {
-    if (pictureTouched_ && touchesNode(wordPicture)) say({wordClip(storedLevel)});
-    pictureTouched_ = false;
 }
 
 void FindTheName::rightName() {
@@ -163,7 +161,7 @@ void FindTheName::rightName() {
     setKeyboardEnabled(false);
     tw::engine().director().eventDispatcher().setEnabled(false);
     clickedSound();
-    say({wordClip(storedLevel)});
+    say({wordClip(storedLevel)}, Saying::Answer);
     tw::Sprite* button = answerButtons[0];
     tw::Label* label = answerLabels[0];
     button->setOpacity(kOpacityBusy);
@@ -189,6 +187,8 @@ bool FindTheName::firstRightMove(HintMove& out) const {
 
 void FindTheName::wrongName(int k) {
     playEffect("Wrong_tap.mp3");
+    // The name that was tapped, so that the child hears what it says.
+    sayAfterSound("Wrong_tap.mp3", {wordClip(answerEntries[k])});
     // Each tap starts its own shake beside any that is still running.
     for (tw::Node* node :
          {static_cast<tw::Node*>(answerButtons[k]), static_cast<tw::Node*>(answerLabels[k])}) {

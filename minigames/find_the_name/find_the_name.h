@@ -20,8 +20,6 @@ public:
     FindTheName();
 
     bool onTouchBegan(const tw::Touch& touch) override;
-    // A tap on the big picture (began and ended on it) says the name again.
-    void onTouchEnded(const tw::Touch& touch) override;
 
     // The font size of a name of m characters.
     static float nameFontSize(int m);
@@ -52,7 +50,6 @@ protected:
 
 private:
     std::vector<std::string> question() const;
-    bool pictureTouched_ = false;
     void chooseAnswers();
     void rightName();
     void wrongName(int k);

@@ -42,6 +42,9 @@ void addLevelsAfter(const MinigameInfo& info, int level, std::vector<std::string
     }
 }
 
+// A word with less than this left is heard to its end before a right answer's words.
+constexpr double kLetWordFinish = 0.4;
+
 // What the voice is saying. It outlives a level's scene: the name of the last pair is still
 // said while the next level fades in.
 struct VoiceQueue {
@@ -50,6 +53,12 @@ struct VoiceQueue {
     size_t next = 0;
     double nextAt = 0.0;
     double praiseEndsAt = -1.0;
+    // The phrase is a right answer's: a touch's words wait until it is over (waiting).
+    bool answer = false;
+    std::vector<std::string> waiting;
+    double waitingNotBefore = 0.0;
+    // When the clip now sounding ends (before now: none sounds).
+    double soundingUntil = -1.0;
     // The level-complete layer is due or shown: the voice keeps quiet until the next level.
     bool covered = false;
 };
@@ -73,21 +82,46 @@ VoiceQueue& voiceQueue() {
     return queue;
 }
 
-void silenceVoice(bool covered) {
-    VoiceQueue& queue = voiceQueue();
+double voiceNow() { return tw::engine().director().time(); }
+
+// Stops the clip that sounds; a clip cut before its end leaves a "voice stop" line in the log.
+void stopSounding(VoiceQueue& queue) {
+    if (queue.soundingUntil > voiceNow()) tw::engine().log().event("voice", "stop");
+    queue.soundingUntil = -1.0;
+    tw::engine().audio().stopVoice();
+}
+
+void clearPhrase(VoiceQueue& queue) {
     queue.clips.clear();
     queue.next = 0;
+    queue.answer = false;
+    queue.waiting.clear();
+}
+
+void silenceVoice(bool covered) {
+    VoiceQueue& queue = voiceQueue();
+    clearPhrase(queue);
     queue.covered = covered;
-    tw::engine().audio().stopVoice();
+    stopSounding(queue);
 }
 
 void playDueClips() {
     VoiceQueue& queue = voiceQueue();
-    const double now = tw::engine().director().time();
-    while (queue.next < queue.clips.size() && now >= queue.nextAt) {
-        if (!MinigameFrame::voiceOn() || queue.covered) {
-            queue.clips.clear();
+    const double now = voiceNow();
+    for (;;) {
+        if (queue.next >= queue.clips.size()) {
+            // The answer is over: the words of the touch that came meanwhile follow it.
+            if (queue.waiting.empty() || now < queue.nextAt) return;
+            queue.clips = std::move(queue.waiting);
+            queue.waiting.clear();
             queue.next = 0;
+            queue.answer = false;
+            queue.nextAt = std::max(queue.nextAt, queue.waitingNotBefore);
+            continue;
+        }
+        if (now < queue.nextAt) return;
+        if (!MinigameFrame::voiceOn() || queue.covered) {
+            clearPhrase(queue);
             return;
         }
         const std::string& clip = queue.clips[queue.next++];
@@ -97,7 +131,8 @@ void playDueClips() {
         tw::engine().audio().playVoice(clip);
         // The next clip of the phrase follows at once: each clip carries its own short lead-in
         // and fade-out, so a gap would only slow a phrase down.
-        queue.nextAt = now + MinigameFrame::clipSeconds(clip);
+        queue.soundingUntil = now + MinigameFrame::clipSeconds(clip);
+        queue.nextAt = queue.soundingUntil;
     }
 }
 
@@ -386,28 +421,61 @@ void MinigameFrame::cheer() {
     std::snprintf(file, sizeof file, "apprication_%d.mp3",
                   static_cast<int>(tw::random32() % kPraiseSounds) + 1);
     playEffect(file);
-    // The voice never talks over a praise: what it was saying stops, and it goes on after.
+    // The voice never talks over a praise: what it was saying stops, and it goes on after. A
+    // word that is nearly over is heard to its end under the praise's start.
     VoiceQueue& queue = voiceQueue();
-    const double now = tw::engine().director().time();
+    const double now = voiceNow();
     queue.praiseEndsAt = now + clipSeconds(file);
-    tw::engine().audio().stopVoice();
+    if (queue.soundingUntil > now && queue.soundingUntil - now < kLetWordFinish) {
+        queue.nextAt = std::max(queue.nextAt, queue.praiseEndsAt);
+        return;
+    }
+    const bool cut = queue.soundingUntil > now;
+    stopSounding(queue);
     // A clip cut off in the middle is said again after the praise.
-    if (queue.next > 0 && now < queue.nextAt) --queue.next;
+    if (cut && queue.next > 0) --queue.next;
     queue.nextAt = std::max(queue.nextAt, queue.praiseEndsAt);
 }
 
 bool MinigameFrame::voiceOn() { return SFX && isVoiceOn(); }
 
-void MinigameFrame::say(const std::vector<std::string>& clips) {
+void MinigameFrame::say(const std::vector<std::string>& clips, Saying kind) {
+    sayFrom(clips, kind, 0.0);
+}
+
+void MinigameFrame::sayAfterSound(const std::string& effect,
+                                  const std::vector<std::string>& clips) {
+    sayFrom(clips, Saying::Touch, voiceNow() + clipSeconds(effect));
+}
+
+void MinigameFrame::sayFrom(const std::vector<std::string>& clips, Saying kind, double notBefore) {
     VoiceQueue& queue = voiceQueue();
-    if (clips.empty() || queue.covered || !voiceOn()) return;
-    tw::engine().audio().stopVoice();
-    queue.clips.clear();
+    if (queue.covered || !voiceOn()) return;
+    std::vector<std::string> phrase;
     for (const std::string& clip : clips) {
-        if (!clip.empty()) queue.clips.push_back(clip);
+        if (!clip.empty()) phrase.push_back(clip);
     }
-    queue.next = 0;
-    queue.nextAt = std::max(tw::engine().director().time(), queue.praiseEndsAt);
+    if (phrase.empty()) return;
+    const double now = voiceNow();
+    // A right answer's words are heard whole: what a touch says meanwhile comes after them.
+    const bool answerBusy =
+        queue.answer && (queue.next < queue.clips.size() || queue.soundingUntil > now);
+    if (kind == Saying::Touch && answerBusy) {
+        queue.waiting = std::move(phrase);
+        queue.waitingNotBefore = notBefore;
+        return;
+    }
+    double start = now;
+    if (kind == Saying::Answer && queue.soundingUntil > now &&
+        queue.soundingUntil - now < kLetWordFinish) {
+        start = queue.soundingUntil;  // nearly over: let it finish
+    } else {
+        stopSounding(queue);
+    }
+    clearPhrase(queue);
+    queue.clips = std::move(phrase);
+    queue.answer = kind == Saying::Answer;
+    queue.nextAt = std::max({start, queue.praiseEndsAt, notBefore});
     playDueClips();
 }
 

@@ -115,10 +115,17 @@ public:
     void onEnter() override;
 
     // --- the spoken words ---
-    // Says the clips one after another, replacing whatever was being said. A praise that is
-    // sounding goes first and the clips follow it. Nothing is said with sound or the voice off,
-    // or while the level-complete layer is due to cover the game or covers it.
-    void say(const std::vector<std::string>& clips);
+    // What a say is for: the words of a touch (what was touched, an instruction, a question),
+    // or of a right answer (the joined name, the sum, the found pair).
+    enum class Saying { Touch, Answer };
+    // Says the clips one after another without a gap, replacing whatever was being said. A
+    // praise that is sounding goes first and the clips follow it. A touch's words wait while a
+    // right answer's words are being said, and follow them; a right answer lets a word with
+    // less than 0.4 s left finish first. Nothing is said with sound or the voice off, or while
+    // the level-complete layer is due to cover the game or covers it.
+    void say(const std::vector<std::string>& clips, Saying kind = Saying::Touch);
+    // A touch's words right after an effect the game has just played (the wrong-answer sound).
+    void sayAfterSound(const std::string& effect, const std::vector<std::string>& clips);
     // Whether the voice may speak: sound on ("SFXOnOff") and the voice on ("VoiceOnOff"; a
     // missing key means on).
     static bool voiceOn();
@@ -221,6 +228,7 @@ protected:
     std::string levelKey() const;
 
 private:
+    void sayFrom(const std::vector<std::string>& clips, Saying kind, double notBefore);
     int readStoredLevel();
     // Asks the host for the pictures of the levels after this one, ahead of the rest.
     void prefetchNextLevels() const;

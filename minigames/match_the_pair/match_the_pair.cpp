@@ -175,6 +175,7 @@ void MemoryView::tapCard(int k, int half) {
 
 void MemoryView::turnUp(int k, int half) {
     playEffect("flip_card.mp3");
+    say({wordClip(pictureOfPair(k))});
     flippedCount = 1;
     face(half, k)->setOpacity(kOpacityBusy);
     // The back folds away sideways and uncovers the face, which then wobbles while it waits.
@@ -218,14 +219,21 @@ void MemoryView::foundPair(int k, int half) {
     openSecond = -1;
     flippedCount = 0;
     cheer();
+    say({wordClip(pictureOfPair(k))}, Saying::Answer);
+}
+
+int MemoryView::pictureOfPair(int k) const {
     // The cards were dealt in the order of randOrder, from the level's first picture on.
     for (int i = 0; i < pairCount; ++i) {
-        if (randOrder[i] == k) say({wordClip(storedLevel + i)});
+        if (randOrder[i] == k) return storedLevel + i;
     }
+    return -1;
 }
 
 void MemoryView::wrongPair(int k, int half, int waitingPair, int waitingHalf) {
     playEffect("Wrong_tap.mp3");
+    // The tapped card turns face up for a moment: its picture's name.
+    say({wordClip(pictureOfPair(k))});
     tw::Sprite* faces[] = {face(half, k), face(waitingHalf, waitingPair)};
     tw::Sprite* backs[] = {back(half, k), back(waitingHalf, waitingPair)};
     for (tw::Sprite* f : faces) f->setOpacity(kOpacityFree);

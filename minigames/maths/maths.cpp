@@ -98,6 +98,12 @@ bool Maths::pairTest(int side, int startIndex, int targetIndex) const {
     return answerSums[startIndex] == questionSums[targetIndex];
 }
 
+std::vector<std::string> Maths::voiceForItem(int side, int index) const {
+    if (side == kSideLeft)
+        return {numberClip(addend1[index]), phraseClip("plus"), numberClip(addend2[index])};
+    return {numberClip(answerSums[index])};
+}
+
 // The sum and its result: "three plus four is seven".
 std::vector<std::string> Maths::voiceForJoin(int side, int startIndex, int targetIndex) const {
     const int k = side == kSideLeft ? startIndex : targetIndex;
