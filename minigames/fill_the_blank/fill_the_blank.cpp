@@ -2,6 +2,7 @@
 
 #include "app/button_feel.h"
 #include "app/game_state.h"
+#include "minigames/framework/hand_hint.h"
 #include "minigames/framework/picture_words.h"
 
 namespace {
@@ -239,6 +240,21 @@ void FillTheBlank::wrongLetter(int k) {
     answerLabels[k]->runAction(tw::sequence(pressPulse(0.1f, sx(), sy()), tw::rotateTo(0.1f, 5),
                                             tw::rotateTo(0.1f, 0), tw::rotateTo(0.1f, -5),
                                             tw::rotateTo(0.1f, 0), tw::delayTime(0.2f)));
+}
+
+bool FillTheBlank::firstRightMove(HintMove& out) const {
+    int best = -1;
+    for (int k = 0; k < 2; ++k) {
+        // A placed letter's button stays busy; one still pulsing is on its way.
+        if (answerButtons[k]->opacity() != kOpacityFree) continue;
+        const int gap = k == 0 ? blankPos1 : blankPos2;
+        const int bestGap = best == 0 ? blankPos1 : blankPos2;
+        if (best == -1 || gap < bestGap) best = k;
+    }
+    if (best == -1) return false;
+    out.kind = HintMove::Kind::Point;
+    out.from = answerButtons[best]->position();
+    return true;
 }
 
 void FillTheBlank::onLevelDoneFound() {

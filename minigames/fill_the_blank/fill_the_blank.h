@@ -45,6 +45,8 @@ public:
 
     // The letter of answer k: 0 and 1 are the missing letters, 2 and 3 the wrong ones.
     char answerLetter(int k) const;
+    // A missing letter not yet placed, the one whose gap comes first in the word.
+    bool firstRightMove(HintMove& out) const override;
 
 protected:
     void resetCounters() override { placedCount = 0; }

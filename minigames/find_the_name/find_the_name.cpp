@@ -2,6 +2,7 @@
 
 #include "app/button_feel.h"
 #include "app/game_state.h"
+#include "minigames/framework/hand_hint.h"
 #include "minigames/framework/picture_words.h"
 
 namespace {
@@ -175,6 +176,13 @@ void FindTheName::rightName() {
                                       answered = 1;
                                       isLvlDone();
                                   })));
+}
+
+bool FindTheName::firstRightMove(HintMove& out) const {
+    if (answered != 0 || answerButtons[0]->opacity() != kOpacityFree) return false;
+    out.kind = HintMove::Kind::Point;
+    out.from = answerButtons[0]->position();
+    return true;
 }
 
 void FindTheName::wrongName(int k) {

@@ -38,6 +38,9 @@ public:
     // Answer 0 is the level's entry, answers 1 and 2 two other entries.
     int answerEntries[kAnswers] = {};
 
+    // The right name, until it is tapped.
+    bool firstRightMove(HintMove& out) const override;
+
 protected:
     void resetCounters() override { answered = 0; }
     void buildContent() override;

@@ -6,6 +6,7 @@
 #include "app/button_feel.h"
 #include "app/game_state.h"
 #include "app/layout.h"
+#include "minigames/framework/hand_hint.h"
 
 namespace {
 
@@ -269,4 +270,31 @@ void LineBoard::rightDrop(int side, int startIndex, int targetIndex) {
     isLvlDone();
     if (praise == PraiseTiming::AfterLevelCheck) cheer();
     say(voiceForJoin(side, startIndex, targetIndex), Saying::Answer);
+}
+
+bool LineBoard::firstRightMove(HintMove& out) const {
+    int best = -1;
+    int partner = -1;
+    for (int k = 0; k < rowCount; ++k) {
+        if (leftItems[k]->opacity() != kOpacityFree) continue;
+        if (best != -1 && leftItems[k]->position().y <= leftItems[best]->position().y) continue;
+        for (int j = 0; j < rowCount; ++j) {
+            if (rightItems[j]->opacity() == kOpacityFree && pairTest(kSideLeft, k, j)) {
+                best = k;
+                partner = j;
+                break;
+            }
+        }
+    }
+    if (best == -1) return false;
+    // The line a drag from there would draw: its own, or the first free one.
+    int line = best;
+    for (int k = 0; lineJoined[line] && k < rowCount; ++k) line = k;
+    char file[32];
+    std::snprintf(file, sizeof file, "v1_line_%d.png", line + 1);
+    out.kind = HintMove::Kind::Line;
+    out.from = leftItems[best]->position();
+    out.to = rightItems[partner]->position();
+    out.lineFile = file;
+    return true;
 }

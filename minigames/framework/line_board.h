@@ -52,6 +52,8 @@ public:
     void rotateNodeToPoint(tw::Node* node, tw::Vec2 point);
     // Maps a clockwise angle in -180..180 to 0..360; the two points are not used.
     float changingAngleAccordingToCoordinateSystem(tw::Vec2 from, tw::Vec2 to, float angle);
+    // The free item highest in the left column that has a free partner, and a line to it.
+    bool firstRightMove(HintMove& out) const override;
 
     int rowCount = 5;
     tw::Sprite* leftItems[kMaxRows] = {};

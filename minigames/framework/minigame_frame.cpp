@@ -13,6 +13,7 @@
 #include "engine/core/file_read.h"
 #include "menus/level_complete.h"
 #include "menus/level_scene.h"
+#include "minigames/framework/hand_hint.h"
 #include "minigames/framework/picture_words.h"
 
 namespace {
@@ -238,6 +239,7 @@ bool MinigameFrame::init() {
     backButton = back;
 
     buildContent();
+    handHint = HandHint::attach(*this);
 
     doneParticles = addStoppedParticles("full_screen.plist", {win_.width / 2, win_.height / 2},
                                         kDoneParticlesZ);
@@ -404,7 +406,10 @@ bool MinigameFrame::touchesNode(const tw::Node* node) const {
     return p.x >= 0 && p.y >= 0 && p.x <= size.width && p.y <= size.height;
 }
 
-void MinigameFrame::setTouchOn() { tw::engine().director().eventDispatcher().setEnabled(true); }
+void MinigameFrame::setTouchOn() {
+    tw::engine().director().eventDispatcher().setEnabled(true);
+    if (handHint) handHint->inputOn();
+}
 
 void MinigameFrame::clickedSound() { playTapSound(); }
 

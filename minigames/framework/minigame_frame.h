@@ -29,6 +29,9 @@
 #include "app/minigame_factory.h"
 #include "engine/core/tarnwick_engine.h"
 
+class HandHint;
+struct HintMove;
+
 // The constants that tell the seven games apart inside the frame.
 struct MinigameInfo {
     int gameIndex = 0;
@@ -148,6 +151,11 @@ public:
     static void resetVoice();
     // Each frame: starts the next clip that is due.
     void stepContent(float dtSeconds) override;
+
+    // The first right move that is still open (the hand shows it); false when none is.
+    virtual bool firstRightMove(HintMove& /*out*/) const { return false; }
+    // The hand that shows the way (owned by the layer's tree).
+    HandHint* handHint = nullptr;
 
     // Random permutations of first..last into entries first..last of the three random orders
     // (entries below first must hold smaller values).

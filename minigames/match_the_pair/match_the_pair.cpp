@@ -4,6 +4,7 @@
 
 #include "app/button_feel.h"
 #include "app/game_state.h"
+#include "minigames/framework/hand_hint.h"
 #include "minigames/framework/picture_words.h"
 
 namespace {
@@ -249,6 +250,23 @@ void MemoryView::wrongPair(int k, int half, int waitingPair, int waitingHalf) {
     open(waitingHalf) = -1;
     if (waitingHalf != half) open(half) = -1;
     flippedCount = 0;
+}
+
+bool MemoryView::firstRightMove(HintMove& out) const {
+    if (matchedCount == kFinished) return false;
+    for (int i = 0; i < pairCount; ++i) {
+        const int k = randOrder[i];
+        if (cardFaces1[k]->opacity() != kOpacityFree || cardFaces2[k]->opacity() != kOpacityFree)
+            continue;
+        out.kind = HintMove::Kind::Cards;
+        out.from = cardFaces1[k]->position();
+        out.to = cardFaces2[k]->position();
+        out.cardFile = "card_open_new.png";
+        // Pair randOrder[i] shows the level's picture i (the cards were dealt in that order).
+        out.picture = PictureWords::smallPicture(storedLevel + i);
+        return true;
+    }
+    return false;
 }
 
 void MemoryView::writeExtraProgress(tw::KeyValueStore& store) {

@@ -54,6 +54,9 @@ public:
     tw::Sprite* back(int half, int k) const { return half == 1 ? cardBacks1[k] : cardBacks2[k]; }
     tw::Sprite* face(int half, int k) const { return half == 1 ? cardFaces1[k] : cardFaces2[k]; }
 
+    // The first pair in dealing order whose two cards both lie face down.
+    bool firstRightMove(HintMove& out) const override;
+
 protected:
     void resetCounters() override;
     void buildContent() override;

@@ -513,7 +513,9 @@ async function playPairsLevel(g, onFound = async () => {}) {
   // Every picture is on two cards; a card is tapped on its centre, pairs one after the other.
   const board = await g.dump();
   const byPicture = new Map();
-  for (const n of L.nodes(board, (n) => /^small_\d+\.png$/.test(n.texture))) {
+  // The hand that shows the first move may be turning an overlay of a pair: only the real cards.
+  const shown = new Set(L.nodes(board, (n) => n.class === 'HandHint').flatMap((h) => L.walk(h)));
+  for (const n of L.nodes(board, (n) => /^small_\d+\.png$/.test(n.texture) && !shown.has(n))) {
     if (!byPicture.has(n.texture)) byPicture.set(n.texture, Object.assign([], { texture: n.texture }));
     byPicture.get(n.texture).push(L.centre(n));
   }
