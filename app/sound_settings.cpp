@@ -23,8 +23,10 @@ bool flipSoundButton() {
     applySoundVolumes();
     if (SFX) playTapSound();
     saveBool(kKeySFXOnOff, SFX);
+    const bool wanted = SFX;
     SFX = tw::engine().store().getBool(kKeySFXOnOff);
-    followSoundButton(SFX);
+    // A store that did not keep the value: what is heard follows what is stored.
+    if (SFX != wanted) applySoundVolumes();
     return SFX;
 }
 
@@ -37,19 +39,3 @@ void setMusicOn(bool on) {
 void setVoiceOn(bool on) { saveBool(kKeyVoiceOnOff, on); }
 
 bool isVoiceOn() { return tw::engine().store().getBool(kKeyVoiceOnOff, true); }
-
-void followSoundButton(bool on) {
-    tw::KeyValueStore& store = tw::engine().store();
-    bool changed = false;
-    if (store.getBool(kKeyMusicOnOff) != on) {
-        store.setBool(kKeyMusicOnOff, on);
-        changed = true;
-    }
-    if (isVoiceOn() != on) {
-        store.setBool(kKeyVoiceOnOff, on);
-        changed = true;
-    }
-    if (changed) store.save();
-    MUSIC = store.getBool(kKeyMusicOnOff);
-    applySoundVolumes();
-}

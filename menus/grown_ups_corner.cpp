@@ -357,7 +357,8 @@ void GrownUpsCorner::buildSettings() {
     }
     addText(pageNode,
             "Music and spoken words play only while the sound effects are on. The sound "
-            "button of the main menu and of every game switches all three on or off together.",
+            "button of the main menu and of every game switches the sound effects alone: "
+            "music or words switched off here stay off.",
             kTextSize, {kLeft, kFirstRowY - 140 * kSettingCount - 40}, kTextWidth,
             tw::TextHAlignment::Left);
 }

@@ -218,7 +218,7 @@ void MainScreen::runPress(tw::Sprite* button) {
 
 void MainScreen::toggleSound() {
     runPress(soundButton);
-    // All on or all off: the music and the voice go with it.
+    // The sound alone: music and words a grown-up switched off stay off.
     soundButton->setTexture(flipSoundButton() ? kSoundOn : kSoundOff);
 }
 

@@ -6,7 +6,9 @@ packages=(
     libstb-dev libpugixml-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libsdl2-dev libsdl2-mixer-dev
-    python3
+    python3 python3-numpy
+    # the voice mix test decodes the played sounds (tools/audio/voice_mix.py)
+    ffmpeg
     # the recogniser that checks the spoken words can be told apart (tests/assets/voice)
     pocketsphinx pocketsphinx-en-us
     # the style_format test (clang-format is fixed to version 14)

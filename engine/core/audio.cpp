@@ -51,22 +51,55 @@ void AudioEngine::playEffect(const std::string& fileName, bool loop, float pitch
         log_.warn(Warning::MissingSound, fileName);
         return;
     }
-    log_.event("effect", fileName);
+    std::string detail = fileName;
+    if (gain != 1.0f) {
+        char text[32];
+        std::snprintf(text, sizeof text, " gain %.2f", static_cast<double>(gain));
+        detail += text;
+    }
+    if (loop) detail += " loop";
+    log_.event("effect", detail);
     sink_->playEffect(assets_.pathOf(fileName), loop, pitch, pan, gain);
 }
 
-void AudioEngine::playVoice(const std::string& fileName) {
+void AudioEngine::playVoice(const std::string& fileName, double seconds) {
     // A clip that is not there (or not loaded yet) must not leave the previous one talking.
     sink_->stopVoice();
     if (!assets_.exists(fileName)) {
         log_.warn(Warning::MissingSound, fileName);
+        endDuck();
         return;
     }
+    // The duck comes first so nothing sounds at full level on the clip's first sample.
+    if (!ducked()) {
+        char text[64];
+        std::snprintf(text, sizeof text, "start effects %.2f music %.2f",
+                      static_cast<double>(kDuckEffects), static_cast<double>(kDuckMusic));
+        log_.event("duck", text);
+        sink_->setDuck(kDuckEffects, kDuckMusic);
+    }
+    const double length = seconds > 0.0 ? seconds : kUnknownVoiceSeconds;
+    duckEnd_ = now_ + length + kDuckHold;
     log_.event("effect", fileName);
     sink_->playVoice(assets_.pathOf(fileName));
 }
 
-void AudioEngine::stopVoice() { sink_->stopVoice(); }
+void AudioEngine::stopVoice() {
+    sink_->stopVoice();
+    endDuck();
+}
+
+void AudioEngine::tick(double now) {
+    now_ = now;
+    if (ducked() && now >= duckEnd_) endDuck();
+}
+
+void AudioEngine::endDuck() {
+    if (!ducked()) return;
+    duckEnd_ = -1.0;
+    log_.event("duck", "end");
+    sink_->setDuck(1.0f, 1.0f);
+}
 
 void AudioEngine::setEffectsVolume(float v) {
     effectsVolume_ = clampVolume(v);

@@ -172,6 +172,10 @@ void Director::step(double dtSeconds) {
     stepping_ = true;
     ++frames_;
     timeTicks_ += dt;
+    // First, so a voice clip started in this frame is timed from this frame's clock, and a duck
+    // whose clip is over ends on the frame that passes its end.
+    engine_.audio().tick(time());
+    engine_.store().retryPutOffSave(time());
     beginDeferring();
 
     // Nodes made during this frame are not in the snapshot and start counting on the next.

@@ -3,6 +3,7 @@
 #include <stb_image.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/engine.h"
@@ -14,6 +15,26 @@ namespace tw {
 namespace {
 
 constexpr int kPlaceholderSize = 64;
+
+// stb_image copies each PNG data chunk onto the end of a buffer it makes at the first chunk
+// with data; an empty first one is copied (nothing, from nowhere) before the buffer exists,
+// which is undefined. Such a file is refused, as no encoder writes one.
+bool pngStartsWithEmptyData(const std::string& bytes) {
+    static const char kSignature[] = "\x89PNG\r\n\x1a\n";
+    constexpr size_t kSignatureSize = 8, kChunkFrame = 12;  // length, type, checksum
+    if (bytes.compare(0, kSignatureSize, kSignature, kSignatureSize) != 0) return false;
+    for (size_t at = kSignatureSize; bytes.size() - at >= kChunkFrame;) {
+        uint32_t length = 0;
+        for (size_t i = 0; i < 4; ++i) length = (length << 8) | static_cast<uint8_t>(bytes[at + i]);
+        if (bytes.compare(at + 4, 4, "IDAT") == 0) return length == 0;
+        // Past the end or cut off: stb_image refuses it by itself.
+        if (bytes.compare(at + 4, 4, "IEND") == 0 || length > bytes.size() - at - kChunkFrame) {
+            return false;
+        }
+        at += kChunkFrame + length;
+    }
+    return false;
+}
 
 std::unique_ptr<Image> makePlaceholder() {
     auto image = std::make_unique<Image>();
@@ -32,6 +53,18 @@ std::unique_ptr<Image> makePlaceholder() {
 }
 
 }  // namespace
+
+bool isAssetFolderName(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name.find('\0') != std::string::npos) return false;
+    for (size_t at = 0; at <= name.size();) {
+        const size_t slash = std::min(name.find('/', at), name.size());
+        if (name.compare(at, slash - at, "..") == 0) return false;
+        at = slash + 1;
+    }
+    return true;
+}
+
+std::shared_ptr<const Image> TextureCache::placeholder() { return makePlaceholder(); }
 
 uint64_t Image::nextId() {
     // Ids only need to be unique within the process; backends key their GPU textures on them.
@@ -134,6 +167,10 @@ std::shared_ptr<const Image> TextureCache::load(const std::string& fileName) {
     if (width <= 0 || height <= 0 || int64_t{width} * height > kMaxPicturePixels) {
         warn(Warning::BrokenImage, fileName + " (" + std::to_string(width) + "x" +
                                        std::to_string(height) + " is too large)");
+        return makePlaceholder();
+    }
+    if (pngStartsWithEmptyData(bytes)) {
+        warn(Warning::BrokenImage, fileName + " (its first data chunk is empty)");
         return makePlaceholder();
     }
     stbi_uc* pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 4);

@@ -43,6 +43,14 @@ void RecordingAudioSink::stopVoice() {
     records_.push_back(r);
 }
 
+void RecordingAudioSink::setDuck(float effects, float music) {
+    SoundRecord r;
+    r.kind = SoundRecord::Kind::Duck;
+    r.duckEffects = effects;
+    r.duckMusic = music;
+    records_.push_back(r);
+}
+
 void RecordingAudioSink::setMusicVolume(float v) {
     SoundRecord r;
     r.kind = SoundRecord::Kind::MusicVolume;

@@ -13,12 +13,22 @@
 namespace tw {
 
 struct SoundRecord {
-    enum class Kind { Music, StopMusic, Effect, MusicVolume, EffectsVolume, Voice, StopVoice };
+    enum class Kind {
+        Music,
+        StopMusic,
+        Effect,
+        MusicVolume,
+        EffectsVolume,
+        Voice,
+        StopVoice,
+        Duck
+    };
     Kind kind = Kind::Effect;
     std::string path;  // full path for Music and Effect
     bool loop = false;
     float pitch = 1.0f, pan = 0.0f, gain = 1.0f;
-    float volume = 0.0f;  // for the volume kinds
+    float volume = 0.0f;                         // for the volume kinds
+    float duckEffects = 1.0f, duckMusic = 1.0f;  // for Duck
 };
 
 class RecordingAudioSink : public AudioSink {
@@ -31,6 +41,7 @@ public:
     void setEffectsVolume(float v) override;
     void playVoice(const std::string& path) override;
     void stopVoice() override;
+    void setDuck(float effects, float music) override;
     const std::vector<SoundRecord>& records() const { return records_; }
     int count(SoundRecord::Kind kind) const;
 

@@ -5,11 +5,27 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/file_read.h"
+
 namespace tw {
 
 namespace {
 constexpr int kSampleRate = 44100;
 constexpr int kChunkSamples = 1024;  // about 23 ms: short enough that a tap sounds at once
+
+// A sound is read as every other file is, only a regular file and only up to the cap, so a
+// FIFO in its place never stops the frame loop; SDL_mixer then decodes it from memory.
+bool readSound(const std::string& path, std::string& bytes) {
+    const ReadStatus status = readRegularFile(path, kSoundMaxBytes, bytes);
+    if (status == ReadStatus::Ok) return true;
+    std::fprintf(stderr, "tarnwick: cannot play %s: %s\n", path.c_str(),
+                 describeReadStatus(status, kSoundMaxBytes).c_str());
+    return false;
+}
+
+SDL_RWops* memoryOf(const std::string& bytes) {
+    return SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+}
 }  // namespace
 
 MixerAudioSink::MixerAudioSink() {
@@ -27,8 +43,8 @@ MixerAudioSink::MixerAudioSink() {
     open_ = true;
     Mix_AllocateChannels(kEffectChannels + 1);
     Mix_ReserveChannels(1);  // channel 0: the voice; effects never take it
-    Mix_Volume(-1, mixerVolume(effectsVolume_));
-    Mix_VolumeMusic(mixerVolume(musicVolume_));
+    applyEffectVolumes();
+    applyMusicVolume();
 }
 
 MixerAudioSink::~MixerAudioSink() {
@@ -57,13 +73,15 @@ void MixerAudioSink::playMusic(const std::string& path, bool loop) {
         Mix_FreeMusic(music_);
         music_ = nullptr;
     }
-    music_ = Mix_LoadMUS(path.c_str());
+    // Music streams from these bytes while it plays.
+    if (!readSound(path, musicBytes_)) return;
+    music_ = Mix_LoadMUS_RW(memoryOf(musicBytes_), 1);
     if (music_ == nullptr) {
         std::fprintf(stderr, "tarnwick: cannot play %s: %s\n", path.c_str(), Mix_GetError());
         return;
     }
     Mix_PlayMusic(music_, loop ? -1 : 1);
-    Mix_VolumeMusic(mixerVolume(musicVolume_));
+    applyMusicVolume();
 }
 
 void MixerAudioSink::stopMusic() {
@@ -74,9 +92,13 @@ void MixerAudioSink::stopMusic() {
 Mix_Chunk* MixerAudioSink::chunkFor(const std::string& path) {
     auto it = chunks_.find(path);
     if (it != chunks_.end()) return it->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (chunk == nullptr) {
-        std::fprintf(stderr, "tarnwick: cannot decode %s: %s\n", path.c_str(), Mix_GetError());
+    std::string bytes;
+    Mix_Chunk* chunk = nullptr;
+    if (readSound(path, bytes)) {
+        chunk = Mix_LoadWAV_RW(memoryOf(bytes), 1);
+        if (chunk == nullptr) {
+            std::fprintf(stderr, "tarnwick: cannot decode %s: %s\n", path.c_str(), Mix_GetError());
+        }
     }
     // A file that failed stays cached as null so it is not decoded again on every tap.
     chunks_[path] = chunk;
@@ -90,8 +112,9 @@ void MixerAudioSink::playEffect(const std::string& path, bool loop, float /*pitc
     if (chunk == nullptr) return;
     // When all channels are busy the effect is dropped; the oldest ones are near their end.
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (channel < 0) return;
-    Mix_Volume(channel, mixerVolume(effectsVolume_ * gain));
+    if (channel <= kVoiceChannel || channel > kEffectChannels) return;
+    channelGain_[channel] = gain;
+    Mix_Volume(channel, mixerVolume(effectsVolume_ * gain * duckEffects_));
     if (pan == 0.0f) {
         Mix_SetPanning(channel, 255, 255);
     } else {
@@ -117,12 +140,33 @@ void MixerAudioSink::stopVoice() {
 
 void MixerAudioSink::setMusicVolume(float v) {
     musicVolume_ = v;
-    if (open_) Mix_VolumeMusic(mixerVolume(v));
+    applyMusicVolume();
 }
 
 void MixerAudioSink::setEffectsVolume(float v) {
     effectsVolume_ = v;
-    if (open_) Mix_Volume(-1, mixerVolume(v));
+    applyEffectVolumes();
+}
+
+void MixerAudioSink::setDuck(float effects, float music) {
+    duckEffects_ = effects;
+    duckMusic_ = music;
+    applyEffectVolumes();
+    applyMusicVolume();
+}
+
+void MixerAudioSink::applyEffectVolumes() {
+    if (!open_) return;
+    // Channels still sounding change level at once, so a chime that started with the word
+    // goes under it too.
+    Mix_Volume(kVoiceChannel, mixerVolume(effectsVolume_));
+    for (int channel = kVoiceChannel + 1; channel <= kEffectChannels; ++channel) {
+        Mix_Volume(channel, mixerVolume(effectsVolume_ * channelGain_[channel] * duckEffects_));
+    }
+}
+
+void MixerAudioSink::applyMusicVolume() {
+    if (open_) Mix_VolumeMusic(mixerVolume(musicVolume_ * duckMusic_));
 }
 
 }  // namespace tw

@@ -1,9 +1,10 @@
 // Sound on the desktop through SDL2_mixer: one looping background track and up to 16 effects
 // at once, each effect decoded once and kept per file path.
 //
-// Music streams through Mix_LoadMUS. Debian's SDL2_mixer decodes mp3 with libmpg123, which
-// honours the LAME gapless header, so a looped mp3 joins without the encoder's padding gap
-// (checked by recording the mixer's output with the disk audio driver).
+// Every file is read like any other the game did not make (a regular file, at most 16 MB) and
+// handed to SDL_mixer from memory. Music streams through Mix_LoadMUS_RW. Debian's SDL2_mixer
+// decodes mp3 with libmpg123, which honours the LAME gapless header, so a looped mp3 joins without
+// the encoder's padding gap (checked by recording the mixer's output with the disk audio driver).
 //
 // Without an audio device (a server, a CI machine, a muted session) the sink stays silent and
 // says so in one line on standard error; the game goes on as if sound were playing.
@@ -34,6 +35,9 @@ public:
     // The voice has a channel of its own, kept out of the effects' pool.
     void playVoice(const std::string& path) override;
     void stopVoice() override;
+    // Each effect channel's volume is the effects volume times its play's gain times the duck;
+    // the voice channel keeps the effects volume alone.
+    void setDuck(float effects, float music) override;
 
     bool isOpen() const { return open_; }
 
@@ -45,12 +49,19 @@ public:
 private:
     Mix_Chunk* chunkFor(const std::string& path);
     static int mixerVolume(float v);
+    void applyEffectVolumes();
+    void applyMusicVolume();
 
     bool open_ = false;
     float effectsVolume_ = 1.0f;
     float musicVolume_ = 1.0f;
+    float duckEffects_ = 1.0f;
+    float duckMusic_ = 1.0f;
+    // The gain each effect channel's last play asked for (index 0, the voice, is unused).
+    float channelGain_[kEffectChannels + 1] = {};
     std::map<std::string, Mix_Chunk*> chunks_;
     Mix_Music* music_ = nullptr;
+    std::string musicBytes_;  // the file music_ streams from
 };
 
 }  // namespace tw

@@ -7,6 +7,11 @@ mergeInto(LibraryManager.library, {
     ctx: null,
     musicGain: null,
     effectsGain: null,
+    // Under the two volumes: the duck while a spoken clip sounds. Effects pass through
+    // effectsDuck into effectsGain, the voice goes to effectsGain directly.
+    musicDuck: null,
+    effectsDuck: null,
+    duck: {effects: 1, music: 1},
     musicVolume: 1,
     effectsVolume: 1,
     buffers: {},
@@ -49,6 +54,12 @@ mergeInto(LibraryManager.library, {
       TW.effectsGain = TW.ctx.createGain();
       TW.effectsGain.gain.value = TW.effectsVolume;
       TW.effectsGain.connect(TW.ctx.destination);
+      TW.musicDuck = TW.ctx.createGain();
+      TW.musicDuck.gain.value = TW.duck.music;
+      TW.musicDuck.connect(TW.musicGain);
+      TW.effectsDuck = TW.ctx.createGain();
+      TW.effectsDuck.gain.value = TW.duck.effects;
+      TW.effectsDuck.connect(TW.effectsGain);
       return TW.ctx;
     },
 
@@ -119,7 +130,7 @@ mergeInto(LibraryManager.library, {
           node.connect(p);
           node = p;
         }
-        node.connect(TW.effectsGain);
+        node.connect(effect.voice ? TW.effectsGain : TW.effectsDuck);
         src.start();
         if (effect.voice) {
           TW.stopVoiceSource();
@@ -143,7 +154,7 @@ mergeInto(LibraryManager.library, {
         var src = TW.ctx.createBufferSource();
         src.buffer = buffer;
         src.loop = want.loop;
-        src.connect(TW.musicGain);
+        src.connect(TW.musicDuck);
         src.onended = function() {
           if (TW.musicSource === src) TW.musicSource = null;
         };
@@ -284,6 +295,16 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // A short ramp, not a step: a gain jumping in the middle of a chime clicks.
+  tw_web_set_duck__deps: ['$TW'],
+  tw_web_set_duck: function(effects, music) {
+    TW.duck = {effects: effects, music: music};
+    if (!TW.ctx) return;
+    var t = TW.ctx.currentTime;
+    TW.effectsDuck.gain.setTargetAtTime(effects, t, 0.005);
+    TW.musicDuck.gain.setTargetAtTime(music, t, 0.005);
+  },
+
   // A hidden page goes quiet, as an app in the background does.
   tw_web_pause_audio__deps: ['$TW'],
   tw_web_pause_audio: function(paused) {
@@ -381,10 +402,15 @@ mergeInto(LibraryManager.library, {
     },
 
     // The stored object with this tab's changes (from `base` to `next`) put onto it, written
-    // out as the engine writes it: sorted keys, two spaces, a closing newline.
+    // out as the engine writes it: sorted keys, two spaces, a closing newline. Only booleans
+    // and numbers are kept from what is stored, as the engine reads it: any other value (say
+    // lists nested too deeply for JSON.stringify) would otherwise be written back for ever.
     merge: function(stored, base, next) {
       var out = {};
-      Object.keys(stored).forEach(function(k) { out[k] = stored[k]; });
+      Object.keys(stored).forEach(function(k) {
+        var v = stored[k];
+        if (typeof v === 'boolean' || typeof v === 'number') out[k] = v;
+      });
       Object.keys(next).forEach(function(k) {
         if (!Object.prototype.hasOwnProperty.call(base, k) || base[k] !== next[k]) out[k] = next[k];
       });

@@ -13,6 +13,7 @@ void tw_web_stop_music();
 void tw_web_play_effect(const char* path, int loop, float pitch, float pan, float gain);
 void tw_web_set_volume(int music, float v);
 void tw_web_play_voice(const char* path);
+void tw_web_set_duck(float effects, float music);
 void tw_web_stop_voice();
 void tw_web_pause_audio(int paused);
 

@@ -23,6 +23,7 @@ void WebAudioSink::playVoice(const std::string& path) { tw_web_play_voice(path.c
 void WebAudioSink::stopVoice() { tw_web_stop_voice(); }
 
 void WebAudioSink::setEffectsVolume(float v) { tw_web_set_volume(0, v); }
+void WebAudioSink::setDuck(float effects, float music) { tw_web_set_duck(effects, music); }
 
 namespace {
 std::string lines(const std::vector<std::string>& names) {

@@ -24,6 +24,7 @@ public:
     void setEffectsVolume(float v) override;
     void playVoice(const std::string& path) override;
     void stopVoice() override;
+    void setDuck(float effects, float music) override;
 };
 
 // The store's JSON text under one localStorage key. A save is a single setItem of the whole

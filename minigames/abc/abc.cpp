@@ -21,6 +21,7 @@ const MinigameInfo kAbcInfo = [] {
     info.levelStep = 1;
     info.handOverThreshold = 5;
     info.createScene = &ABC::createScene;
+    info.instructionClip = "voice/instr_abc.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
         PictureWords::addSmallPictures(kRows * level, kRows, out);
         for (int k = 0; k < kRows; ++k) {
@@ -70,15 +71,23 @@ void ABC::createLeftImages() {
     }
 }
 
-// The letter, then the word of the picture it was joined to: "a ... apple". (A letter may join
-// any picture whose word begins with it, so the picture tells which word.)
+// The word of the picture the letter was joined to (a letter may join any picture whose word
+// begins with it, so the picture tells which word). A line drawn from the letter said the
+// letter as the finger went down on it; one drawn from the picture says it now: "a ... apple".
 std::vector<std::string> ABC::voiceForJoin(int side, int startIndex, int targetIndex) const {
     const int picture = side == kSideLeft ? targetIndex : startIndex;
-    return {letterClip(letters[picture][0]), wordClip(rowCount * storedLevel + picture)};
+    const std::string word = wordClip(rowCount * storedLevel + picture);
+    if (side == kSideLeft) return {word};
+    return {letterClip(letters[picture][0]), word};
 }
 
 int ABC::pictureOf(int side, int index) const {
     return side == kSideRight ? rowCount * storedLevel + index : -1;
+}
+
+std::vector<std::string> ABC::voiceForItem(int side, int index) const {
+    if (side == kSideLeft) return {letterClip(letters[index][0])};
+    return LineBoard::voiceForItem(side, index);
 }
 
 void ABC::createRightImages() {

@@ -2,6 +2,7 @@
 
 #include "app/button_feel.h"
 #include "app/game_state.h"
+#include "minigames/framework/hand_hint.h"
 #include "minigames/framework/picture_words.h"
 
 namespace {
@@ -17,6 +18,7 @@ const MinigameInfo kFillInfo = [] {
     info.levelStep = 1;
     info.handOverThreshold = 7;
     info.createScene = &FillTheBlank::createScene;
+    info.instructionClip = "voice/instr_fill_the_blank.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
         out.push_back(PictureWords::bigPicture(level));
     };
@@ -176,7 +178,6 @@ void FillTheBlank::buildContent() {
 }
 
 bool FillTheBlank::onTouchBegan(const tw::Touch&) {
-    pictureTouched_ = false;
     for (int k = 0; k < kAnswers; ++k) {
         tw::Sprite* button = answerButtons[k];
         // A letter that is still shrinking, shaking or flying ignores taps.
@@ -191,13 +192,12 @@ bool FillTheBlank::onTouchBegan(const tw::Touch&) {
             return true;
         }
     }
-    pictureTouched_ = touchesNode(wordPicture);
+    // The big picture says its word as the finger goes down on it.
+    if (touchesNode(wordPicture)) {
+        say({shortWordClip(storedLevel)});
+        return true;
+    }
     return frameTouchBegan();
-}
-
-void FillTheBlank::onTouchEnded(const tw::Touch&) {
-    if (pictureTouched_ && touchesNode(wordPicture)) say({shortWordClip(storedLevel)});
-    pictureTouched_ = false;
 }
 
 void FillTheBlank::rightLetter(int k) {
@@ -205,7 +205,7 @@ void FillTheBlank::rightLetter(int k) {
     ++placedCount;
     cheer();
     clickedSound();
-    say({letterClip(answerLetter(k))});
+    say({letterClip(answerLetter(k))}, Saying::Answer);
     tw::Sprite* button = answerButtons[k];
     tw::Label* flying = answerLabels[k];
     tw::Label* target = letterLabels[gap];
@@ -223,7 +223,8 @@ void FillTheBlank::rightLetter(int k) {
         runAction(tw::sequence(tw::delayTime(1.0f), tw::callFunc([this] {
                                    playEffect("particle 2.mp3");
                                    starParticles->restart();
-                                   say({shortWordClip(storedLevel)});  // the whole word
+                                   // the whole word
+                                   say({shortWordClip(storedLevel)}, Saying::Answer);
                                }),
                                tw::delayTime(1.0f), tw::callFunc([this] { isLvlDone(); })));
     }
@@ -231,12 +232,29 @@ void FillTheBlank::rightLetter(int k) {
 
 void FillTheBlank::wrongLetter(int k) {
     playEffect("Wrong_tap.mp3");
+    // What was tapped, so that the child hears which letter it was.
+    sayAfterSound("Wrong_tap.mp3", {letterClip(answerLetter(k))});
     answerButtons[k]->runAction(tw::sequence(pressPulse(0.2f, sx(), sy()), tw::rotateTo(0.1f, 5),
                                              tw::rotateTo(0.1f, 0), tw::rotateTo(0.1f, -5),
                                              tw::rotateTo(0.1f, 0), tw::delayTime(0.2f)));
     answerLabels[k]->runAction(tw::sequence(pressPulse(0.1f, sx(), sy()), tw::rotateTo(0.1f, 5),
                                             tw::rotateTo(0.1f, 0), tw::rotateTo(0.1f, -5),
                                             tw::rotateTo(0.1f, 0), tw::delayTime(0.2f)));
+}
+
+bool FillTheBlank::firstRightMove(HintMove& out) const {
+    int best = -1;
+    for (int k = 0; k < 2; ++k) {
+        // A placed letter's button stays busy; one still pulsing is on its way.
+        if (answerButtons[k]->opacity() != kOpacityFree) continue;
+        const int gap = k == 0 ? blankPos1 : blankPos2;
+        const int bestGap = best == 0 ? blankPos1 : blankPos2;
+        if (best == -1 || gap < bestGap) best = k;
+    }
+    if (best == -1) return false;
+    out.kind = HintMove::Kind::Point;
+    out.from = answerButtons[best]->position();
+    return true;
 }
 
 void FillTheBlank::onLevelDoneFound() {

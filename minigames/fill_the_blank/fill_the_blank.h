@@ -20,8 +20,6 @@ public:
     FillTheBlank();
 
     bool onTouchBegan(const tw::Touch& touch) override;
-    // A tap on the big picture (began and ended on it) says the word.
-    void onTouchEnded(const tw::Touch& touch) override;
 
     // The x of character i of a word of n characters, in design units (the word row's table).
     static float letterX(int n, int i);
@@ -47,6 +45,8 @@ public:
 
     // The letter of answer k: 0 and 1 are the missing letters, 2 and 3 the wrong ones.
     char answerLetter(int k) const;
+    // A missing letter not yet placed, the one whose gap comes first in the word.
+    bool firstRightMove(HintMove& out) const override;
 
 protected:
     void resetCounters() override { placedCount = 0; }
@@ -56,7 +56,6 @@ protected:
     void onLevelDoneFound() override;
 
 private:
-    bool pictureTouched_ = false;
     void chooseWordAndLetters();
     void rightLetter(int k);
     void wrongLetter(int k);

@@ -2,6 +2,7 @@
 
 #include "app/button_feel.h"
 #include "app/game_state.h"
+#include "minigames/framework/hand_hint.h"
 #include "minigames/framework/picture_words.h"
 
 namespace {
@@ -17,6 +18,7 @@ const MinigameInfo kFindInfo = [] {
     info.levelStep = 1;
     info.handOverThreshold = 10;
     info.createScene = &FindTheName::createScene;
+    info.instructionClip = "voice/instr_find_the_name.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
         out.push_back(PictureWords::bigPicture(level));
     };
@@ -115,12 +117,22 @@ void FindTheName::buildContent() {
 
     starParticles = addStoppedParticles("white_star.plist", nameCentre, kStarsZ);
 
-    // The picture's name is asked for when the board starts taking touches.
-    scheduleOnce([this] { say({phraseClip("find"), wordClip(storedLevel)}); }, kVoiceAskDelay);
+    // The picture's name is asked for when the board starts taking touches; an opening asks
+    // it after the instruction, once the fade has ended (openingWords).
+    if (!isOpening()) scheduleOnce([this] { say(question()); }, kVoiceAskDelay);
+}
+
+std::vector<std::string> FindTheName::question() const {
+    return {phraseClip("find"), wordClip(storedLevel)};
+}
+
+std::vector<std::string> FindTheName::openingWords() const {
+    std::vector<std::string> words = MinigameFrame::openingWords();
+    for (const std::string& clip : question()) words.push_back(clip);
+    return words;
 }
 
 bool FindTheName::onTouchBegan(const tw::Touch&) {
-    pictureTouched_ = false;
     // Input is off from the right tap until the next scene, so this never finds the level
     // done; it is the guard that a finished level is never advanced twice.
     if (isLvlDone()) return true;
@@ -135,13 +147,12 @@ bool FindTheName::onTouchBegan(const tw::Touch&) {
             return true;
         }
     }
-    pictureTouched_ = touchesNode(wordPicture);
+    // The big picture says its name again as the finger goes down on it.
+    if (touchesNode(wordPicture)) {
+        say({wordClip(storedLevel)});
+        return true;
+    }
     return frameTouchBegan();
-}
-
-void FindTheName::onTouchEnded(const tw::Touch&) {
-    if (pictureTouched_ && touchesNode(wordPicture)) say({wordClip(storedLevel)});
-    pictureTouched_ = false;
 }
 
 void FindTheName::rightName() {
@@ -150,7 +161,7 @@ void FindTheName::rightName() {
     setKeyboardEnabled(false);
     tw::engine().director().eventDispatcher().setEnabled(false);
     clickedSound();
-    say({wordClip(storedLevel)});
+    say({wordClip(storedLevel)}, Saying::Answer);
     tw::Sprite* button = answerButtons[0];
     tw::Label* label = answerLabels[0];
     button->setOpacity(kOpacityBusy);
@@ -167,8 +178,17 @@ void FindTheName::rightName() {
                                   })));
 }
 
+bool FindTheName::firstRightMove(HintMove& out) const {
+    if (answered != 0 || answerButtons[0]->opacity() != kOpacityFree) return false;
+    out.kind = HintMove::Kind::Point;
+    out.from = answerButtons[0]->position();
+    return true;
+}
+
 void FindTheName::wrongName(int k) {
     playEffect("Wrong_tap.mp3");
+    // The name that was tapped, so that the child hears what it says.
+    sayAfterSound("Wrong_tap.mp3", {wordClip(answerEntries[k])});
     // Each tap starts its own shake beside any that is still running.
     for (tw::Node* node :
          {static_cast<tw::Node*>(answerButtons[k]), static_cast<tw::Node*>(answerLabels[k])}) {

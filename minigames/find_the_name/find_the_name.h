@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "minigames/framework/minigame_frame.h"
 
@@ -19,8 +20,6 @@ public:
     FindTheName();
 
     bool onTouchBegan(const tw::Touch& touch) override;
-    // A tap on the big picture (began and ended on it) says the name again.
-    void onTouchEnded(const tw::Touch& touch) override;
 
     // The font size of a name of m characters.
     static float nameFontSize(int m);
@@ -39,13 +38,18 @@ public:
     // Answer 0 is the level's entry, answers 1 and 2 two other entries.
     int answerEntries[kAnswers] = {};
 
+    // The right name, until it is tapped.
+    bool firstRightMove(HintMove& out) const override;
+
 protected:
     void resetCounters() override { answered = 0; }
     void buildContent() override;
     bool levelDoneCondition() const override { return answered == 1; }
+    // The instruction, then "find ..." with the picture's name.
+    std::vector<std::string> openingWords() const override;
 
 private:
-    bool pictureTouched_ = false;
+    std::vector<std::string> question() const;
     void chooseAnswers();
     void rightName();
     void wrongName(int k);

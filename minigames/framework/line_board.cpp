@@ -6,6 +6,7 @@
 #include "app/button_feel.h"
 #include "app/game_state.h"
 #include "app/layout.h"
+#include "minigames/framework/hand_hint.h"
 
 namespace {
 
@@ -118,21 +119,24 @@ std::vector<std::string> LineBoard::voiceForJoin(int side, int startIndex, int t
     return {wordClip(picture)};
 }
 
+std::vector<std::string> LineBoard::voiceForItem(int side, int index) const {
+    const int picture = pictureOf(side, index);
+    if (picture < 0) return {};
+    return {wordClip(picture)};
+}
+
 tw::Sprite* LineBoard::item(int side, int index) const {
     return side == kSideLeft ? leftItems[index] : rightItems[index];
 }
 
 bool LineBoard::onTouchBegan(const tw::Touch& touch) {
     if (isLvlDone()) return true;
-    tapSide_ = kSideNone;
-    for (int i = 0; i < rowCount && tapSide_ == kSideNone; ++i) {
-        for (int side : {kSideLeft, kSideRight}) {
-            if (pictureOf(side, i) >= 0 && item(side, i)->boundingBox().containsPoint(location)) {
-                tapSide_ = side;
-                tapIndex_ = i;
-                break;
-            }
-        }
+    // What the finger went down on is said before anything is answered; a second finger during
+    // a drag keeps quiet, so as not to talk over the running line's item.
+    if (selectedSide == kSideNone) {
+        int side = kSideNone;
+        const int i = itemAt(location, side);
+        if (i != -1) say(voiceForItem(side, i));
     }
     // Only a touch that takes an item starts a line; a second finger during a drag leaves the
     // running line alone and may still press the back or sound button.
@@ -170,8 +174,6 @@ bool LineBoard::isDragFinger(const tw::Touch& touch) const {
 }
 
 void LineBoard::onTouchMoved(const tw::Touch& touch) {
-    if (tapSide_ != kSideNone && !item(tapSide_, tapIndex_)->boundingBox().containsPoint(location))
-        tapSide_ = kSideNone;
     if (selectedSide == kSideNone || selectedIndex == -1 || !isDragFinger(touch) || isLvlDone())
         return;
     fingerMarker->setPosition(location);
@@ -217,14 +219,9 @@ void LineBoard::onTouchEnded(const tw::Touch& touch) {
         }
     }
     hideLine();
-    // A tap on a picture, with no line drawn: its name.
-    if (tapSide_ != kSideNone && item(tapSide_, tapIndex_)->boundingBox().containsPoint(location))
-        say({wordClip(pictureOf(tapSide_, tapIndex_))});
-    tapSide_ = kSideNone;
 }
 
 void LineBoard::onTouchCancelled(const tw::Touch& touch) {
-    tapSide_ = kSideNone;
     if (isDragFinger(touch)) hideLine();
 }
 
@@ -272,6 +269,32 @@ void LineBoard::rightDrop(int side, int startIndex, int targetIndex) {
 
     isLvlDone();
     if (praise == PraiseTiming::AfterLevelCheck) cheer();
-    tapSide_ = kSideNone;
-    say(voiceForJoin(side, startIndex, targetIndex));
+    say(voiceForJoin(side, startIndex, targetIndex), Saying::Answer);
+}
+
+bool LineBoard::firstRightMove(HintMove& out) const {
+    int best = -1;
+    int partner = -1;
+    for (int k = 0; k < rowCount; ++k) {
+        if (leftItems[k]->opacity() != kOpacityFree) continue;
+        if (best != -1 && leftItems[k]->position().y <= leftItems[best]->position().y) continue;
+        for (int j = 0; j < rowCount; ++j) {
+            if (rightItems[j]->opacity() == kOpacityFree && pairTest(kSideLeft, k, j)) {
+                best = k;
+                partner = j;
+                break;
+            }
+        }
+    }
+    if (best == -1) return false;
+    // The line a drag from there would draw: its own, or the first free one.
+    int line = best;
+    for (int k = 0; lineJoined[line] && k < rowCount; ++k) line = k;
+    char file[32];
+    std::snprintf(file, sizeof file, "v1_line_%d.png", line + 1);
+    out.kind = HintMove::Kind::Line;
+    out.from = leftItems[best]->position();
+    out.to = rightItems[partner]->position();
+    out.lineFile = file;
+    return true;
 }

@@ -4,7 +4,8 @@
 // inside the partner's box as drawn, and inside no other item's); a right drop keeps the
 // line, dims both items to 200, bursts stars and plays "particle 2.mp3". A wrong drop or a
 // release without a move hides the line and counts nothing. The level is done once every pair
-// is joined.
+// is joined. The voice says what a finger goes down on (voiceForItem) and what a right drop
+// joined (voiceForJoin); a wrong drop says nothing.
 //
 // A game derives from LineBoard, passes its LineBoardPolicy (the small table of differences
 // between the four games) and fills in the items' pictures:
@@ -51,6 +52,8 @@ public:
     void rotateNodeToPoint(tw::Node* node, tw::Vec2 point);
     // Maps a clockwise angle in -180..180 to 0..360; the two points are not used.
     float changingAngleAccordingToCoordinateSystem(tw::Vec2 from, tw::Vec2 to, float angle);
+    // The free item highest in the left column that has a free partner, and a line to it.
+    bool firstRightMove(HintMove& out) const override;
 
     int rowCount = 5;
     tw::Sprite* leftItems[kMaxRows] = {};
@@ -103,8 +106,12 @@ protected:
     // word, the sum. Default: the name of the joined picture (pictureOf, either end), if any.
     virtual std::vector<std::string> voiceForJoin(int side, int startIndex, int targetIndex) const;
     // The catalogue entry item `index` of column `side` shows as a picture, or -1 (a letter, a
-    // word, a silhouette, a sum): a tap on a picture says its name.
+    // word, a silhouette, a sum).
     virtual int pictureOf(int /*side*/, int /*index*/) const { return -1; }
+    // What the voice says as a finger goes down on item `index` of column `side`: the written
+    // word, the letter's name, the sum, the number. Default: the picture's name (pictureOf), and
+    // nothing for an item that is not a picture (a silhouette would give the answer away).
+    virtual std::vector<std::string> voiceForItem(int side, int index) const;
 
     // Puts `image` at the centre of `item`'s content and adds it as a child.
     static void addOnItem(tw::Sprite* item, tw::Node* image);
@@ -119,7 +126,4 @@ private:
     // or when boxes overlap there.
     int itemAt(tw::Vec2 point, int& side) const;
     LineBoardPolicy policy_;
-    // The picture item a touch began on, while the finger has not left it (side 0: none).
-    int tapSide_ = kSideNone;
-    int tapIndex_ = -1;
 };

@@ -13,6 +13,7 @@
 #include "engine/core/file_read.h"
 #include "menus/level_complete.h"
 #include "menus/level_scene.h"
+#include "minigames/framework/hand_hint.h"
 #include "minigames/framework/picture_words.h"
 
 namespace {
@@ -41,8 +42,8 @@ void addLevelsAfter(const MinigameInfo& info, int level, std::vector<std::string
     }
 }
 
-// Silence between two clips of one phrase ("three | plus | four"), so each word stands alone.
-constexpr double kVoiceGap = 0.08;
+// A word with less than this left is heard to its end before a right answer's words.
+constexpr double kLetWordFinish = 0.4;
 
 // What the voice is saying. It outlives a level's scene: the name of the last pair is still
 // said while the next level fades in.
@@ -52,9 +53,19 @@ struct VoiceQueue {
     size_t next = 0;
     double nextAt = 0.0;
     double praiseEndsAt = -1.0;
+    // The phrase is a right answer's: a touch's words wait until it is over (waiting).
+    bool answer = false;
+    std::vector<std::string> waiting;
+    double waitingNotBefore = 0.0;
+    // When the clip now sounding ends (before now: none sounds).
+    double soundingUntil = -1.0;
     // The level-complete layer is due or shown: the voice keeps quiet until the next level.
     bool covered = false;
 };
+
+// Set while isLvlDone makes the next level's scene: that scene continues a run of levels and
+// does not open the game again.
+bool nextLevelOfRun = false;
 
 VoiceQueue& voiceState() {
     static VoiceQueue queue;
@@ -71,29 +82,59 @@ VoiceQueue& voiceQueue() {
     return queue;
 }
 
-void silenceVoice(bool covered) {
-    VoiceQueue& queue = voiceQueue();
+double voiceNow() { return tw::engine().director().time(); }
+
+// Stops the clip that sounds; a clip cut before its end leaves a "voice stop" line in the log.
+void stopSounding(VoiceQueue& queue) {
+    if (queue.soundingUntil > voiceNow()) tw::engine().log().event("voice", "stop");
+    queue.soundingUntil = -1.0;
+    tw::engine().audio().stopVoice();
+}
+
+void clearPhrase(VoiceQueue& queue) {
     queue.clips.clear();
     queue.next = 0;
+    queue.answer = false;
+    queue.waiting.clear();
+}
+
+void silenceVoice(bool covered) {
+    VoiceQueue& queue = voiceQueue();
+    clearPhrase(queue);
     queue.covered = covered;
-    tw::engine().audio().stopVoice();
+    stopSounding(queue);
 }
 
 void playDueClips() {
     VoiceQueue& queue = voiceQueue();
-    const double now = tw::engine().director().time();
-    while (queue.next < queue.clips.size() && now >= queue.nextAt) {
-        if (!MinigameFrame::voiceOn() || queue.covered) {
-            queue.clips.clear();
+    const double now = voiceNow();
+    for (;;) {
+        if (queue.next >= queue.clips.size()) {
+            // The answer is over: the words of the touch that came meanwhile follow it.
+            if (queue.waiting.empty() || now < queue.nextAt) return;
+            queue.clips = std::move(queue.waiting);
+            queue.waiting.clear();
             queue.next = 0;
+            queue.answer = false;
+            queue.nextAt = std::max(queue.nextAt, queue.waitingNotBefore);
+            continue;
+        }
+        if (now < queue.nextAt) return;
+        if (!MinigameFrame::voiceOn() || queue.covered) {
+            clearPhrase(queue);
             return;
         }
         const std::string& clip = queue.clips[queue.next++];
         // A clip that is not there yet says nothing and warns of nothing: the browser loads the
         // voice after the game has started. (The asset tests see that every clip is built.)
         if (!tw::engine().textures().exists(clip)) continue;
-        tw::engine().audio().playVoice(clip);
-        queue.nextAt = now + MinigameFrame::clipSeconds(clip) + kVoiceGap;
+        const double seconds = MinigameFrame::clipSeconds(clip);
+        // The clip's length is how long the effects and music stay ducked under it.
+        tw::engine().audio().playVoice(clip, seconds);
+        // The next clip of the phrase follows at once: each clip carries its own short lead-in
+        // and fade-out, so a gap would only slow a phrase down.
+        queue.soundingUntil = now + seconds;
+        queue.nextAt = queue.soundingUntil;
     }
 }
 
@@ -127,7 +168,7 @@ double readClipSeconds(const std::string& path) {
     const int kbps = mpeg1 ? kMpeg1Rates[rateIndex] : kMpeg2Rates[rateIndex];
     if (kbps == 0) return 0.0;
     // Constant bit rate: the clip's bytes at that rate (the encoder's own frame at the start
-    // makes it a few ms long, which the gap between clips absorbs).
+    // makes it a few ms long, which the next clip's start on a frame boundary absorbs).
     return static_cast<double>(size - start) * 8.0 / (kbps * 1000.0);
 }
 
@@ -145,6 +186,9 @@ bool MinigameFrame::init() {
     win_ = eng.director().winSize();
     sx_ = layoutSx();
     sy_ = layoutSy();
+
+    opening_ = !nextLevelOfRun;
+    nextLevelOfRun = false;
 
     setKeyboardEnabled(true);
     isPushScene = false;
@@ -195,6 +239,7 @@ bool MinigameFrame::init() {
     backButton = back;
 
     buildContent();
+    handHint = HandHint::attach(*this);
 
     doneParticles = addStoppedParticles("full_screen.plist", {win_.width / 2, win_.height / 2},
                                         kDoneParticlesZ);
@@ -232,6 +277,22 @@ bool MinigameFrame::init() {
 bool MinigameFrame::storedLevelFits(int level) const {
     return level >= 0 && level < info_.wrapValue;
 }
+
+void MinigameFrame::onEnter() {
+    tw::Layer::onEnter();
+    if (!opening_ || openingSaid_) return;
+    openingSaid_ = true;
+    // Not before the board takes touches, and not under the fade that brings it in (a scene
+    // enters as its fade starts).
+    const float wait = tw::engine().director().isInTransition()
+                           ? std::max(kSceneFadeSeconds, kTouchOnDelay)
+                           : kTouchOnDelay;
+    scheduleOnce([this] { say(openingWords()); }, wait);
+}
+
+std::vector<std::string> MinigameFrame::openingWords() const { return {info_.instructionClip}; }
+
+void MinigameFrame::sayInstruction() { say({info_.instructionClip}); }
 
 void MinigameFrame::storeLevelZero() {
     tw::KeyValueStore& store = tw::engine().store();
@@ -326,8 +387,13 @@ bool MinigameFrame::frameTouchBegan() {
     if (soundButton->boundingBox().containsPoint(location) &&
         soundButton->opacity() == kOpacityFree) {
         soundButton->runAction(busyPulse(sx_, sy_));
-        // All on or all off, as on the main menu.
+        // The sound alone, as on the main menu: music and words keep their own settings.
         soundButton->setTexture(flipSoundButton() ? "p_sound_on.png" : "p_sound_off.png");
+        return true;
+    }
+    // The title says what to do, for a child who cannot read it.
+    if (touchesNode(titleLabel)) {
+        sayInstruction();
         return true;
     }
     return false;
@@ -340,7 +406,10 @@ bool MinigameFrame::touchesNode(const tw::Node* node) const {
     return p.x >= 0 && p.y >= 0 && p.x <= size.width && p.y <= size.height;
 }
 
-void MinigameFrame::setTouchOn() { tw::engine().director().eventDispatcher().setEnabled(true); }
+void MinigameFrame::setTouchOn() {
+    tw::engine().director().eventDispatcher().setEnabled(true);
+    if (handHint) handHint->inputOn();
+}
 
 void MinigameFrame::clickedSound() { playTapSound(); }
 
@@ -354,28 +423,61 @@ void MinigameFrame::cheer() {
     std::snprintf(file, sizeof file, "apprication_%d.mp3",
                   static_cast<int>(tw::random32() % kPraiseSounds) + 1);
     playEffect(file);
-    // The voice never talks over a praise: what it was saying stops, and it goes on after.
+    // The voice never talks over a praise: what it was saying stops, and it goes on after. A
+    // word that is nearly over is heard to its end under the praise's start.
     VoiceQueue& queue = voiceQueue();
-    const double now = tw::engine().director().time();
+    const double now = voiceNow();
     queue.praiseEndsAt = now + clipSeconds(file);
-    tw::engine().audio().stopVoice();
+    if (queue.soundingUntil > now && queue.soundingUntil - now < kLetWordFinish) {
+        queue.nextAt = std::max(queue.nextAt, queue.praiseEndsAt);
+        return;
+    }
+    const bool cut = queue.soundingUntil > now;
+    stopSounding(queue);
     // A clip cut off in the middle is said again after the praise.
-    if (queue.next > 0 && now < queue.nextAt) --queue.next;
+    if (cut && queue.next > 0) --queue.next;
     queue.nextAt = std::max(queue.nextAt, queue.praiseEndsAt);
 }
 
 bool MinigameFrame::voiceOn() { return SFX && isVoiceOn(); }
 
-void MinigameFrame::say(const std::vector<std::string>& clips) {
+void MinigameFrame::say(const std::vector<std::string>& clips, Saying kind) {
+    sayFrom(clips, kind, 0.0);
+}
+
+void MinigameFrame::sayAfterSound(const std::string& effect,
+                                  const std::vector<std::string>& clips) {
+    sayFrom(clips, Saying::Touch, voiceNow() + clipSeconds(effect));
+}
+
+void MinigameFrame::sayFrom(const std::vector<std::string>& clips, Saying kind, double notBefore) {
     VoiceQueue& queue = voiceQueue();
-    if (clips.empty() || queue.covered || !voiceOn()) return;
-    tw::engine().audio().stopVoice();
-    queue.clips.clear();
+    if (queue.covered || !voiceOn()) return;
+    std::vector<std::string> phrase;
     for (const std::string& clip : clips) {
-        if (!clip.empty()) queue.clips.push_back(clip);
+        if (!clip.empty()) phrase.push_back(clip);
     }
-    queue.next = 0;
-    queue.nextAt = std::max(tw::engine().director().time(), queue.praiseEndsAt);
+    if (phrase.empty()) return;
+    const double now = voiceNow();
+    // A right answer's words are heard whole: what a touch says meanwhile comes after them.
+    const bool answerBusy =
+        queue.answer && (queue.next < queue.clips.size() || queue.soundingUntil > now);
+    if (kind == Saying::Touch && answerBusy) {
+        queue.waiting = std::move(phrase);
+        queue.waitingNotBefore = notBefore;
+        return;
+    }
+    double start = now;
+    if (kind == Saying::Answer && queue.soundingUntil > now &&
+        queue.soundingUntil - now < kLetWordFinish) {
+        start = queue.soundingUntil;  // nearly over: let it finish
+    } else {
+        stopSounding(queue);
+    }
+    clearPhrase(queue);
+    queue.clips = std::move(phrase);
+    queue.answer = kind == Saying::Answer;
+    queue.nextAt = std::max({start, queue.praiseEndsAt, notBefore});
     playDueClips();
 }
 
@@ -440,7 +542,10 @@ bool MinigameFrame::isLvlDone() {
         runAction(tw::sequence(tw::delayTime(kHandOverDelay),
                                tw::callFunc([this] { showLevelComplete(); })));
     } else if (mayStartNextLevel() && info_.createScene) {
-        tw::engine().director().replaceSceneWithFade(kSceneFadeSeconds, info_.createScene());
+        nextLevelOfRun = true;
+        auto next = info_.createScene();
+        nextLevelOfRun = false;
+        tw::engine().director().replaceSceneWithFade(kSceneFadeSeconds, next);
     }
     return true;
 }

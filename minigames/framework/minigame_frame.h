@@ -29,6 +29,9 @@
 #include "app/minigame_factory.h"
 #include "engine/core/tarnwick_engine.h"
 
+class HandHint;
+struct HintMove;
+
 // The constants that tell the seven games apart inside the frame.
 struct MinigameInfo {
     int gameIndex = 0;
@@ -49,6 +52,9 @@ struct MinigameInfo {
     tw::RefPtr<tw::Scene> (*createScene)() = nullptr;
     // Adds the catalogue pictures the game shows at a level; none for a game without any.
     void (*levelPictures)(int level, std::vector<std::string>& out) = nullptr;
+    // The spoken instruction ("voice/instr_<folder>.mp3"): what to do, for a child who cannot
+    // read the title.
+    const char* instructionClip = "";
 };
 
 // The pictures of the level the game opens at next, read from the store as the game reads it
@@ -105,12 +111,21 @@ public:
     // A level finished but not yet counted when the screen leaves (its delayed end was still
     // waiting) is stored then.
     void onExit() override;
+    // An opening says its words once the fade that brings it in has ended.
+    void onEnter() override;
 
     // --- the spoken words ---
-    // Says the clips one after another, replacing whatever was being said. A praise that is
-    // sounding goes first and the clips follow it. Nothing is said with sound or the voice off,
-    // or while the level-complete layer is due to cover the game or covers it.
-    void say(const std::vector<std::string>& clips);
+    // What a say is for: the words of a touch (what was touched, an instruction, a question),
+    // or of a right answer (the joined name, the sum, the found pair).
+    enum class Saying { Touch, Answer };
+    // Says the clips one after another without a gap, replacing whatever was being said. A
+    // praise that is sounding goes first and the clips follow it. A touch's words wait while a
+    // right answer's words are being said, and follow them; a right answer lets a word with
+    // less than 0.4 s left finish first. Nothing is said with sound or the voice off, or while
+    // the level-complete layer is due to cover the game or covers it.
+    void say(const std::vector<std::string>& clips, Saying kind = Saying::Touch);
+    // A touch's words right after an effect the game has just played (the wrong-answer sound).
+    void sayAfterSound(const std::string& effect, const std::vector<std::string>& clips);
     // Whether the voice may speak: sound on ("SFXOnOff") and the voice on ("VoiceOnOff"; a
     // missing key means on).
     static bool voiceOn();
@@ -125,10 +140,22 @@ public:
     // How long a clip plays, read from its mp3 header and size; 0 for a file that is missing,
     // empty or not mp3.
     static double clipSeconds(const std::string& fileName);
+    // Says the game's instruction. The frame says it once per opening (from the picker or the
+    // level-complete layer, not on the next level of a run) when the fade-in has ended, and
+    // again for a tap on the title.
+    void sayInstruction();
+    // Whether this scene opened the game (from the picker or the level-complete layer) rather
+    // than following a finished level of the same run.
+    bool isOpening() const { return opening_; }
     // Forgets what was being said (a fresh game, as tests start one).
     static void resetVoice();
     // Each frame: starts the next clip that is due.
     void stepContent(float dtSeconds) override;
+
+    // The first right move that is still open (the hand shows it); false when none is.
+    virtual bool firstRightMove(HintMove& /*out*/) const { return false; }
+    // The hand that shows the way (owned by the layer's tree).
+    HandHint* handHint = nullptr;
 
     // Random permutations of first..last into entries first..last of the three random orders
     // (entries below first must hold smaller values).
@@ -173,7 +200,11 @@ protected:
     virtual void writeExtraProgress(tw::KeyValueStore& /*store*/) {}
     virtual bool mayStartNextLevel() const { return true; }
 
-    // The frame's part of touch began: back and sound buttons. True when one took the touch.
+    // What the opening says once the board is there: the instruction (Find the Name adds its
+    // question).
+    virtual std::vector<std::string> openingWords() const;
+    // The frame's part of touch began: back and sound buttons, the title. True when one took
+    // the touch.
     bool frameTouchBegan();
     // Whether `location` lies on the node's own content (whatever its parent).
     bool touchesNode(const tw::Node* node) const;
@@ -197,6 +228,7 @@ protected:
     std::string levelKey() const;
 
 private:
+    void sayFrom(const std::vector<std::string>& clips, Saying kind, double notBefore);
     int readStoredLevel();
     // Asks the host for the pictures of the levels after this one, ahead of the rest.
     void prefetchNextLevels() const;
@@ -205,6 +237,8 @@ private:
     void storeAdvancedLevel();
 
     MinigameInfo info_;
+    bool opening_ = true;
+    bool openingSaid_ = false;
     bool levelCounted_ = false;
     float sx_ = 1.0f;
     float sy_ = 1.0f;

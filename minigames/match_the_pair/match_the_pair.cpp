@@ -4,6 +4,7 @@
 
 #include "app/button_feel.h"
 #include "app/game_state.h"
+#include "minigames/framework/hand_hint.h"
 #include "minigames/framework/picture_words.h"
 
 namespace {
@@ -21,6 +22,7 @@ const MinigameInfo kPairInfo = [] {
     info.levelStep = 10;
     info.handOverThreshold = 2;
     info.createScene = &MemoryView::createScene;
+    info.instructionClip = "voice/instr_match_the_pair.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
         PictureWords::addSmallPictures(level, MemoryView::pairsFor(storedMemoryLevel()), out);
     };
@@ -173,6 +175,7 @@ void MemoryView::tapCard(int k, int half) {
 
 void MemoryView::turnUp(int k, int half) {
     playEffect("flip_card.mp3");
+    say({wordClip(pictureOfPair(k))});
     flippedCount = 1;
     face(half, k)->setOpacity(kOpacityBusy);
     // The back folds away sideways and uncovers the face, which then wobbles while it waits.
@@ -216,14 +219,21 @@ void MemoryView::foundPair(int k, int half) {
     openSecond = -1;
     flippedCount = 0;
     cheer();
+    say({wordClip(pictureOfPair(k))}, Saying::Answer);
+}
+
+int MemoryView::pictureOfPair(int k) const {
     // The cards were dealt in the order of randOrder, from the level's first picture on.
     for (int i = 0; i < pairCount; ++i) {
-        if (randOrder[i] == k) say({wordClip(storedLevel + i)});
+        if (randOrder[i] == k) return storedLevel + i;
     }
+    return -1;
 }
 
 void MemoryView::wrongPair(int k, int half, int waitingPair, int waitingHalf) {
     playEffect("Wrong_tap.mp3");
+    // The tapped card turns face up for a moment: its picture's name.
+    say({wordClip(pictureOfPair(k))});
     tw::Sprite* faces[] = {face(half, k), face(waitingHalf, waitingPair)};
     tw::Sprite* backs[] = {back(half, k), back(waitingHalf, waitingPair)};
     for (tw::Sprite* f : faces) f->setOpacity(kOpacityFree);
@@ -240,6 +250,23 @@ void MemoryView::wrongPair(int k, int half, int waitingPair, int waitingHalf) {
     open(waitingHalf) = -1;
     if (waitingHalf != half) open(half) = -1;
     flippedCount = 0;
+}
+
+bool MemoryView::firstRightMove(HintMove& out) const {
+    if (matchedCount == kFinished) return false;
+    for (int i = 0; i < pairCount; ++i) {
+        const int k = randOrder[i];
+        if (cardFaces1[k]->opacity() != kOpacityFree || cardFaces2[k]->opacity() != kOpacityFree)
+            continue;
+        out.kind = HintMove::Kind::Cards;
+        out.from = cardFaces1[k]->position();
+        out.to = cardFaces2[k]->position();
+        out.cardFile = "card_open_new.png";
+        // Pair randOrder[i] shows the level's picture i (the cards were dealt in that order).
+        out.picture = PictureWords::smallPicture(storedLevel + i);
+        return true;
+    }
+    return false;
 }
 
 void MemoryView::writeExtraProgress(tw::KeyValueStore& store) {

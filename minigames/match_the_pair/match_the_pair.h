@@ -48,9 +48,14 @@ public:
     // Fills entries first..last of randOrder with a permutation of first..last.
     void generateRand(int first, int last);
 
+    // The catalogue entry of pair k's picture.
+    int pictureOfPair(int k) const;
     // The sprites of card (k, half), half 1 or 2.
     tw::Sprite* back(int half, int k) const { return half == 1 ? cardBacks1[k] : cardBacks2[k]; }
     tw::Sprite* face(int half, int k) const { return half == 1 ? cardFaces1[k] : cardFaces2[k]; }
+
+    // The first pair in dealing order whose two cards both lie face down.
+    bool firstRightMove(HintMove& out) const override;
 
 protected:
     void resetCounters() override;

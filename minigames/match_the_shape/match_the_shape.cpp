@@ -18,6 +18,7 @@ const MinigameInfo kShapeInfo = [] {
     info.levelStep = 1;
     info.handOverThreshold = 5;
     info.createScene = &MatchTheShape::createScene;
+    info.instructionClip = "voice/instr_match_the_shape.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
         PictureWords::addSmallPictures(kRows * level, kRows, out);
     };

@@ -18,6 +18,7 @@ const MinigameInfo kSpellingInfo = [] {
     info.levelStep = 1;
     info.handOverThreshold = 5;
     info.createScene = &MatchTheSpelling::createScene;
+    info.instructionClip = "voice/instr_match_the_spelling.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
         PictureWords::addSmallPictures(kRows * level, kRows, out);
     };
@@ -76,9 +77,14 @@ void MatchTheSpelling::createLeftImages() {
     }
 }
 
-// The pictures are on the right; a written name is for the child to read.
+// The pictures are on the right, the written names on the left.
 int MatchTheSpelling::pictureOf(int side, int index) const {
     return side == kSideRight ? rowCount * storedLevel + index : -1;
+}
+
+std::vector<std::string> MatchTheSpelling::voiceForItem(int side, int index) const {
+    if (side == kSideLeft) return {wordClip(rowCount * storedLevel + index)};
+    return LineBoard::voiceForItem(side, index);
 }
 
 void MatchTheSpelling::createRightImages() {

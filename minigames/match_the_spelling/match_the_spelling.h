@@ -26,4 +26,6 @@ protected:
     void createLeftImages() override;
     void createRightImages() override;
     int pictureOf(int side, int index) const override;
+    // A written word is read out as the finger goes down on it, as a picture says its name.
+    std::vector<std::string> voiceForItem(int side, int index) const override;
 };

@@ -17,6 +17,7 @@ const MinigameInfo kMathsInfo = [] {
     info.levelStep = 1;
     info.handOverThreshold = 3;
     info.createScene = &Maths::createScene;
+    info.instructionClip = "voice/instr_maths.mp3";
     info.levelPictures = nullptr;
     return info;
 }();
@@ -95,6 +96,12 @@ void Maths::createRightImages() {
 bool Maths::pairTest(int side, int startIndex, int targetIndex) const {
     if (side == kSideLeft) return questionSums[startIndex] == answerSums[targetIndex];
     return answerSums[startIndex] == questionSums[targetIndex];
+}
+
+std::vector<std::string> Maths::voiceForItem(int side, int index) const {
+    if (side == kSideLeft)
+        return {numberClip(addend1[index]), phraseClip("plus"), numberClip(addend2[index])};
+    return {numberClip(answerSums[index])};
 }
 
 // The sum and its result: "three plus four is seven".

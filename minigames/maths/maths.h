@@ -37,4 +37,6 @@ protected:
     // together.
     bool pairTest(int side, int startIndex, int targetIndex) const override;
     std::vector<std::string> voiceForJoin(int side, int startIndex, int targetIndex) const override;
+    // A sum as it is read ("two plus seven"), a result as its number.
+    std::vector<std::string> voiceForItem(int side, int index) const override;
 };

@@ -173,7 +173,7 @@ TEST(GrownUpsCorner, StartOverAsksFirstThenStartsOnlyThatGameAtItsFirstLevel) {
     }
 }
 
-TEST(GrownUpsCorner, SettingsSwitchEffectsMusicAndVoiceAndTheSoundButtonSwitchesAll) {
+TEST(GrownUpsCorner, SettingsSwitchEffectsMusicAndVoiceAndStayAfterTheSoundButton) {
     Corner k;
     k.h.tapNode(k.corner->tabButtons[1]);
     ASSERT_EQ(k.corner->page(), GrownUpsCorner::Page::Settings);
@@ -208,18 +208,33 @@ TEST(GrownUpsCorner, SettingsSwitchEffectsMusicAndVoiceAndTheSoundButtonSwitches
             }
         }
     }
-    // Everything off here; the main menu's sound button then switches all three on together.
+    // Everything off here. A child's two taps on the main menu's sound button bring the sound
+    // effects back but not the music or the words a grown-up switched off.
     for (int i = 0; i < GrownUpsCorner::kSettingCount; ++i) {
         k.h.tapNode(k.corner->switchButtons[i]);
     }
+    k.h.tapNode(k.corner->switchButtons[0]);
+    ASSERT_TRUE(SFX);
     k.h.show(MainScreen::createScene());
     auto* menu = k.h.screen<MainScreen>();
     EXPECT_FLOAT_EQ(audio.backgroundMusicVolume(), 0.0f);
     k.h.runSeconds(3.5);
-    k.h.tapNode(menu->soundButton);
     const tw::KeyValueStore& store = k.h.engine().store();
-    EXPECT_TRUE(store.getBool("SFXOnOff") && store.getBool("MusicOnOff") &&
-                store.getBool("VoiceOnOff"));
+    for (bool on : {false, true}) {
+        k.h.tapNode(menu->soundButton);
+        EXPECT_EQ(store.getBool("SFXOnOff"), on);
+        EXPECT_FLOAT_EQ(audio.effectsVolume(), on ? 1.0f : 0.0f);
+        EXPECT_FALSE(store.getBool("MusicOnOff"));
+        EXPECT_FALSE(store.getBool("VoiceOnOff", true));
+        EXPECT_FLOAT_EQ(audio.backgroundMusicVolume(), 0.0f);
+        k.h.runSeconds(1.0);
+    }
+    // Switched on again in the corner, the music comes back at once with the sound on.
+    k.h.show(GrownUpsCorner::createScene(GrownUpsCorner::Page::Settings));
+    auto* corner = k.h.screen<GrownUpsCorner>();
+    ASSERT_NE(corner, nullptr);
+    k.h.runSeconds(1.0);
+    k.h.tapNode(corner->switchButtons[1]);
     EXPECT_FLOAT_EQ(audio.backgroundMusicVolume(), 0.3f);
 }
 

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "app/game_state.h"
+#include "app/sound_settings.h"
 #include "engine/core/host.h"
 #include "menus/grown_ups_corner.h"
 #include "menus/level_scene.h"
@@ -190,30 +192,44 @@ TEST(MainMenu, EachButtonIgnoresTapsForPointNineSeconds) {
     }
 }
 
-TEST(MainMenu, SoundButtonSwitchesVolumesPictureAndStore) {
+TEST(MainMenu, SoundButtonSwitchesTheEffectsAloneAndKeepsTheOtherSettings) {
+    // Every stored state of the three switches ("VoiceOnOff" missing counts as on), tapped
+    // twice: only "SFXOnOff" is written, and music and words are heard exactly while the sound
+    // and their own switch are both on.
     struct Case {
         bool sfx, music;
+        std::optional<bool> voice;
     };
-    for (const Case c :
-         {Case{false, true}, Case{true, true}, Case{true, false}, Case{false, false}}) {
-        SCOPED_TRACE(std::to_string(c.sfx) + std::to_string(c.music));
+    std::vector<Case> cases;
+    for (bool sfx : {false, true}) {
+        for (bool music : {false, true}) {
+            for (std::optional<bool> voice :
+                 {std::optional<bool>{}, std::optional<bool>{false}, std::optional<bool>{true}}) {
+                cases.push_back({sfx, music, voice});
+            }
+        }
+    }
+    for (const Case& c : cases) {
+        const bool voiceStored = c.voice.value_or(true);
+        SCOPED_TRACE(std::to_string(c.sfx) + std::to_string(c.music) +
+                     (c.voice ? std::to_string(*c.voice) : "-"));
         HarnessOptions o = menuOptions();
         o.storeDir = makeHarnessTempDir("sound");
         o.storeJson = std::string(R"({"Launch": true, "SFXOnOff": )") + (c.sfx ? "true" : "false") +
-                      R"(, "MusicOnOff": )" + (c.music ? "true" : "false") + "}";
+                      R"(, "MusicOnOff": )" + (c.music ? "true" : "false") +
+                      (c.voice ? std::string(R"(, "VoiceOnOff": )") + (*c.voice ? "true" : "false")
+                               : std::string()) +
+                      "}";
         {
             Menu m(o);
             tw::AudioEngine& audio = m.h.engine().audio();
             EXPECT_FLOAT_EQ(audio.effectsVolume(), c.sfx ? 1.0f : 0.0f);
-            // The music follows the sound setting: with sound off the birds are quiet too, and
-            // with the music switched off on its own (the grown-ups' corner) as well.
             EXPECT_FLOAT_EQ(audio.backgroundMusicVolume(), c.sfx && c.music ? 0.3f : 0.0f);
             EXPECT_EQ(m.menu->soundButton->textureName(),
                       c.sfx ? "sound_on_button.png" : "sound_off_button.png");
             m.settle();
 
             bool on = c.sfx;
-            bool musicStored = c.music, voiceStored = true;  // a missing "VoiceOnOff" means on
             for (int tap = 0; tap < 2; ++tap) {
                 const size_t mark = m.h.mark();
                 m.h.tapNode(m.menu->soundButton);
@@ -222,8 +238,9 @@ TEST(MainMenu, SoundButtonSwitchesVolumesPictureAndStore) {
                 EXPECT_EQ(m.menu->soundButton->textureName(),
                           on ? "sound_on_button.png" : "sound_off_button.png");
                 EXPECT_FLOAT_EQ(audio.effectsVolume(), on ? 1.0f : 0.0f);
-                // Switching on gives the music its volume whatever MUSIC says.
-                EXPECT_FLOAT_EQ(audio.backgroundMusicVolume(), on ? 0.3f : 0.0f);
+                EXPECT_FLOAT_EQ(audio.backgroundMusicVolume(), on && c.music ? 0.3f : 0.0f);
+                EXPECT_EQ(MUSIC, c.music);
+                EXPECT_EQ(on && isVoiceOn(), on && voiceStored);
                 // Only switching on is heard, and at the new volume.
                 const auto effects = m.h.effectsSince(mark);
                 EXPECT_EQ(effects, on ? std::vector<std::string>{"tap button.mp3"}
@@ -238,27 +255,27 @@ TEST(MainMenu, SoundButtonSwitchesVolumesPictureAndStore) {
                     };
                     EXPECT_LT(at("volume", "effects 1.0"), at("effect", "tap button.mp3"));
                 }
-                // All on or all off: "MusicOnOff" and "VoiceOnOff" follow in one more save,
-                // written only where they still said otherwise.
                 const std::string value = on ? "true" : "false";
-                std::vector<std::string> writes = {"set SFXOnOff " + value, "save"};
-                if (musicStored != on) writes.push_back("set MusicOnOff " + value);
-                if (voiceStored != on) writes.push_back("set VoiceOnOff " + value);
-                if (writes.size() > 2) writes.push_back("save");
-                EXPECT_EQ(m.h.storeRecordsSince(mark), writes);
-                EXPECT_EQ(MUSIC, on);
-                musicStored = voiceStored = on;
+                EXPECT_EQ(m.h.storeRecordsSince(mark),
+                          (std::vector<std::string>{"set SFXOnOff " + value, "save"}));
+                const tw::KeyValueStore& store = m.h.engine().store();
+                EXPECT_EQ(store.getBool("MusicOnOff"), c.music);
+                EXPECT_EQ(store.hasKey("VoiceOnOff"), c.voice.has_value());
+                EXPECT_EQ(store.getBool("VoiceOnOff", true), voiceStored);
                 m.h.runFrames(kButtonLockFrames);
             }
             // One more tap so the stored value differs from where it started.
             m.h.tapNode(m.menu->soundButton);
         }
-        // A restart reads the switched setting back.
+        // A restart reads the switched setting back, and the others as they were.
         HarnessOptions again = menuOptions();
         again.storeDir = o.storeDir;
         GameHarness h(again);
         ASSERT_TRUE(h.launch());
         EXPECT_EQ(SFX, !c.sfx);
+        EXPECT_EQ(MUSIC, c.music);
+        EXPECT_FLOAT_EQ(h.engine().audio().backgroundMusicVolume(),
+                        !c.sfx && c.music ? 0.3f : 0.0f);
         EXPECT_TRUE(h.storeRecordsSince(0).empty());
     }
 }

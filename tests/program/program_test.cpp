@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -263,6 +264,20 @@ TEST(Program, MalformedScriptLinesStopTheRunWithExitCodeTwo) {
     }
 }
 
+// Every blank byte counts as a blank, so a line of only vertical tabs or form feeds is an
+// empty line, not a command with no name.
+TEST(Program, LinesOfOnlyBlankBytesAreSkipped) {
+    const std::string dir = freshDir();
+    for (const char* script : {"\v\n", "\f\n", " \v\f\t\r\n"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(script)));
+        const RunResult r = runProgram(withScript(demoArgs(dir), "-"), script);
+        EXPECT_EQ(r.code, 0) << r.err;
+    }
+    const RunResult r = runProgram(withScript(demoArgs(dir), "-"), "\v\n\fwait\v0.5\f\ndump\v-\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_DOUBLE_EQ(dumpTime(r.out), 0.5) << r.out;
+}
+
 // A script line is echoed in the error; its control bytes (an escape sequence, a carriage
 // return) are not, so they cannot drive the terminal.
 TEST(Program, TheMalformedLineErrorCarriesNoControlBytes) {
@@ -275,6 +290,54 @@ TEST(Program, TheMalformedLineErrorCarriesNoControlBytes) {
     for (char c : r.err) {
         EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\n') << static_cast<int>(c);
     }
+}
+
+// A settings file and a store of a hundred thousand nested lists each (200 KB, under their
+// caps): the game starts on its defaults, keeps the store aside and says so, one line each.
+TEST(Program, SettingsAndStoreNestedTooDeeplyStartOnTheDefaults) {
+    const std::string dir = freshDir();
+    std::filesystem::create_directories(dir + "/assets");
+    std::filesystem::create_directories(dir + "/store");
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    writeFile(dir + "/settings.json", "{\"store-url\": " + deep + "}");
+    writeFile(dir + "/store/store.json", "{\"Launch\": " + deep + "}");
+    const RunResult r = runProgram({"--headless", "--assets", dir + "/assets", "--store",
+                                    dir + "/store", "--log", "--script", "-"},
+                                   "wait 2.5\n");
+    EXPECT_EQ(r.code, 0) << r.err.substr(0, 2000);
+    for (const char* line :
+         {"settings file unusable, defaults used: settings.json (nested more than 64 deep)",
+          "store file unreadable, kept aside: store.json.corrupt-1 (nested more than 64 deep)"}) {
+        EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err.substr(0, 2000);
+    }
+    EXPECT_NE(readFile(dir + "/store/store.json").find("\"Launch\": true"), std::string::npos);
+}
+
+// Another program holding the store's lock for the whole run: the first launch's saves are
+// put off (one line says so) instead of waiting, and the play runs to its end; once the lock
+// is free, the next start writes the defaults.
+TEST(Program, AStoreHeldByAnotherProgramDoesNotStopThePlay) {
+    const std::string dir = freshDir();
+    std::filesystem::create_directories(dir + "/store");
+    const int held =
+        ::open((dir + "/store/store.json.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const std::vector<std::string> args = {"--headless",   "--assets", dir,        "--store",
+                                           dir + "/store", "--log",    "--script", "-"};
+    const RunResult r = runProgram(args, "wait 2.5\ntap 384 512\nwait 1\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    const std::string line =
+        "store in use by another program, changes kept for a later save: store.json";
+    const auto first = r.err.find(line);
+    EXPECT_NE(first, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(line, first + 1), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/store/store.json"));
+    ::close(held);
+
+    const RunResult again = runProgram(args, "wait 0.1\n");
+    EXPECT_EQ(again.code, 0) << again.err;
+    EXPECT_NE(readFile(dir + "/store/store.json").find("\"Launch\": true"), std::string::npos);
 }
 
 // The real game killed with SIGKILL as each of the first launch's eleven saves is logged: the

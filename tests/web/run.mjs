@@ -377,6 +377,49 @@ test('a word asked for before its voice pack arrived stays silent, then speaks o
     await context.close();
   });
 
+test('a spoken word ducks the effects and the music under it, and not itself', async () => {
+  const context = await L.phoneContext(browser);
+  // Every gain the page ramps, and where each sound it starts goes.
+  await context.addInitScript(() => {
+    window.twRamps = [];
+    window.twRoutes = [];
+    const ramp = AudioParam.prototype.setTargetAtTime;
+    AudioParam.prototype.setTargetAtTime = function (v, ...rest) {
+      this.twDuck = true;
+      window.twRamps.push(Math.round(v * 100) / 100);
+      return ramp.call(this, v, ...rest);
+    };
+    const connect = AudioNode.prototype.connect;
+    AudioNode.prototype.connect = function (target, ...rest) {
+      if (this instanceof AudioBufferSourceNode && this.buffer && this.buffer.duration > 0.2 &&
+          !this.loop && target instanceof GainNode) {
+        window.twRoutes.push({ seconds: this.buffer.duration, ducked: target.gain.twDuck === true });
+      }
+      return connect.call(this, target, ...rest);
+    };
+  });
+  const g = await openGame(context);
+  const { from } = await tapFirstGame(g);
+  await g.waitFor(/ scene MatchTheSpelling$/, { from, timeout: 10000 });
+  await g.page.waitForFunction(() => window.Module.twAssetSets['voice-0'] === true, null,
+    { timeout: 20000 });
+  await g.page.waitForTimeout(1300);
+  const picture = L.byTexture(await g.dump(), 'small_0.png')[0];
+  check(picture, 'no picture 0 in the first level');
+  const mark = g.mark();
+  await g.page.evaluate(() => { window.twRamps = []; window.twRoutes = []; });
+  await g.tapNode(picture);
+  await g.waitFor(/ duck start effects 0\.10 music 0\.50$/, { from: mark });
+  await g.waitFor(/ duck end$/, { from: mark, timeout: 5000 });
+  equal(await g.page.evaluate(() => window.twRamps), [0.1, 0.5, 1, 1], 'duck ramps');
+  // The word (the only sound of the tap longer than 0.2 s) goes around the duck.
+  const routes = await g.page.evaluate(() => window.twRoutes);
+  check(routes.length >= 1 && routes.every((r) => !r.ducked),
+    `the word went through the duck: ${JSON.stringify(routes)}`);
+  equal(g.errors, [], 'page errors');
+  await context.close();
+});
+
 test('a lost WebGL context comes back with every picture', async () => {
   const context = await L.phoneContext(browser);
   const g = await openGame(context);
@@ -470,7 +513,9 @@ async function playPairsLevel(g, onFound = async () => {}) {
   // Every picture is on two cards; a card is tapped on its centre, pairs one after the other.
   const board = await g.dump();
   const byPicture = new Map();
-  for (const n of L.nodes(board, (n) => /^small_\d+\.png$/.test(n.texture))) {
+  // The hand that shows the first move may be turning an overlay of a pair: only the real cards.
+  const shown = new Set(L.nodes(board, (n) => n.class === 'HandHint').flatMap((h) => L.walk(h)));
+  for (const n of L.nodes(board, (n) => /^small_\d+\.png$/.test(n.texture) && !shown.has(n))) {
     if (!byPicture.has(n.texture)) byPicture.set(n.texture, Object.assign([], { texture: n.texture }));
     byPicture.get(n.texture).push(L.centre(n));
   }
@@ -619,6 +664,27 @@ test('a corrupt store starts empty and is kept aside', async () => {
   equal(kept, '{"Launch": tru', 'the unreadable text kept aside');
   const fresh = await g.page.evaluate(() => JSON.parse(localStorage.getItem('tarnwick.store')));
   equal(fresh.Launch, true, 'a fresh store with the first-launch defaults');
+  await context.close();
+});
+
+test('a store nested too deeply is kept aside and replaced', async () => {
+  const context = await L.phoneContext(browser);
+  await context.addInitScript(() => {
+    if (!sessionStorage.getItem('seeded')) {
+      sessionStorage.setItem('seeded', '1');
+      const deep = '['.repeat(100000) + ']'.repeat(100000);
+      localStorage.setItem('tarnwick.store', '{"Launch": true, "MemoryLevel": ' + deep + '}');
+    }
+  });
+  const g = await openGame(context);
+  await g.waitFor(/ scene SplaceScreen$/);
+  const warnings = g.events('warn');
+  check(warnings.length === 1 &&
+    warnings[0].endsWith(': tarnwick.store.corrupt-1 (nested more than 64 deep)'),
+  `warnings: ${JSON.stringify(warnings)}`);
+  const fresh = await g.page.evaluate(() => JSON.parse(localStorage.getItem('tarnwick.store')));
+  equal(fresh.Launch, true, 'a fresh store with the first-launch defaults');
+  equal(fresh.MemoryLevel, 0, 'the deep value replaced by its default');
   await context.close();
 });
 

@@ -45,7 +45,7 @@ NUMBERED = re.compile(r"^(?:voice/)?(?:big|small|word|short)_(\d+)\.")
 # Pictures only the picker, the games and the level-complete layer show; anything not named
 # here goes with the main menu, so a new menu picture is never missing there.
 GAMES = re.compile(r"^(lel_|lvl_|bg_|v\d_|card_|com_btn|n_round|next_btn|pre_btn|select_level|"
-                   r"level_up_pop|math_|back\.png|p_sound_|confetti_particle|full_screen\.plist)")
+                   r"level_up_pop|math_|hint_hand|back\.png|p_sound_|confetti_particle|full_screen\.plist)")
 SOUND = re.compile(r"\.(mp3|ogg|wav)$")
 FONT = re.compile(r"\.(ttf|otf)$")
 GAME_SOURCE_DIRS = ["app", "menus", "minigames", "services"]

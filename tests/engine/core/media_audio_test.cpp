@@ -26,6 +26,11 @@ public:
     void setEffectsVolume(float v) override {
         calls_.push_back("effects volume " + std::to_string(v));
     }
+    void setDuck(float effects, float music) override {
+        char params[48];
+        std::snprintf(params, sizeof params, "duck %.2f %.2f", effects, music);
+        calls_.push_back(params);
+    }
 
 private:
     std::vector<std::string>& calls_;
@@ -58,7 +63,7 @@ TEST_F(AudioTest, PlaysAreLoggedByNameAndReachTheSinkByFullPath) {
     audio_.playEffect("tap button.mp3", true, 1.5f, -0.5f, 0.25f);
     audio_.stopBackgroundMusic();
     EXPECT_EQ(lines(), (std::vector<std::string>{"music bg_sound_bird.mp3", "effect tap button.mp3",
-                                                 "effect tap button.mp3"}));
+                                                 "effect tap button.mp3 gain 0.25 loop"}));
     EXPECT_EQ(calls_, (std::vector<std::string>{
                           "music " + dir_ + "/bg_sound_bird.mp3 loop",
                           "effect " + dir_ + "/tap button.mp3 0 1.00 0.00 1.00",
@@ -73,7 +78,8 @@ TEST_F(AudioTest, PlaysAreLoggedByNameAndReachTheSinkByFullPath) {
 TEST_F(AudioTest, SpokenClipsAreEffectLinesAndEachStopsThePrevious) {
     testing::writeFile(dir_ + "/voice_a.mp3", "ID3 not really");
     audio_.playVoice("voice_a.mp3");
-    EXPECT_EQ(calls_, std::vector<std::string>{"effect " + dir_ + "/voice_a.mp3 0 1.00 0.00 1.00"});
+    EXPECT_EQ(calls_, (std::vector<std::string>{
+                          "duck 0.10 0.50", "effect " + dir_ + "/voice_a.mp3 0 1.00 0.00 1.00"}));
 
     class VoiceSink : public RecordingSink {
     public:
@@ -90,11 +96,62 @@ TEST_F(AudioTest, SpokenClipsAreEffectLinesAndEachStopsThePrevious) {
     audio.playVoice("voice_a.mp3");
     audio.playVoice("voice_missing.mp3");
     audio.stopVoice();
-    EXPECT_EQ(calls, (std::vector<std::string>{"stop voice", "voice " + dir_ + "/voice_a.mp3",
-                                               "stop voice", "stop voice"}));
+    // The missing clip ends the duck: nothing is said under it.
+    EXPECT_EQ(calls, (std::vector<std::string>{"stop voice", "duck 0.10 0.50",
+                                               "voice " + dir_ + "/voice_a.mp3", "stop voice",
+                                               "duck 1.00 1.00", "stop voice"}));
     ASSERT_EQ(log.recordsOf("effect").size(), 1u);
     EXPECT_EQ(log.recordsOf("effect")[0].detail, "voice_a.mp3");
     EXPECT_EQ(log.warningCount(Warning::MissingSound), 1);
+}
+
+// The duck lasts the clip's length and the hold after it, on the frame clock; clips of one
+// phrase share it, and stopping the voice ends it at once.
+TEST_F(AudioTest, EverythingButTheVoiceIsDuckedWhileAClipSounds) {
+    testing::writeFile(dir_ + "/voice_a.mp3", "ID3 not really");
+    const double end = 1.0 + 0.5 + AudioEngine::kDuckHold;
+    struct Step {
+        double at;
+        const char* action;  // "say" (0.5 s), "say0" (length unknown), "stop" or "tick"
+        bool ducked;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Step> steps = {
+        {1.0, "say", true, {"duck 0.10 0.50", "effect " + dir_ + "/voice_a.mp3 0 1.00 0.00 1.00"}},
+        {end - 1.0 / 60, "tick", true, {}},
+        {end, "tick", false, {"duck 1.00 1.00"}},
+        {3.0, "say", true, {"duck 0.10 0.50", "effect " + dir_ + "/voice_a.mp3 0 1.00 0.00 1.00"}},
+        // The next word before the hold is over: the same duck goes on, timed from this clip.
+        {3.6, "say", true, {"effect " + dir_ + "/voice_a.mp3 0 1.00 0.00 1.00"}},
+        {3.6 + 0.5 + AudioEngine::kDuckHold - 1.0 / 60, "tick", true, {}},
+        {3.6 + 0.5 + AudioEngine::kDuckHold, "tick", false, {"duck 1.00 1.00"}},
+        {5.0, "say0", true, {"duck 0.10 0.50", "effect " + dir_ + "/voice_a.mp3 0 1.00 0.00 1.00"}},
+        {5.0 + AudioEngine::kUnknownVoiceSeconds, "tick", true, {}},
+        {5.0 + AudioEngine::kUnknownVoiceSeconds + AudioEngine::kDuckHold,
+         "tick",
+         false,
+         {"duck 1.00 1.00"}},
+        {7.0, "say", true, {"duck 0.10 0.50", "effect " + dir_ + "/voice_a.mp3 0 1.00 0.00 1.00"}},
+        {7.2, "stop", false, {"duck 1.00 1.00"}},
+        {9.0, "tick", false, {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.at) + " " + step.action);
+        calls_.clear();
+        audio_.tick(step.at);
+        const std::string action = step.action;
+        if (action == "say") audio_.playVoice("voice_a.mp3", 0.5);
+        if (action == "say0") audio_.playVoice("voice_a.mp3");
+        if (action == "stop") audio_.stopVoice();
+        EXPECT_EQ(audio_.ducked(), step.ducked);
+        EXPECT_EQ(calls_, step.calls);
+    }
+    std::vector<std::string> ducks;
+    for (const LogRecord& r : log_.recordsOf("duck")) ducks.push_back(r.detail);
+    EXPECT_EQ(ducks,
+              (std::vector<std::string>{
+                  "start effects 0.10 music 0.50", "end", "start effects 0.10 music 0.50", "end",
+                  "start effects 0.10 music 0.50", "end", "start effects 0.10 music 0.50", "end"}));
 }
 
 TEST_F(AudioTest, AMissingSoundWarnsOncePlaysNothingAndLeavesNoEffectRecord) {

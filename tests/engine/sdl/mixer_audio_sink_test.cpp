@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +16,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "engine/core/file_read.h"
 
 namespace tw {
 namespace {
@@ -157,6 +160,82 @@ TEST_F(RecordedMixer, EffectsFollowTheEffectsVolumeAndSoundTogether) {
     EXPECT_GT(burstPeaks[1], 12000);
 }
 
+// The duck lowers an effect already sounding, lets it up again, and never touches the voice.
+TEST_F(RecordedMixer, TheDuckLowersEffectsButNotTheVoice) {
+    const fs::path chime = dir_ / "chime.wav";
+    const fs::path word = dir_ / "word.wav";
+    writeToneWav(chime, 1.2, 8000);
+    writeToneWav(word, 0.3, 8000);
+    {
+        MixerAudioSink sink;
+        ASSERT_TRUE(sink.isOpen());
+        sink.playEffect(chime.string(), false, 1.0f, 0.0f, 1.0f);
+        listen(0.35);
+        sink.setDuck(0.25f, 0.3f);
+        listen(0.35);
+        sink.setDuck(1.0f, 1.0f);
+        listen(0.9);
+        sink.setDuck(0.25f, 0.3f);
+        sink.playVoice(word.string());
+        listen(0.5);
+    }
+    const std::vector<int> peaks = windowPeaks(readLeft(recording_));
+    int full = 0, ducked = 0;
+    std::vector<int> burstPeaks;
+    bool inBurst = false;
+    for (int p : peaks) {
+        if (p > 300 && !inBurst) burstPeaks.push_back(0);
+        inBurst = p > 300;
+        if (!inBurst) continue;
+        burstPeaks.back() = std::max(burstPeaks.back(), p);
+        if (burstPeaks.size() == 1 && std::abs(p - 8000) < 300) ++full;
+        if (burstPeaks.size() == 1 && std::abs(p - 2000) < 150) ++ducked;
+    }
+    ASSERT_EQ(burstPeaks.size(), 2u) << "the chime, then the word alone";
+    // About 0.35 s ducked and 0.85 s at full level (less a window at each change).
+    EXPECT_GE(ducked, 25);
+    EXPECT_GE(full, 70);
+    EXPECT_NEAR(burstPeaks[1], 8000, 300);
+}
+
+// A sound is read as any other file is: a FIFO in its place is not opened and waited on, a
+// file over the cap is not read, and each says so; a sound file beside them still plays.
+TEST_F(RecordedMixer, OnlyARegularFileUnderTheCapIsHandedToTheMixer) {
+    const fs::path fifo = dir_ / "fifo.wav";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path huge = dir_ / "huge.wav";
+    std::ofstream(huge.string()).close();
+    fs::resize_file(huge, kSoundMaxBytes + 1);
+    const fs::path tap = dir_ / "tap.wav";
+    writeToneWav(tap, 0.2, 8000);
+    std::string said;
+    {
+        MixerAudioSink sink;
+        ASSERT_TRUE(sink.isOpen());
+        ::testing::internal::CaptureStderr();
+        for (const fs::path& bad : {fifo, huge}) {
+            sink.playMusic(bad.string(), true);
+            sink.playEffect(bad.string(), false, 1.0f, 0.0f, 1.0f);
+            sink.playVoice(bad.string());
+        }
+        sink.playEffect(tap.string(), false, 1.0f, 0.0f, 1.0f);
+        said = ::testing::internal::GetCapturedStderr();
+        listen(0.3);
+    }
+    for (const std::string& line :
+         {"cannot play " + fifo.string() + ": not a regular file\n",
+          "cannot play " + huge.string() + ": larger than 16777216 bytes\n"}) {
+        // Music once; the effect and the voice share one decoded copy, tried once.
+        size_t count = 0;
+        for (size_t at = said.find(line); at != std::string::npos; at = said.find(line, at + 1)) {
+            ++count;
+        }
+        EXPECT_EQ(count, 2u) << line << said;
+    }
+    const std::vector<int> peaks = windowPeaks(readLeft(recording_));
+    EXPECT_GT(*std::max_element(peaks.begin(), peaks.end()), 6000) << "the tap never sounded";
+}
+
 TEST(MixerAudioSink, WithoutADeviceItStaysSilentAndKeepsGoing) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     {
@@ -166,6 +245,9 @@ TEST(MixerAudioSink, WithoutADeviceItStaysSilentAndKeepsGoing) {
         sink.playEffect("/nowhere/tap.mp3", false, 1.0f, 0.0f, 1.0f);
         sink.setMusicVolume(0.3f);
         sink.setEffectsVolume(0.0f);
+        sink.setDuck(0.25f, 0.3f);
+        sink.playVoice("/nowhere/word.mp3");
+        sink.stopVoice();
         sink.stopMusic();
     }
     unsetenv("SDL_AUDIODRIVER");

@@ -283,11 +283,10 @@ TEST(MinigameFrame, SoundButtonSwitchesAndIgnoresTapsForItsPulse) {
     EXPECT_EQ(board->soundButton->textureName(), "p_sound_off.png");
     EXPECT_EQ(h.engine().audio().effectsVolume(), 0.0f);
     EXPECT_EQ(h.engine().audio().backgroundMusicVolume(), 0.0f);
-    // All off: the music and the voice follow the effects, in one more save.
-    EXPECT_EQ(h.storeRecordsSince(m),
-              (std::vector<std::string>{"set SFXOnOff false", "save", "set MusicOnOff false",
-                                        "set VoiceOnOff false", "save"}));
-    EXPECT_FALSE(MUSIC);
+    // The effects alone: music and words keep their own settings.
+    EXPECT_EQ(h.storeRecordsSince(m), (std::vector<std::string>{"set SFXOnOff false", "save"}));
+    EXPECT_TRUE(MUSIC);
+    EXPECT_FALSE(MinigameFrame::voiceOn());
     EXPECT_TRUE(h.effectsSince(m).empty());  // switching off plays nothing
     // Busy for exactly 0.9 s.
     h.runFrames(53);
@@ -301,6 +300,8 @@ TEST(MinigameFrame, SoundButtonSwitchesAndIgnoresTapsForItsPulse) {
     EXPECT_EQ(h.engine().audio().effectsVolume(), 1.0f);
     EXPECT_FLOAT_EQ(h.engine().audio().backgroundMusicVolume(), 0.3f);
     EXPECT_EQ(h.effectsSince(m), std::vector<std::string>{"tap button.mp3"});
+    EXPECT_EQ(h.storeRecordsSince(m), (std::vector<std::string>{"set SFXOnOff true", "save"}));
+    EXPECT_TRUE(MinigameFrame::voiceOn());
 }
 
 // With every draw even, each call may praise: the background's 2 s cool-down alone decides.

@@ -35,6 +35,9 @@ std::vector<std::string> voiceClips() {
     for (char c = 'a'; c <= 'z'; ++c) clips.push_back(MinigameFrame::letterClip(c));
     for (int n = 1; n <= 18; ++n) clips.push_back(MinigameFrame::numberClip(n));
     for (const char* w : {"plus", "is", "find"}) clips.push_back(MinigameFrame::phraseClip(w));
+    for (const char* game : {"match_the_spelling", "fill_the_blank", "match_the_shape",
+                             "find_the_name", "abc", "match_the_pair", "maths"})
+        clips.push_back(std::string("voice/instr_") + game + ".mp3");
     return clips;
 }
 
@@ -94,13 +97,30 @@ double praiseEnd(const GameHarness& h, size_t mark) {
     return -1;
 }
 
-// The first clip comes at `answer`, or after the praise if one played; each further clip of a
-// phrase starts after the one before has ended.
+// When the last clip started before `mark` ends (-1 when there was none).
+double soundingEnd(const GameHarness& h, size_t mark) {
+    const auto all = h.recordsSince(0);
+    const auto after = h.recordsSince(mark);
+    double end = -1;
+    for (size_t i = 0; i + after.size() < all.size(); ++i) {
+        if (all[i].kind == "effect" && all[i].detail.rfind("voice/", 0) == 0)
+            end = all[i].time + MinigameFrame::clipSeconds(all[i].detail);
+    }
+    return end;
+}
+
+// The first clip comes at `answer` (or when a word that was nearly over there has ended), or
+// after the praise if one played; each further clip of a phrase starts after the one before
+// has ended.
 void expectSpokenInTurn(const GameHarness& h, size_t mark, double answer,
                         const std::vector<Said>& said) {
     ASSERT_FALSE(said.empty());
     const double praise = praiseEnd(h, mark);
-    if (praise < 0) {
+    const double before = soundingEnd(h, mark);
+    if (praise < 0 && before > answer && before < answer + 0.4) {
+        EXPECT_GE(said[0].time, before - kEps) << "a word nearly over was cut";
+        EXPECT_LE(said[0].time, before + kFrame + kEps);
+    } else if (praise < 0) {
         EXPECT_NEAR(said[0].time, answer, kEps);
     } else {
         EXPECT_GE(said[0].time, praise - kEps) << "the word talks over the praise";
@@ -118,6 +138,9 @@ std::vector<std::string> logWithoutVoice(const GameHarness& h) {
     std::vector<std::string> out;
     for (const auto& r : h.recordsSince(0)) {
         if (r.kind == "effect" && r.detail.rfind("voice/", 0) == 0) continue;
+        if (r.kind == "voice") continue;
+        // The duck under a clip belongs to the voice.
+        if (r.kind == "duck") continue;
         if (r.kind == "warn" && r.detail.find("voice/") != std::string::npos) continue;
         char time[32];
         std::snprintf(time, sizeof time, "%.3f", r.time);
@@ -127,14 +150,25 @@ std::vector<std::string> logWithoutVoice(const GameHarness& h) {
 }
 
 // Joins the partner of every left item in turn, 4 s apart so that a whole sum and a praise
-// fit, and hands each join to `check` (pair index, log mark before it, time of the drop). The
-// last join ends the level and the board goes with its scene: what a check needs is read before.
+// fit, and hands each join to `check` (pair index, log mark just before the finger lets go, time
+// of the drop): what the finger said going down is not the join's. The last join ends the level
+// and the board goes with its scene: what a check needs is read before.
 void playLineLevel(GameHarness& h, int rows,
                    const std::function<void(int, size_t, double)>& check) {
     BoardDriver driver(h);
     for (int k = 0; k < rows; ++k) {
+        LineBoard* board = driver.board();
+        tw::Sprite* from = driver.item(LineBoard::kSideLeft, k);
+        const tw::Vec2 to =
+            driver.item(LineBoard::kSideRight, driver.partnerOf(LineBoard::kSideLeft, k))
+                ->position();
+        h.down(board, from->position());
+        for (int f = 1; f <= 6; ++f) {
+            h.runFrames(1);
+            h.move(board, from->position() + (to - from->position()) * (f / 6.0f));
+        }
         const size_t m = h.mark();
-        driver.joinWithPartner(LineBoard::kSideLeft, k);
+        h.up(board, to);
         const double answer = h.time();
         h.runSeconds(4.0);
         check(k, m, answer);
@@ -143,8 +177,9 @@ void playLineLevel(GameHarness& h, int rows,
 
 }  // namespace
 
-// Each line game says what it joined, at the drop or after the praise: ABC the letter and the
-// word, Match the Shape and Match the Spelling the picture's name, Maths the sum.
+// Each line game says what it joined, at the drop or after the praise: ABC the word (drawn from
+// the letter, which said itself as the finger went down), Match the Shape and Match the
+// Spelling the picture's name, Maths the sum.
 TEST(Voice, LineGamesSayWhatWasJoined) {
     struct Case {
         int game;
@@ -175,8 +210,8 @@ TEST(Voice, LineGamesSayWhatWasJoined) {
             praised += praiseEnd(h, m) >= 0 ? 1 : 0;
             std::vector<std::string> want;
             if (c.game == kGameABC) {
-                want = {MinigameFrame::letterClip(PictureWords::word(k)[0]),
-                        MinigameFrame::wordClip(k)};
+                // drawn from the letter, which said its name as the finger went down
+                want = {MinigameFrame::wordClip(k)};
             } else if (c.game == kGameMaths) {
                 want = {MinigameFrame::numberClip(addend1[k]), MinigameFrame::phraseClip("plus"),
                         MinigameFrame::numberClip(addend2[k]), MinigameFrame::phraseClip("is"),
@@ -193,9 +228,9 @@ TEST(Voice, LineGamesSayWhatWasJoined) {
     }
 }
 
-// A tap on a picture says its name and nothing else; a tap on a letter, a written name or a
-// silhouette says nothing (it would give the answer away), nor does a touch that moves off the
-// picture; a wrong drop says nothing.
+// A tap on a picture says its name and nothing else, and so does a written name; a silhouette
+// says nothing (it would give the answer away); a touch says its item as the finger goes down,
+// whether it then moves off or not; a wrong drop adds nothing to that.
 TEST(Voice, TapsOnLinePicturesAndWrongDrops) {
     GameHarness h(voiceOptions(kGameMatchTheSpelling, 3));
     auto* game = enter<MatchTheSpelling>(h);
@@ -211,19 +246,19 @@ TEST(Voice, TapsOnLinePicturesAndWrongDrops) {
     m = h.mark();
     h.tapNode(game->leftItems[2]);  // the written name
     h.runFrames(2);
-    EXPECT_TRUE(h.voiceSince(m).empty());
+    EXPECT_EQ(h.voiceSince(m), std::vector<std::string>{MinigameFrame::wordClip(17)});
 
     m = h.mark();
     driver.dragTo(game->rightItems[1], {384, 100});  // off the picture, onto nothing
     h.runFrames(2);
-    EXPECT_TRUE(h.voiceSince(m).empty());
+    EXPECT_EQ(h.voiceSince(m), std::vector<std::string>{MinigameFrame::wordClip(16)});
 
     m = h.mark();
     const int wrong = (driver.partnerOf(LineBoard::kSideLeft, 0) + 1) % game->rowCount;
     driver.join(LineBoard::kSideLeft, 0, wrong);
     h.runSeconds(1.0);
     EXPECT_EQ(game->matchedCount, 0);
-    EXPECT_TRUE(h.voiceSince(m).empty());
+    EXPECT_EQ(h.voiceSince(m), std::vector<std::string>{MinigameFrame::wordClip(15)});
 
     GameHarness shapes(voiceOptions(kGameMatchTheShape, 0));
     auto* shape = enter<MatchTheShape>(shapes);
@@ -291,7 +326,8 @@ TEST(Voice, QuietUnderTheLevelComplete) {
 }
 
 // Fill the Blank: a tap on the big picture says the word (its short form), each right letter
-// says its name, the finished word is said when its stars burst; a wrong letter says nothing.
+// says its name, the finished word is said when its stars burst; a wrong letter says its name
+// right after the wrong sound.
 TEST(Voice, FillTheBlank) {
     GameHarness h(voiceOptions(kGameFillTheBlank, 246));  // "orange" of "orange color"
     auto* game = enter<FillTheBlank>(h);
@@ -303,9 +339,15 @@ TEST(Voice, FillTheBlank) {
     EXPECT_EQ(h.voiceSince(m), std::vector<std::string>{"voice/short_246.mp3"});
 
     m = h.mark();
+    const double wrongTap = h.time();
     h.tapNode(game->answerButtons[2]);
-    h.runSeconds(1.0);
-    EXPECT_TRUE(h.voiceSince(m).empty());
+    h.runSeconds(1.5);
+    const auto wrong = saidSince(h, m);
+    ASSERT_EQ(clipsOf(wrong),
+              std::vector<std::string>{MinigameFrame::letterClip(game->answerLetter(2))});
+    EXPECT_GE(wrong[0].time, wrongTap + MinigameFrame::clipSeconds("Wrong_tap.mp3") - kEps);
+    EXPECT_LE(wrong[0].time,
+              wrongTap + MinigameFrame::clipSeconds("Wrong_tap.mp3") + kFrame + kEps);
 
     for (int k = 0; k < 2; ++k) {
         m = h.mark();
@@ -327,8 +369,9 @@ TEST(Voice, FillTheBlank) {
     }
 }
 
-// Find the Name asks for the picture when the board takes touches, says it again for a tap on
-// the picture, and once more after the right name; a wrong name says nothing.
+// Find the Name asks for the picture when the board takes touches (an opening leads with the
+// instruction), says it again for a tap on the picture, and once more after the right name; a
+// wrong name says what it says right after the wrong sound.
 TEST(Voice, FindTheName) {
     GameHarness h(voiceOptions(kGameFindTheName, 40));
     h.launch();
@@ -338,9 +381,10 @@ TEST(Voice, FindTheName) {
     h.runSeconds(0.5);
     auto* game = h.screen<FindTheName>();
     ASSERT_NE(game, nullptr);
-    h.runSeconds(1.5);
+    h.runSeconds(4.0);
     const auto asked = saidSince(h, start);
-    ASSERT_EQ(clipsOf(asked), (std::vector<std::string>{"voice/find.mp3", "voice/word_40.mp3"}));
+    ASSERT_EQ(clipsOf(asked), (std::vector<std::string>{"voice/instr_find_the_name.mp3",
+                                                        "voice/find.mp3", "voice/word_40.mp3"}));
     EXPECT_NEAR(asked[0].time, shown + 0.5, kFrame + kEps);
     expectSpokenInTurn(h, start, asked[0].time, asked);
 
@@ -350,9 +394,15 @@ TEST(Voice, FindTheName) {
     EXPECT_EQ(h.voiceSince(m), std::vector<std::string>{"voice/word_40.mp3"});
 
     m = h.mark();
+    const double wrongTap = h.time();
     h.tapNode(game->answerButtons[1]);
-    h.runSeconds(1.5);
-    EXPECT_TRUE(h.voiceSince(m).empty());
+    h.runSeconds(2.5);
+    const auto wrong = saidSince(h, m);
+    ASSERT_EQ(clipsOf(wrong),
+              std::vector<std::string>{MinigameFrame::wordClip(game->answerEntries[1])});
+    EXPECT_GE(wrong[0].time, wrongTap + MinigameFrame::clipSeconds("Wrong_tap.mp3") - kEps);
+    EXPECT_LE(wrong[0].time,
+              wrongTap + MinigameFrame::clipSeconds("Wrong_tap.mp3") + kFrame + kEps);
 
     m = h.mark();
     h.tapNode(game->answerButtons[0]);
@@ -363,8 +413,8 @@ TEST(Voice, FindTheName) {
     expectSpokenInTurn(h, m, answer, said);
 }
 
-// Match the Pair says the picture of a found pair; turning a first card or a wrong pair says
-// nothing.
+// Match the Pair says the picture of a found pair after the praise; each card says its picture
+// as it turns face up, the second of a wrong pair too.
 TEST(Voice, MatchThePair) {
     GameHarness h(voiceOptions(kGameMatchThePair, 30));
     auto* game = enter<MemoryView>(h);
@@ -376,17 +426,18 @@ TEST(Voice, MatchThePair) {
     h.tapNode(game->back(1, a));
     h.runSeconds(0.3);
     h.tapNode(game->back(2, b));
-    h.runSeconds(1.0);
-    EXPECT_TRUE(h.voiceSince(m).empty());
+    h.runSeconds(1.5);
+    // randOrder[0] and [1] hold the first and second pictures dealt: stored level + 0 and + 1
+    EXPECT_EQ(h.voiceSince(m),
+              (std::vector<std::string>{MinigameFrame::wordClip(30), MinigameFrame::wordClip(31)}));
 
-    m = h.mark();
     h.tapNode(game->back(1, b));
     h.runSeconds(0.3);
+    m = h.mark();
     h.tapNode(game->back(2, b));
     const double answer = h.time();
     h.runSeconds(2.0);
     const auto said = saidSince(h, m);
-    // randOrder[1] holds the second picture dealt: stored level + 1
     EXPECT_EQ(clipsOf(said), std::vector<std::string>{MinigameFrame::wordClip(31)});
     expectSpokenInTurn(h, m, answer, said);
 }
