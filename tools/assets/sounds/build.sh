@@ -2,8 +2,9 @@
 # The game's sounds, synthesised with sox and spoken by festival, into the asset folder $1.
 # Each sound is one make_* function below. A sound is made again only when its function, the
 # shared helpers or the tools' versions change: a stamp beside the asset folder keeps what it was made from.
-# Everything is mono 44.1 kHz; effects go to 64 kbps mp3, the music to an average 48 kbps (it is low-passed
-# at 7 kHz, so 48 kbps loses nothing heard, and it is the biggest file a phone keeps offline).
+# Everything is mono 44.1 kHz; effects go to 64 kbps mp3, the music to an average 40 kbps (it is low-passed
+# at 7 kHz, below lame's 10 kHz cut at 40 kbps, so nothing heard is lost, and it is the biggest file a
+# phone keeps offline).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../lib.sh
@@ -274,8 +275,8 @@ make_music() {
         lowpass 7000 reverb 45 50 80 100 20
     sox "$work/three.wav" -b 16 "$work/final.wav" trim "${loop_samples}s" "${loop_samples}s" gain -n -9
     # At a constant 48 kbps lame's first frame is too small for its gapless tag, and without the
-    # tag the loop gaps: an average 48 kbps gives the tag a frame of its own.
-    lame --quiet -m m --abr 48 --resample 44.1 -q 2 "$work/final.wav" "$out/bg_sound_bird.mp3.tmp"
+    # tag the loop gaps: an average bit rate gives the tag a frame of its own.
+    lame --quiet -m m --abr 40 --resample 44.1 -q 2 "$work/final.wav" "$out/bg_sound_bird.mp3.tmp"
     mv "$out/bg_sound_bird.mp3.tmp" "$out/bg_sound_bird.mp3"
 }
 
