@@ -8,7 +8,7 @@
 // the line board's chime) and the music are multiplied by kDuckEffects and kDuckMusic on top of
 // their volumes, so a word said on the frame a chime starts still stands clear of it. The duck
 // starts with the clip and ends kDuckHold after its length (or when the voice is stopped), so
-// the words of a phrase share one duck. Logged as "duck start effects 0.10 music 0.50" and
+// the words of a phrase share one duck. Logged as "duck start effects 0.06 music 0.50" and
 // "duck end"; every sink applies the factors to what is already sounding and to what starts
 // under them, and never to the voice itself.
 #pragma once
@@ -68,7 +68,7 @@ public:
     void tick(double now);
     bool ducked() const { return duckEnd_ >= 0.0; }
 
-    static constexpr float kDuckEffects = 0.1f;
+    static constexpr float kDuckEffects = 0.06f;
     static constexpr float kDuckMusic = 0.5f;
     static constexpr double kDuckHold = 0.15;
     static constexpr double kUnknownVoiceSeconds = 1.0;

@@ -52,7 +52,6 @@ struct VoiceQueue {
     std::vector<std::string> clips;
     size_t next = 0;
     double nextAt = 0.0;
-    double praiseEndsAt = -1.0;
     // The phrase is a right answer's: a touch's words wait until it is over (waiting).
     bool answer = false;
     std::vector<std::string> waiting;
@@ -423,20 +422,8 @@ void MinigameFrame::cheer() {
     std::snprintf(file, sizeof file, "apprication_%d.mp3",
                   static_cast<int>(tw::random32() % kPraiseSounds) + 1);
     playEffect(file);
-    // The voice never talks over a praise: what it was saying stops, and it goes on after. A
-    // word that is nearly over is heard to its end under the praise's start.
-    VoiceQueue& queue = voiceQueue();
-    const double now = voiceNow();
-    queue.praiseEndsAt = now + clipSeconds(file);
-    if (queue.soundingUntil > now && queue.soundingUntil - now < kLetWordFinish) {
-        queue.nextAt = std::max(queue.nextAt, queue.praiseEndsAt);
-        return;
-    }
-    const bool cut = queue.soundingUntil > now;
-    stopSounding(queue);
-    // A clip cut off in the middle is said again after the praise.
-    if (cut && queue.next > 0) --queue.next;
-    queue.nextAt = std::max(queue.nextAt, queue.praiseEndsAt);
+    // The praise plays under whatever is being said: the duck keeps the word well above it, and
+    // a word that waited for the praise to end would make a sum too slow to follow.
 }
 
 bool MinigameFrame::voiceOn() { return SFX && isVoiceOn(); }
@@ -477,7 +464,7 @@ void MinigameFrame::sayFrom(const std::vector<std::string>& clips, Saying kind, 
     clearPhrase(queue);
     queue.clips = std::move(phrase);
     queue.answer = kind == Saying::Answer;
-    queue.nextAt = std::max({start, queue.praiseEndsAt, notBefore});
+    queue.nextAt = std::max(start, notBefore);
     playDueClips();
 }
 

@@ -119,7 +119,7 @@ public:
     // or of a right answer (the joined name, the sum, the found pair).
     enum class Saying { Touch, Answer };
     // Says the clips one after another without a gap, replacing whatever was being said. A
-    // praise that is sounding goes first and the clips follow it. A touch's words wait while a
+    // praise plays under the clips (the audio ducks every effect while a clip sounds). A touch's words wait while a
     // right answer's words are being said, and follow them; a right answer lets a word with
     // less than 0.4 s left finish first. Nothing is said with sound or the voice off, or while
     // the level-complete layer is due to cover the game or covers it.

@@ -403,15 +403,17 @@ test('a spoken word ducks the effects and the music under it, and not itself', a
   await g.waitFor(/ scene MatchTheSpelling$/, { from, timeout: 10000 });
   await g.page.waitForFunction(() => window.Module.twAssetSets['voice-0'] === true, null,
     { timeout: 20000 });
+  // The game's instruction is said once its board has faded in: let it end first.
+  await g.waitFor(/ duck end$/, { from, timeout: 10000 });
   await g.page.waitForTimeout(1300);
   const picture = L.byTexture(await g.dump(), 'small_0.png')[0];
   check(picture, 'no picture 0 in the first level');
   const mark = g.mark();
   await g.page.evaluate(() => { window.twRamps = []; window.twRoutes = []; });
   await g.tapNode(picture);
-  await g.waitFor(/ duck start effects 0\.10 music 0\.50$/, { from: mark });
+  await g.waitFor(/ duck start effects 0\.06 music 0\.50$/, { from: mark });
   await g.waitFor(/ duck end$/, { from: mark, timeout: 5000 });
-  equal(await g.page.evaluate(() => window.twRamps), [0.1, 0.5, 1, 1], 'duck ramps');
+  equal(await g.page.evaluate(() => window.twRamps), [0.06, 0.5, 1, 1], 'duck ramps');
   // The word (the only sound of the tap longer than 0.2 s) goes around the duck.
   const routes = await g.page.evaluate(() => window.twRoutes);
   check(routes.length >= 1 && routes.every((r) => !r.ducked),

@@ -79,7 +79,7 @@ TEST_F(AudioTest, SpokenClipsAreEffectLinesAndEachStopsThePrevious) {
     testing::writeFile(dir_ + "/voice_a.mp3", "ID3 not really");
     audio_.playVoice("voice_a.mp3");
     EXPECT_EQ(calls_, (std::vector<std::string>{
-                          "duck 0.10 0.50", "effect " + dir_ + "/voice_a.mp3 0 1.00 0.00 1.00"}));
+                          "duck 0.06 0.50", "effect " + dir_ + "/voice_a.mp3 0 1.00 0.00 1.00"}));
 
     class VoiceSink : public RecordingSink {
     public:
@@ -97,7 +97,7 @@ TEST_F(AudioTest, SpokenClipsAreEffectLinesAndEachStopsThePrevious) {
     audio.playVoice("voice_missing.mp3");
     audio.stopVoice();
     // The missing clip ends the duck: nothing is said under it.
-    EXPECT_EQ(calls, (std::vector<std::string>{"stop voice", "duck 0.10 0.50",
+    EXPECT_EQ(calls, (std::vector<std::string>{"stop voice", "duck 0.06 0.50",
                                                "voice " + dir_ + "/voice_a.mp3", "stop voice",
                                                "duck 1.00 1.00", "stop voice"}));
     ASSERT_EQ(log.recordsOf("effect").size(), 1u);
@@ -117,21 +117,21 @@ TEST_F(AudioTest, EverythingButTheVoiceIsDuckedWhileAClipSounds) {
         std::vector<std::string> calls;
     };
     const std::vector<Step> steps = {
-        {1.0, "say", true, {"duck 0.10 0.50", "effect " + dir_ + "/voice_a.mp3 0 1.00 0.00 1.00"}},
+        {1.0, "say", true, {"duck 0.06 0.50", "effect " + dir_ + "/voice_a.mp3 0 1.00 0.00 1.00"}},
         {end - 1.0 / 60, "tick", true, {}},
         {end, "tick", false, {"duck 1.00 1.00"}},
-        {3.0, "say", true, {"duck 0.10 0.50", "effect " + dir_ + "/voice_a.mp3 0 1.00 0.00 1.00"}},
+        {3.0, "say", true, {"duck 0.06 0.50", "effect " + dir_ + "/voice_a.mp3 0 1.00 0.00 1.00"}},
         // The next word before the hold is over: the same duck goes on, timed from this clip.
         {3.6, "say", true, {"effect " + dir_ + "/voice_a.mp3 0 1.00 0.00 1.00"}},
         {3.6 + 0.5 + AudioEngine::kDuckHold - 1.0 / 60, "tick", true, {}},
         {3.6 + 0.5 + AudioEngine::kDuckHold, "tick", false, {"duck 1.00 1.00"}},
-        {5.0, "say0", true, {"duck 0.10 0.50", "effect " + dir_ + "/voice_a.mp3 0 1.00 0.00 1.00"}},
+        {5.0, "say0", true, {"duck 0.06 0.50", "effect " + dir_ + "/voice_a.mp3 0 1.00 0.00 1.00"}},
         {5.0 + AudioEngine::kUnknownVoiceSeconds, "tick", true, {}},
         {5.0 + AudioEngine::kUnknownVoiceSeconds + AudioEngine::kDuckHold,
          "tick",
          false,
          {"duck 1.00 1.00"}},
-        {7.0, "say", true, {"duck 0.10 0.50", "effect " + dir_ + "/voice_a.mp3 0 1.00 0.00 1.00"}},
+        {7.0, "say", true, {"duck 0.06 0.50", "effect " + dir_ + "/voice_a.mp3 0 1.00 0.00 1.00"}},
         {7.2, "stop", false, {"duck 1.00 1.00"}},
         {9.0, "tick", false, {}},
     };
@@ -150,8 +150,8 @@ TEST_F(AudioTest, EverythingButTheVoiceIsDuckedWhileAClipSounds) {
     for (const LogRecord& r : log_.recordsOf("duck")) ducks.push_back(r.detail);
     EXPECT_EQ(ducks,
               (std::vector<std::string>{
-                  "start effects 0.10 music 0.50", "end", "start effects 0.10 music 0.50", "end",
-                  "start effects 0.10 music 0.50", "end", "start effects 0.10 music 0.50", "end"}));
+                  "start effects 0.06 music 0.50", "end", "start effects 0.06 music 0.50", "end",
+                  "start effects 0.06 music 0.50", "end", "start effects 0.06 music 0.50", "end"}));
 }
 
 TEST_F(AudioTest, AMissingSoundWarnsOncePlaysNothingAndLeavesNoEffectRecord) {

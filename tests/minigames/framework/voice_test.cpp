@@ -1,5 +1,5 @@
 // The spoken words, played through touches on the headless clock in all seven games: which clip
-// is said at which moment, that a praise goes first and the word after it, that nothing is said
+// is said at which moment, that a praise plays under the word, ducked, that nothing is said
 // for a wrong answer, with sound or the voice switched off, or under the level-complete layer,
 // and that the voice changes no other line of the event log.
 #include <gtest/gtest.h>
@@ -109,22 +109,27 @@ double soundingEnd(const GameHarness& h, size_t mark) {
     return end;
 }
 
-// The first clip comes at `answer` (or when a word that was nearly over there has ended), or
-// after the praise if one played; each further clip of a phrase starts after the one before
-// has ended.
+// The first clip comes at `answer` (or when a word that was nearly over there has ended),
+// whether a praise plays or not: a praise sounds under the word, ducked from the word's first
+// frame. Each further clip of a phrase starts after the one before has ended.
 void expectSpokenInTurn(const GameHarness& h, size_t mark, double answer,
                         const std::vector<Said>& said) {
     ASSERT_FALSE(said.empty());
-    const double praise = praiseEnd(h, mark);
     const double before = soundingEnd(h, mark);
-    if (praise < 0 && before > answer && before < answer + 0.4) {
+    if (before > answer && before < answer + 0.4) {
         EXPECT_GE(said[0].time, before - kEps) << "a word nearly over was cut";
         EXPECT_LE(said[0].time, before + kFrame + kEps);
-    } else if (praise < 0) {
-        EXPECT_NEAR(said[0].time, answer, kEps);
     } else {
-        EXPECT_GE(said[0].time, praise - kEps) << "the word talks over the praise";
-        EXPECT_LE(said[0].time, praise + kFrame + kEps);
+        EXPECT_NEAR(said[0].time, answer, kEps) << "the word waited";
+    }
+    if (praiseEnd(h, mark) >= 0) {
+        // The duck is on as the word starts (begun by it, or still held from the word before).
+        bool ducked = false;
+        for (const auto& r : h.recordsSince(0, "duck")) {
+            if (r.time > said[0].time + kEps) break;
+            ducked = r.detail.rfind("start", 0) == 0;
+        }
+        EXPECT_TRUE(ducked) << "the praise is not ducked under the word";
     }
     for (size_t i = 1; i < said.size(); ++i) {
         EXPECT_GE(said[i].time,
@@ -177,7 +182,7 @@ void playLineLevel(GameHarness& h, int rows,
 
 }  // namespace
 
-// Each line game says what it joined, at the drop or after the praise: ABC the word (drawn from
+// Each line game says what it joined, at the drop, with any praise under it: ABC the word (drawn from
 // the letter, which said itself as the finger went down), Match the Shape and Match the
 // Spelling the picture's name, Maths the sum.
 TEST(Voice, LineGamesSayWhatWasJoined) {
@@ -413,7 +418,7 @@ TEST(Voice, FindTheName) {
     expectSpokenInTurn(h, m, answer, said);
 }
 
-// Match the Pair says the picture of a found pair after the praise; each card says its picture
+// Match the Pair says the picture of a found pair, with any praise under it; each card says its picture
 // as it turns face up, the second of a wrong pair too.
 TEST(Voice, MatchThePair) {
     GameHarness h(voiceOptions(kGameMatchThePair, 30));
