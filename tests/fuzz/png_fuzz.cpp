@@ -19,10 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tw::TextureCache cache(tw::fuzz::scratchFolder(), &log);
     std::shared_ptr<const tw::Image> image = cache.acquire("picture.png");
     tw::fuzz::require(image != nullptr, "the cache always hands out a picture");
-    tw::fuzz::require(image->width > 0 && image->height > 0 &&
-                          int64_t{image->width} * image->height <=
-                              tw::TextureCache::kMaxPicturePixels,
-                      "a picture is within the size the cache allows");
+    tw::fuzz::require(
+        image->width > 0 && image->height > 0 &&
+            int64_t{image->width} * image->height <= tw::TextureCache::kMaxPicturePixels,
+        "a picture is within the size the cache allows");
     tw::fuzz::require(image->rgba.size() == static_cast<size_t>(image->width) *
                                                 static_cast<size_t>(image->height) * 4,
                       "a picture holds four bytes per pixel");

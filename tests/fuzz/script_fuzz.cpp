@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int kMaxFrames = 86400 * 60;      // a day of frames
-constexpr float kMaxCoordinate = 1.0e6f;   // far outside any window, still an ordinary number
+constexpr int kMaxFrames = 86400 * 60;    // a day of frames
+constexpr float kMaxCoordinate = 1.0e6f;  // far outside any window, still an ordinary number
 
 bool usablePoint(tw::Vec2 p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) <= kMaxCoordinate &&
