@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <sstream>
 #include <vector>
 
 namespace tw {
@@ -14,11 +13,18 @@ constexpr double kMaxSeconds = 86400.0;
 // Touch points far outside any window are still delivered, but must stay ordinary numbers.
 constexpr double kMaxCoordinate = 1.0e6;
 
+// The one definition of a blank, shared by the splitter and the trimmer: if they disagreed, a
+// line of only blanks the trimmer keeps would split into no words at all.
+constexpr const char* kBlanks = " \t\r\n\v\f";
+
 std::vector<std::string> splitWords(const std::string& text) {
     std::vector<std::string> words;
-    std::istringstream in(text);
-    std::string w;
-    while (in >> w) words.push_back(w);
+    size_t at = text.find_first_not_of(kBlanks);
+    while (at != std::string::npos) {
+        const size_t end = text.find_first_of(kBlanks, at);
+        words.push_back(text.substr(at, end == std::string::npos ? end : end - at));
+        at = text.find_first_not_of(kBlanks, end);
+    }
     return words;
 }
 
@@ -61,9 +67,9 @@ bool parseSeconds(const std::string& word, int& frames, std::string& reason) {
 }
 
 std::string trim(const std::string& s) {
-    const auto first = s.find_first_not_of(" \t\r\n");
+    const auto first = s.find_first_not_of(kBlanks);
     if (first == std::string::npos) return {};
-    const auto last = s.find_last_not_of(" \t\r\n");
+    const auto last = s.find_last_not_of(kBlanks);
     return s.substr(first, last - first + 1);
 }
 

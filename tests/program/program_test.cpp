@@ -263,6 +263,20 @@ TEST(Program, MalformedScriptLinesStopTheRunWithExitCodeTwo) {
     }
 }
 
+// Every blank byte counts as a blank, so a line of only vertical tabs or form feeds is an
+// empty line, not a command with no name.
+TEST(Program, LinesOfOnlyBlankBytesAreSkipped) {
+    const std::string dir = freshDir();
+    for (const char* script : {"\v\n", "\f\n", " \v\f\t\r\n"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(script)));
+        const RunResult r = runProgram(withScript(demoArgs(dir), "-"), script);
+        EXPECT_EQ(r.code, 0) << r.err;
+    }
+    const RunResult r = runProgram(withScript(demoArgs(dir), "-"), "\v\n\fwait\v0.5\f\ndump\v-\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_DOUBLE_EQ(dumpTime(r.out), 0.5) << r.out;
+}
+
 // A script line is echoed in the error; its control bytes (an escape sequence, a carriage
 // return) are not, so they cannot drive the terminal.
 TEST(Program, TheMalformedLineErrorCarriesNoControlBytes) {

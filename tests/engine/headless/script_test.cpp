@@ -18,6 +18,11 @@ TEST(ScriptParse, ReadsEveryCommand) {
     const GoodLine cases[] = {
         {"", ScriptOp::Nothing, {}, {}, 0, ""},
         {"   \t", ScriptOp::Nothing, {}, {}, 0, ""},
+        {"\v", ScriptOp::Nothing, {}, {}, 0, ""},
+        {"\f", ScriptOp::Nothing, {}, {}, 0, ""},
+        {" \v\f\t\r", ScriptOp::Nothing, {}, {}, 0, ""},
+        {"\vtap\f1\v2\f", ScriptOp::Tap, {1, 2}, {}, 0, ""},
+        {"shot a.png\v\f", ScriptOp::Shot, {}, {}, 0, "a.png"},
         {"# tap 1 2", ScriptOp::Nothing, {}, {}, 0, ""},
         {"  # indented comment", ScriptOp::Nothing, {}, {}, 0, ""},
         {"wait 0.5", ScriptOp::Wait, {}, {}, 30, ""},
