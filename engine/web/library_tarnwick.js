@@ -383,7 +383,9 @@ mergeInto(LibraryManager.library, {
     // The stored object with this tab's changes (from `base` to `next`) put onto it, written
     // out as the engine writes it: sorted keys, two spaces, a closing newline.
     merge: function(stored, base, next) {
-      var out = {};
+      // Objects without a prototype: a stored key named "__proto__" is a key like any other,
+      // where on a plain object its assignment would set the prototype and lose the key.
+      var out = Object.create(null);
       Object.keys(stored).forEach(function(k) { out[k] = stored[k]; });
       Object.keys(next).forEach(function(k) {
         if (!Object.prototype.hasOwnProperty.call(base, k) || base[k] !== next[k]) out[k] = next[k];
@@ -391,7 +393,7 @@ mergeInto(LibraryManager.library, {
       Object.keys(base).forEach(function(k) {
         if (!Object.prototype.hasOwnProperty.call(next, k)) delete out[k];
       });
-      var sorted = {};
+      var sorted = Object.create(null);
       Object.keys(out).sort().forEach(function(k) { sorted[k] = out[k]; });
       return JSON.stringify(sorted, null, 2) + '\n';
     },

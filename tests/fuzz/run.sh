@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a TW_FUZZ build over its corpus (tests/fuzz/corpus/<target>: the
 # seeds and every crashing input found so far), then mutates for SECONDS more, all targets at
-# once. New interesting inputs go to BUILD/corpus/<target>, never into the tree; a crash is
-# written to BUILD/crashes/ and fails the run, naming the input to keep as a regression case.
+# once, the page's store among them (tests/fuzz/web_store_fuzz.mjs, in Node). New interesting
+# inputs go to BUILD/corpus/<target>, never into the tree; a crash is written to
+# BUILD/crashes/ and fails the run, naming the input to keep as a regression case.
 #
 #   bash tests/fuzz/run.sh BUILD SECONDS
 set -uo pipefail
@@ -28,6 +29,14 @@ for t in "${targets[@]}"; do
     pids+=($!)
 done
 
+# The page's store is JavaScript: its harness mutates in Node, beside the others.
+web_pid=""
+if command -v node >/dev/null; then
+    node "$here/web_store_fuzz.mjs" "$here/corpus/web_store" "$seconds" "" "$build/crashes" \
+        >"$work/logs/web_store.log" 2>&1 &
+    web_pid=$!
+fi
+
 failed=0
 for i in "${!targets[@]}"; do
     t=${targets[$i]}
@@ -41,5 +50,17 @@ for i in "${!targets[@]}"; do
     fi
 done
 total=${#targets[@]}
+if [ -n "$web_pid" ]; then
+    total=$((total + 1))
+    if wait "$web_pid"; then
+        echo "fuzz web_store: passed ($(grep -o '[0-9]* cases' "$work/logs/web_store.log") in ${seconds} s, corpus $(ls "$here/corpus/web_store" | wc -l) files)"
+    else
+        failed=$((failed + 1))
+        echo "fuzz web_store: FAILED"
+        cat "$work/logs/web_store.log"
+    fi
+else
+    echo "fuzz web_store: skipped (no node)"
+fi
 echo "$((total - failed)) passed, $failed failed"
 [ "$failed" -eq 0 ]
