@@ -1,8 +1,8 @@
 #include "app/settings.h"
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
 
+#include "engine/core/json_read.h"
 #include "engine/core/tarnwick_engine.h"
 
 namespace {
@@ -41,12 +41,21 @@ std::string settingsFilePath(const std::string& assetsDir) {
 void resetGameSettings() { current() = GameSettings(); }
 
 void applySettingsJson(const std::string& text, GameSettings& settings) {
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return;
+    const tw::JsonRead read = tw::readJson(text);
+    if (!read.doc.is_object()) {
+        const std::string why = read.tooDeep ? tw::tooDeepJsonReason() : "no JSON object";
+        warn(tw::Warning::BadSettingsFile, std::string(kSettingsFileName) + " (" + why + ")");
+        return;
+    }
+    const nlohmann::json& doc = read.doc;
     const auto take = [&](const char* key, std::string& into) {
         auto it = doc.find(key);
         if (it == doc.end()) return;
-        takeUrl(key, it->is_string() ? it->get<std::string>() : it->dump(), into);
+        // A list or an object is named by its kind: its text could be as long as the file.
+        const std::string value = it->is_string()       ? it->get<std::string>()
+                                  : it->is_structured() ? std::string(it->type_name())
+                                                        : it->dump();
+        takeUrl(key, value, into);
     };
     take("store-url", settings.storeUrl);
     take("review-url", settings.reviewUrl);

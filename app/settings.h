@@ -27,6 +27,7 @@ const GameSettings& gameSettings();
 std::string settingsFilePath(const std::string& assetsDir);
 // Defaults, then the settings file beside host.assetsDir, then the host's options.
 void loadGameSettings(const tw::HostInfo& host);
-// Applies the JSON text of a settings file onto `settings` (unknown keys and bad values ignored).
+// Applies the JSON text of a settings file onto `settings` (unknown keys and bad values ignored;
+// a text that is no JSON object, or nests too deeply, changes nothing and logs one line).
 void applySettingsJson(const std::string& text, GameSettings& settings);
 void resetGameSettings();

@@ -6,6 +6,7 @@
 
 #include "engine/core/action.h"
 #include "engine/core/director.h"
+#include "engine/core/json_read.h"
 #include "engine/core/label.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
@@ -17,6 +18,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Each node is two levels of JSON (itself and its children list) below the dump's own object,
+// so the text never nests deeper than the readers of the game's JSON accept.
+constexpr int kMaxDumpedNodeDepth = (kMaxJsonDepth - 3) / 2;
+
 // Thousandths are plenty for pixels and keep the text free of float noise such as 383.99997.
 double rounded(double v) {
     if (!std::isfinite(v)) return 0.0;
@@ -24,7 +29,7 @@ double rounded(double v) {
     return r == 0.0 ? 0.0 : r;  // no "-0.0"
 }
 
-Json nodeJson(const Director& director, const Node& node) {
+Json nodeJson(const Director& director, const Node& node, int depth) {
     const Affine worldToWindow = director.worldToWindowTransform();
     const Affine parentToWorld = node.parent() ? node.parent()->nodeToWorldTransform() : Affine{};
     const Vec2 at = (worldToWindow * parentToWorld).apply(node.position());
@@ -56,7 +61,12 @@ Json nodeJson(const Director& director, const Node& node) {
     j["visible"] = node.isVisible();
     j["actions"] = node.numberOfRunningActions();
     Json children = Json::array();
-    for (const Node* child : node.sortedChildren()) children.push_back(nodeJson(director, *child));
+    const std::vector<Node*> sorted = node.sortedChildren();
+    if (depth < kMaxDumpedNodeDepth) {
+        for (const Node* child : sorted) children.push_back(nodeJson(director, *child, depth + 1));
+    } else if (!sorted.empty()) {
+        j["childrenLeftOut"] = sorted.size();
+    }
     j["children"] = std::move(children);
     return j;
 }
@@ -64,14 +74,14 @@ Json nodeJson(const Director& director, const Node& node) {
 }  // namespace
 
 std::string dumpNodeJson(const Director& director, const Node& node) {
-    return nodeJson(director, node).dump();
+    return nodeJson(director, node, 0).dump();
 }
 
 std::string dumpSceneJson(Director& director) {
     Json j;
     j["time"] = rounded(director.time());
     const Scene* scene = director.runningScene();
-    j["root"] = scene ? nodeJson(director, *scene) : Json(nullptr);
+    j["root"] = scene ? nodeJson(director, *scene, 0) : Json(nullptr);
     return j.dump();
 }
 

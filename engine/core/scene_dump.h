@@ -2,7 +2,8 @@
 // {"time": T, "root": NODE}; NODE = {"kind", "class", "texture", "text", "x", "y", "box",
 // "rotation", "scaleX", "scaleY", "opacity", "color", "z", "tag", "visible", "actions",
 // "children"}, positions and boxes in window pixels with the origin at the top left, children in
-// drawing order.
+// drawing order. Nodes more than 30 levels below the root are left out: their parent's
+// "children" is empty and "childrenLeftOut" says how many there were.
 #pragma once
 
 #include <string>

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/file_read.h"
+#include "engine/core/json_read.h"
 #include "engine/core/log.h"
 
 namespace tw {
@@ -174,7 +175,10 @@ KeyValueStore::KeyValueStore(std::unique_ptr<StorageBackend> backend, EventLog& 
 
 KeyValueStore::Parsed KeyValueStore::parse(const std::string& text) {
     Parsed out;
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    const JsonRead read = readJson(text);
+    // The depth is worth naming: the file looks like JSON to whoever opens it.
+    if (read.tooDeep) out.why = tooDeepJsonReason();
+    const nlohmann::json& doc = read.doc;
     if (doc.is_discarded() || !doc.is_object()) return out;
     out.whole = true;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
@@ -223,7 +227,8 @@ void KeyValueStore::load() {
     backend_->endUpdate();
     if (!parsed.whole) {
         std::string detail = aside;
-        if (!stored.why.empty()) detail += " (" + stored.why + ")";
+        const std::string& why = stored.why.empty() ? parsed.why : stored.why;
+        if (!why.empty()) detail += " (" + why + ")";
         log_.warn(Warning::CorruptStore, detail);
     } else {
         std::string keys;

@@ -5,7 +5,8 @@
 // On disk it is "store.json" in the store folder: one small JSON object such as
 // {"Launch": true, "GlobleLevel_0": 3}. Reading keeps every key whose value is a bool or an
 // integer; a key with any other value is dropped (so it reads as missing), and a file that is
-// no JSON object at all, or is larger than 1 MB, or is no regular file, gives an empty store.
+// no JSON object at all, nests more than 64 deep, is larger than 1 MB or is no regular file
+// gives an empty store.
 // Either way the original is kept aside once ("store.json.corrupt-N"), what was good is written
 // back at once, and one warning names what was lost.
 //
@@ -110,6 +111,7 @@ private:
     EventLog& log_;
     struct Parsed {
         bool whole = false;  // false: no JSON object at all
+        std::string why;     // for the log, when the text was refused for a reason worth naming
         std::map<std::string, Value> values;
         std::vector<std::string> dropped;  // keys whose values were no bool or integer
         size_t droppedCount = 0;

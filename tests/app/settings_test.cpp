@@ -111,6 +111,48 @@ TEST(Settings, ARefusedAddressOrAnOddSettingsFileIsLogged) {
     resetGameSettings();
 }
 
+// A settings file that is no JSON object, or nests a hundred thousand lists deep (far under
+// the size cap), leaves the defaults and says so in one line; a list where an address belongs
+// is named by its kind, not written out.
+TEST(Settings, AnUnusableSettingsFileLeavesTheDefaultsWithOneLine) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    struct Case {
+        const char* name;
+        std::string json;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"too deep", "{\"store-url\": " + deep + "}",
+         "settings file unusable, defaults used: settings.json (nested more than 64 deep)"},
+        {"too deep and unfinished", "{\"store-url\": " + std::string(100000, '['),
+         "settings file unusable, defaults used: settings.json (nested more than 64 deep)"},
+        {"not json", "{\"store-url\": ",
+         "settings file unusable, defaults used: settings.json (no "
+         "JSON object)"},
+        {"a list", R"(["https://a.example/s"])",
+         "settings file unusable, defaults used: settings.json (no JSON object)"},
+        {"a list for an address", R"({"store-url": [[["https://a.example/s"]]]})",
+         "configured address refused, previous value kept: store-url array"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameHarness h;
+        const std::string dir = makeHarnessTempDir("settings-unusable");
+        std::filesystem::create_directories(dir + "/assets");
+        std::ofstream(dir + "/settings.json") << c.json;
+        tw::HostInfo host;
+        host.assetsDir = dir + "/assets";
+        loadGameSettings(host);
+        EXPECT_EQ(gameSettings().storeUrl, kDefaults.storeUrl);
+        EXPECT_EQ(gameSettings().reviewUrl, kDefaults.reviewUrl);
+        const auto warnings = h.log().recordsOf("warn");
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].detail, c.line);
+        std::filesystem::remove_all(dir);
+        resetGameSettings();
+    }
+}
+
 TEST(Settings, FileLiesBesideTheAssetFolder) {
     EXPECT_EQ(settingsFilePath("build/assets"), "build/settings.json");
     EXPECT_EQ(settingsFilePath("build/assets/"), "build/settings.json");

@@ -291,6 +291,27 @@ TEST(Program, TheMalformedLineErrorCarriesNoControlBytes) {
     }
 }
 
+// A settings file and a store of a hundred thousand nested lists each (200 KB, under their
+// caps): the game starts on its defaults, keeps the store aside and says so, one line each.
+TEST(Program, SettingsAndStoreNestedTooDeeplyStartOnTheDefaults) {
+    const std::string dir = freshDir();
+    std::filesystem::create_directories(dir + "/assets");
+    std::filesystem::create_directories(dir + "/store");
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    writeFile(dir + "/settings.json", "{\"store-url\": " + deep + "}");
+    writeFile(dir + "/store/store.json", "{\"Launch\": " + deep + "}");
+    const RunResult r = runProgram({"--headless", "--assets", dir + "/assets", "--store",
+                                    dir + "/store", "--log", "--script", "-"},
+                                   "wait 2.5\n");
+    EXPECT_EQ(r.code, 0) << r.err.substr(0, 2000);
+    for (const char* line :
+         {"settings file unusable, defaults used: settings.json (nested more than 64 deep)",
+          "store file unreadable, kept aside: store.json.corrupt-1 (nested more than 64 deep)"}) {
+        EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err.substr(0, 2000);
+    }
+    EXPECT_NE(readFile(dir + "/store/store.json").find("\"Launch\": true"), std::string::npos);
+}
+
 // The real game killed with SIGKILL as each of the first launch's eleven saves is logged: the
 // next start completes the defaults, so the sound is never left off.
 TEST(Program, AFirstLaunchKilledDuringAnySaveIsCompletedByTheNextStart) {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_read.h"
 #include "tests/engine/core/core_test_support.h"
 
 namespace tw::testing {
@@ -91,6 +92,33 @@ TEST_F(SceneDump, SpritesAndLabelsNameTheirContentAndNoSceneIsNull) {
     EXPECT_EQ(kids[0]["texture"], "no_such_picture.png");
     EXPECT_EQ(kids[1]["kind"], "Label");
     EXPECT_EQ(kids[1]["text"], "Hello");
+}
+
+// However deep a tree of nodes, the dump stays within what the game's JSON readers take: the
+// nodes below the bound are counted, not written.
+TEST_F(SceneDump, NodesBelowTheDepthBoundAreCountedNotWritten) {
+    Layer* layer = runLayer();
+    Node* parent = layer;
+    for (int i = 0; i < 100; ++i) {
+        auto child = Node::create();
+        child->setTag(i);
+        parent->addChild(child);
+        parent = child;
+    }
+    const std::string text = dumpSceneJson(director());
+    const JsonRead read = readJson(text);
+    ASSERT_FALSE(read.doc.is_discarded());
+    // Scene, layer, then the chain: the deepest node written is 30 below the scene.
+    const nlohmann::json* node = &read.doc["root"];
+    int written = 0;
+    while (!(*node)["children"].empty()) {
+        node = &(*node)["children"][0];
+        ++written;
+    }
+    EXPECT_EQ(written, 30);
+    EXPECT_EQ((*node)["tag"], 28);
+    EXPECT_EQ((*node)["childrenLeftOut"], 1);
+    EXPECT_FALSE(read.doc["root"].contains("childrenLeftOut"));
 }
 
 TEST_F(SceneDump, SameStepsGiveTheSameText) {

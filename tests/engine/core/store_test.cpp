@@ -227,6 +227,29 @@ TEST(Store, ABadValueLosesOnlyItsOwnKey) {
     }
 }
 
+// A small file of a hundred thousand nested lists is refused whole, like any unreadable store:
+// walking or writing it out would overflow the stack.
+TEST(Store, AFileNestedTooDeeplyIsKeptAsideAndTheStoreStartsEmpty) {
+    const std::string folder = makeScratchFolder("store-too-deep");
+    const std::string content =
+        "{\"Launch\": true, \"GlobleLevel_0\": " + std::string(100000, '[') + "1" +
+        std::string(100000, ']') + "}";
+    writeFile(folder + "/store.json", content);
+    EventLog log;
+    auto store = openStore(folder, log);
+    EXPECT_FALSE(store->hasKey("Launch"));
+    ASSERT_EQ(log.recordsOf("warn").size(), 1u);
+    EXPECT_EQ(log.recordsOf("warn")[0].detail,
+              "store file unreadable, kept aside: store.json.corrupt-1 (nested more than 64 deep)");
+    EXPECT_EQ(readFile(folder + "/store.json.corrupt-1"), content);
+    EXPECT_EQ(nlohmann::json::parse(readFile(folder + "/store.json")), nlohmann::json::object());
+    store->setInt("GlobleLevel_0", 2);
+    EXPECT_TRUE(store->save());
+    EventLog again;
+    EXPECT_EQ(openStore(folder, again)->getInt("GlobleLevel_0"), 2);
+    EXPECT_TRUE(again.recordsOf("warn").empty());
+}
+
 // Whatever is there instead of a small regular file is not waited on or read without end: a
 // FIFO, a link to /dev/zero, a file over the 1 MB cap. Each counts as a corrupt store.
 TEST(Store, WhatIsNoSmallRegularFileIsTreatedAsCorrupt) {
