@@ -31,6 +31,25 @@ std::unique_ptr<Image> makePlaceholder() {
     return image;
 }
 
+// stb_image believes a PNG's chunk lengths: one chunk of a 94-byte file claiming 1.5 GB makes
+// it grow its buffer to 2 GB before it finds the bytes are not there. Every chunk up to IEND
+// must lie inside the file; what follows IEND is never read. Other formats pass as they are.
+bool pngChunksFit(const std::string& bytes) {
+    static const char kSignature[] = "\x89PNG\r\n\x1a\n";
+    constexpr size_t kSignatureSize = 8;
+    constexpr size_t kChunkFrame = 12;  // length, type and checksum around the data
+    if (bytes.compare(0, kSignatureSize, kSignature, kSignatureSize) != 0) return true;
+    size_t at = kSignatureSize;
+    while (bytes.size() - at >= kChunkFrame) {
+        uint32_t length = 0;
+        for (size_t i = 0; i < 4; ++i) length = (length << 8) | static_cast<uint8_t>(bytes[at + i]);
+        if (length > bytes.size() - at - kChunkFrame) return false;
+        if (bytes.compare(at + 4, 4, "IEND") == 0) return true;
+        at += kChunkFrame + length;
+    }
+    return false;  // cut off before its end
+}
+
 }  // namespace
 
 uint64_t Image::nextId() {
@@ -120,6 +139,10 @@ std::shared_ptr<const Image> TextureCache::load(const std::string& fileName) {
     if (status != ReadStatus::Ok) {
         warn(Warning::BrokenImage,
              fileName + " (" + describeReadStatus(status, kPictureMaxBytes) + ")");
+        return makePlaceholder();
+    }
+    if (!pngChunksFit(bytes)) {
+        warn(Warning::BrokenImage, fileName + " (its chunks do not fit in the file)");
         return makePlaceholder();
     }
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
