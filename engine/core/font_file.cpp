@@ -1,6 +1,7 @@
 #include "engine/core/font_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace tw {
@@ -37,13 +38,67 @@ Bytes viewOf(const Bytes& file, const Table& table) {
     return Bytes{file.data + table.offset, table.length};
 }
 
+// Composites within composites: stb_truetype recurses once per level, so the chain below a
+// glyph is counted along its whole length, not only from wherever the check happened to start.
 constexpr int kMaxCompositeDepth = 8;
 // Points of one glyph with all its components: far above any real letter, and low enough that
 // composites nested into each other cannot multiply into millions of points.
 constexpr uint64_t kMaxGlyphPoints = 1u << 16;
 
-// A simple glyph's contours, flags and coordinates lie within its bytes; returns its points.
-bool checkSimpleGlyph(const Bytes& g, int contours, uint64_t& points) {
+// The coordinates stb_truetype's vertices of a glyph hold, in font units.
+struct Extent {
+    int minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool empty = true;
+
+    void add(int x, int y) {
+        if (empty) {
+            minX = maxX = x;
+            minY = maxY = y;
+            empty = false;
+            return;
+        }
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    void add(const Extent& other) {
+        if (other.empty) return;
+        add(other.minX, other.minY);
+        add(other.maxX, other.maxY);
+    }
+};
+
+// A component's placement as stb_truetype reads and applies it: in single precision, each
+// coordinate scaled once more by the length of its axis, then cut to 16 bits.
+struct Placement {
+    float mtx[6] = {1, 0, 0, 1, 0, 0};
+
+    // The extent of `from` once placed, or false when a coordinate would not fit in 16 bits
+    // (converting it would be undefined). Each placed coordinate only grows or only shrinks
+    // with x and with y, rounding included, so the corners bound every vertex.
+    bool place(const Extent& from, Extent& to) const {
+        if (from.empty) return true;
+        const float m = static_cast<float>(std::sqrt(mtx[0] * mtx[0] + mtx[1] * mtx[1]));
+        const float n = static_cast<float>(std::sqrt(mtx[2] * mtx[2] + mtx[3] * mtx[3]));
+        for (int x : {from.minX, from.maxX}) {
+            for (int y : {from.minY, from.maxY}) {
+                const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+                const float px = m * (mtx[0] * fx + mtx[2] * fy + mtx[4]);
+                const float py = n * (mtx[1] * fx + mtx[3] * fy + mtx[5]);
+                if (!(fits(px) && fits(py))) return false;
+                to.add(static_cast<int>(px), static_cast<int>(py));
+            }
+        }
+        return true;
+    }
+    // Also false for a value that is no number.
+    static bool fits(float v) { return v > -32768.0f && v < 32767.0f; }
+};
+
+// A simple glyph's contours, flags and coordinates lie within its bytes; gives its points and
+// their extent, the coordinates decoded as stb_truetype decodes them.
+bool checkSimpleGlyph(const Bytes& g, int contours, uint64_t& points, Extent& outline) {
     const uint64_t endsAt = 10;
     if (!g.has(endsAt, 2u * contours + 2)) return false;
     int last = -1;
@@ -82,6 +137,27 @@ bool checkSimpleGlyph(const Bytes& g, int contours, uint64_t& points) {
     for (uint64_t start : starts) {
         if (!(flags[start] & 1) && start + 1 >= n) return false;
     }
+    // Each coordinate is a step from the one before, a byte (its sign in the flag) or a 16-bit
+    // number, kept in 16 bits.
+    auto decode = [&](uint8_t shortBit, uint8_t sameBit, std::vector<int16_t>& out) {
+        int64_t v = 0;
+        for (uint8_t flag : flags) {
+            if (flag & shortBit) {
+                const int step = g.data[at++];
+                v += (flag & sameBit) ? step : -step;
+            } else if (!(flag & sameBit)) {
+                v += g.s16(at);
+                at += 2;
+            }
+            out.push_back(static_cast<int16_t>(static_cast<uint16_t>(v & 0xffff)));
+        }
+    };
+    std::vector<int16_t> xs, ys;
+    xs.reserve(flags.size());
+    ys.reserve(flags.size());
+    decode(2, 16, xs);
+    decode(4, 32, ys);
+    for (size_t i = 0; i < xs.size(); ++i) outline.add(xs[i], ys[i]);
     points = n;
     return true;
 }
@@ -89,72 +165,154 @@ bool checkSimpleGlyph(const Bytes& g, int contours, uint64_t& points) {
 class GlyphChecker {
 public:
     GlyphChecker(const Bytes& glyf, const Bytes& loca, bool longOffsets, int count)
-        : glyf_(glyf),
-          loca_(loca),
-          long_(longOffsets),
-          state_(static_cast<size_t>(count), 0),
-          points_(static_cast<size_t>(count), 0) {}
+        : glyf_(glyf), loca_(loca), long_(longOffsets), glyphs_(static_cast<size_t>(count)) {}
 
-    // 1 when sound, 0 when not; a glyph is looked at once however many composites use it.
-    bool sound(int glyph, int depth) {
-        uint8_t& state = state_[static_cast<size_t>(glyph)];
-        if (state == kSound) return true;
-        if (state == kBroken || state == kVisiting) return false;  // a cycle is broken too
-        state = kVisiting;
-        uint64_t points = 0;
-        const bool ok = depth <= kMaxCompositeDepth && check(glyph, depth, points);
-        state = ok ? kSound : kBroken;
-        points_[static_cast<size_t>(glyph)] = points;
-        return ok;
+    // Whether stb_truetype may draw the glyph: every glyph below it sound, at most
+    // kMaxCompositeDepth composites deep along any chain, every coordinate within 16 bits and
+    // none above the glyph's own box. Each glyph is looked at once however many composites use it,
+    // and without recursion, so a chain of any length costs no stack.
+    bool sound(int root) {
+        std::vector<int> path{root};
+        while (!path.empty()) {
+            Glyph& glyph = glyphs_[static_cast<size_t>(path.back())];
+            if (glyph.state == kUnread) read(path.back(), glyph);
+            if (glyph.state != kVisiting) {
+                path.pop_back();
+                continue;
+            }
+            if (glyph.next < glyph.components.size()) {
+                const int component = glyph.components[glyph.next].glyph;
+                const uint8_t state = glyphs_[static_cast<size_t>(component)].state;
+                if (state == kUnread) {
+                    path.push_back(component);
+                } else if (state == kVisiting) {
+                    glyph.state = kBroken;  // it contains itself
+                } else {
+                    ++glyph.next;
+                }
+                continue;
+            }
+            combine(glyph);
+            path.pop_back();
+        }
+        return glyphs_[static_cast<size_t>(root)].state == kSound;
     }
-    uint64_t points(int glyph) const { return points_[static_cast<size_t>(glyph)]; }
 
 private:
-    static constexpr uint8_t kVisiting = 1, kSound = 2, kBroken = 3;
+    static constexpr uint8_t kUnread = 0, kVisiting = 1, kSound = 2, kBroken = 3;
+
+    struct Component {
+        int glyph = 0;
+        Placement placement;
+    };
+    struct Glyph {
+        uint8_t state = kUnread;
+        int height = 0;                     // composites below it along its longest chain
+        uint64_t points = 0;                // with all its components
+        Extent outline;                     // the points its edges are made of
+        Extent values;                      // every coordinate stb_truetype computes for it
+        int top = 0;                        // of its own box: stb_truetype sizes its bitmap by it
+        std::vector<Component> components;  // of a composite, until it is combined
+        size_t next = 0;                    // the first component not yet resolved
+    };
 
     uint64_t offsetOf(int glyph) const {
         return long_ ? loca_.u32(4u * static_cast<uint64_t>(glyph))
                      : 2u * static_cast<uint64_t>(loca_.u16(2u * static_cast<uint64_t>(glyph)));
     }
 
-    bool check(int glyph, int depth, uint64_t& points) {
-        const uint64_t begin = offsetOf(glyph), end = offsetOf(glyph + 1);
-        if (begin == end) return true;  // no outline (a space)
-        if (end < begin || end > glyf_.size || end - begin < 10) return false;
+    // Its own bytes: a simple glyph is then sound or broken, a composite waits for its parts.
+    void read(int index, Glyph& glyph) {
+        glyph.state = kBroken;
+        const uint64_t begin = offsetOf(index), end = offsetOf(index + 1);
+        if (begin == end) {  // no outline (a space)
+            glyph.state = kSound;
+            return;
+        }
+        if (end < begin || end > glyf_.size || end - begin < 10) return;
         const Bytes g{glyf_.data + begin, end - begin};
+        glyph.top = g.s16(8);
         const int contours = g.s16(0);
-        if (contours > 0) return checkSimpleGlyph(g, contours, points);
-        if (contours == 0) return true;
+        if (contours == 0) {
+            glyph.state = kSound;
+            return;
+        }
+        if (contours > 0) {
+            if (!checkSimpleGlyph(g, contours, glyph.points, glyph.outline)) return;
+            glyph.values = glyph.outline;
+            glyph.values.add(0, 0);  // the unused control point of a straight edge
+            if (fitsUnderItsTop(glyph)) glyph.state = kSound;
+            return;
+        }
         uint64_t at = 10;
         for (bool more = true; more;) {
-            if (!g.has(at, 4)) return false;
+            if (!g.has(at, 4)) return;
             const uint16_t flags = g.u16(at);
-            const int component = g.u16(at + 2);
+            Component c;
+            c.glyph = g.u16(at + 2);
             at += 4;
             // Without x/y offsets stb_truetype stops on an assertion.
-            if (!(flags & 2)) return false;
-            at += (flags & 1) ? 4 : 2;
-            if (flags & 8) {
-                at += 2;
-            } else if (flags & 64) {
+            if (!(flags & 2)) return;
+            if (!g.has(at, (flags & 1) ? 4 : 2)) return;
+            float* mtx = c.placement.mtx;
+            if (flags & 1) {
+                mtx[4] = g.s16(at);
+                mtx[5] = g.s16(at + 2);
                 at += 4;
-            } else if (flags & 128) {
-                at += 8;
+            } else {
+                mtx[4] = static_cast<int8_t>(g.data[at]);
+                mtx[5] = static_cast<int8_t>(g.data[at + 1]);
+                at += 2;
             }
-            if (!g.has(0, at)) return false;
-            if (component >= static_cast<int>(state_.size())) return false;
-            if (!sound(component, depth + 1)) return false;
-            points += this->points(component);
-            if (points > kMaxGlyphPoints) return false;
+            const int scales = (flags & 8) ? 1 : (flags & 64) ? 2 : (flags & 128) ? 4 : 0;
+            if (!g.has(at, 2u * scales)) return;
+            auto f2dot14 = [&](int i) { return static_cast<float>(g.s16(at + 2u * i)) / 16384.0f; };
+            if (scales == 1) {
+                mtx[0] = mtx[3] = f2dot14(0);
+                mtx[1] = mtx[2] = 0;
+            } else if (scales == 2) {
+                mtx[0] = f2dot14(0);
+                mtx[1] = mtx[2] = 0;
+                mtx[3] = f2dot14(1);
+            } else if (scales == 4) {
+                for (int i = 0; i < 4; ++i) mtx[i] = f2dot14(i);
+            }
+            at += 2u * scales;
+            if (c.glyph >= static_cast<int>(glyphs_.size())) return;
+            glyph.components.push_back(c);
             more = (flags & 32) != 0;
         }
-        return true;
+        glyph.state = kVisiting;
+    }
+
+    // A composite whose parts are all resolved.
+    void combine(Glyph& glyph) {
+        glyph.state = kBroken;
+        for (const Component& c : glyph.components) {
+            const Glyph& part = glyphs_[static_cast<size_t>(c.glyph)];
+            if (part.state != kSound) return;
+            glyph.height = std::max(glyph.height, part.height + 1);
+            glyph.points += part.points;
+            if (glyph.height > kMaxCompositeDepth || glyph.points > kMaxGlyphPoints) return;
+            if (!c.placement.place(part.outline, glyph.outline) ||
+                !c.placement.place(part.values, glyph.values)) {
+                return;
+            }
+        }
+        std::vector<Component>().swap(glyph.components);
+        if (fitsUnderItsTop(glyph)) glyph.state = kSound;
+    }
+
+    // stb_truetype sizes a glyph's bitmap by the box its bytes declare. An edge wholly above
+    // that bitmap trips its rasteriser (an assertion, or an edge skipped in a release build);
+    // edges beside or below it are clipped, and real fonts round their boxes there.
+    static bool fitsUnderItsTop(const Glyph& glyph) {
+        return glyph.outline.empty || glyph.outline.maxY <= glyph.top;
     }
 
     Bytes glyf_, loca_;
     bool long_;
-    std::vector<uint8_t> state_;
-    std::vector<uint64_t> points_;
+    std::vector<Glyph> glyphs_;
 };
 
 // The highest index a coverage table can give (-1 when none), or false when it overruns.
@@ -355,7 +513,7 @@ bool FontFile::open(std::string bytes, std::string& why) {
     outline_.assign(static_cast<size_t>(glyphs), 0);
     int sound = 0;
     for (int g = 0; g < glyphs; ++g) {
-        outline_[static_cast<size_t>(g)] = checker.sound(g, 0) ? 1 : 0;
+        outline_[static_cast<size_t>(g)] = checker.sound(g) ? 1 : 0;
         sound += outline_[static_cast<size_t>(g)];
     }
     if (sound == 0) {

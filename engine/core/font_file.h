@@ -4,6 +4,8 @@
 // loca, every glyph outline, the character map, the kerning in kern and GPOS) against the file's
 // size first. A font whose essential tables are broken is refused with a reason; a broken glyph
 // only loses its outline; broken kerning is hidden from stb_truetype, so text is set unkerned.
+// An outline is also one stb_truetype can draw: at most eight composites deep along its whole
+// chain, every placed coordinate within 16 bits, and no point above the box the glyph declares.
 //
 // Only glyph indexes from glyphFor() (always below glyphCount()) may be handed to stb_truetype's
 // glyph functions, and outlines only of glyphs with hasOutline().

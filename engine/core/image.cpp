@@ -31,23 +31,30 @@ std::unique_ptr<Image> makePlaceholder() {
     return image;
 }
 
-// stb_image believes a PNG's chunk lengths: one chunk of a 94-byte file claiming 1.5 GB makes
-// it grow its buffer to 2 GB before it finds the bytes are not there. Every chunk up to IEND
-// must lie inside the file; what follows IEND is never read. Other formats pass as they are.
-bool pngChunksFit(const std::string& bytes) {
+// stb_image believes a PNG's chunks. One chunk of a 94-byte file claiming 1.5 GB makes it grow
+// its buffer to 2 GB before it finds the bytes are not there; and it copies each data chunk onto
+// the end of a buffer it makes at the first chunk with data, so an empty first one is copied
+// (nothing, from nowhere) before the buffer exists, which is undefined. So every chunk up to
+// IEND must lie inside the file (what follows IEND is never read) and the first data chunk must
+// hold data, as every encoder writes it. Returns what is wrong, or null; other formats pass.
+const char* pngChunkProblem(const std::string& bytes) {
     static const char kSignature[] = "\x89PNG\r\n\x1a\n";
     constexpr size_t kSignatureSize = 8;
     constexpr size_t kChunkFrame = 12;  // length, type and checksum around the data
-    if (bytes.compare(0, kSignatureSize, kSignature, kSignatureSize) != 0) return true;
-    size_t at = kSignatureSize;
-    while (bytes.size() - at >= kChunkFrame) {
+    if (bytes.compare(0, kSignatureSize, kSignature, kSignatureSize) != 0) return nullptr;
+    bool seenData = false;
+    for (size_t at = kSignatureSize; bytes.size() - at >= kChunkFrame;) {
         uint32_t length = 0;
         for (size_t i = 0; i < 4; ++i) length = (length << 8) | static_cast<uint8_t>(bytes[at + i]);
-        if (length > bytes.size() - at - kChunkFrame) return false;
-        if (bytes.compare(at + 4, 4, "IEND") == 0) return true;
+        if (length > bytes.size() - at - kChunkFrame) break;
+        if (bytes.compare(at + 4, 4, "IEND") == 0) return nullptr;
+        if (bytes.compare(at + 4, 4, "IDAT") == 0) {
+            if (!seenData && length == 0) return "its first data chunk is empty";
+            seenData = true;
+        }
         at += kChunkFrame + length;
     }
-    return false;  // cut off before its end
+    return "its chunks do not fit in the file";
 }
 
 }  // namespace
@@ -141,8 +148,8 @@ std::shared_ptr<const Image> TextureCache::load(const std::string& fileName) {
              fileName + " (" + describeReadStatus(status, kPictureMaxBytes) + ")");
         return makePlaceholder();
     }
-    if (!pngChunksFit(bytes)) {
-        warn(Warning::BrokenImage, fileName + " (its chunks do not fit in the file)");
+    if (const char* problem = pngChunkProblem(bytes)) {
+        warn(Warning::BrokenImage, fileName + " (" + problem + ")");
         return makePlaceholder();
     }
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());

@@ -13,6 +13,7 @@
 #include "engine/core/file_read.h"
 #include "engine/core/label.h"
 #include "engine/core/log.h"
+#include "tests/engine/core/font_builder.h"
 #include "tests/engine/core/media_test_support.h"
 
 namespace tw {
@@ -240,6 +241,131 @@ TEST(FontFileTest, ACompositeGlyphThatContainsItselfLosesOnlyItsOutline) {
     EXPECT_FALSE(looped.hasOutline(glyph));
     EXPECT_TRUE(looped.hasOutline(looped.glyphFor('e')));
     EXPECT_GT(exercise(looped), 60);
+}
+
+using testing::buildFont;
+using testing::compositeGlyph;
+using testing::GlyphBox;
+using testing::simpleGlyph;
+
+const std::vector<std::pair<int, int>> kSquare = {{100, 0}, {100, 500}, {500, 500}, {500, 0}};
+const GlyphBox kSquareBox{100, 0, 500, 500};
+
+// The character of glyph g in the built fonts, as UTF-8.
+std::string characterOf(int glyph) {
+    const uint32_t cp = 'A' + static_cast<uint32_t>(glyph) - 1;
+    std::string s;
+    if (cp < 0x80) {
+        s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        s += static_cast<char>(0xC0 | (cp >> 6));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        s += static_cast<char>(0xE0 | (cp >> 12));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return s;
+}
+
+int inkOf(const Label& label) {
+    const Image* image = label.image();
+    int ink = 0;
+    if (image) {
+        for (size_t p = 3; p < image->rgba.size(); p += 4) ink += image->rgba[p] > 127;
+    }
+    return ink;
+}
+
+// Twenty thousand composites, each made of the one before (or, the other way round, of the one
+// after): stb_truetype would recurse along the whole chain. Only glyphs at most eight
+// composites above the simple one keep their outlines, whatever order the checker meets them in.
+TEST(FontFileTest, ChainsOfCompositesAreCountedAlongTheirWholeLength) {
+    constexpr int kGlyphs = 20000;
+    struct Case {
+        const char* name;
+        bool forward;  // glyph g is made of g - 1; else of g + 1
+    };
+    for (const Case c : {Case{"forward", true}, Case{"backward", false}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> glyphs{simpleGlyph(kSquare)};
+        for (int g = 1; g < kGlyphs; ++g) {
+            const bool simple = c.forward ? g == 1 : g == kGlyphs - 1;
+            glyphs.push_back(simple ? simpleGlyph(kSquare)
+                                    : compositeGlyph(c.forward ? g - 1 : g + 1, 0, 0, kSquareBox));
+        }
+        const std::string bytes = buildFont(glyphs);
+        // Composites between a glyph and the simple one.
+        auto height = [&](int g) { return c.forward ? g - 1 : kGlyphs - 1 - g; };
+        FontFile font;
+        std::string why;
+        ASSERT_TRUE(font.open(bytes, why)) << why;
+        for (int g = 1; g < kGlyphs; ++g) {
+            ASSERT_EQ(font.hasOutline(g), height(g) <= 8) << g;
+        }
+
+        // Through the label, as the game draws it: the deep ends draw nothing and the rest draw.
+        const std::string folder = testing::makeScratchFolder("font-chain");
+        testing::writeFile(folder + "/chain.ttf", bytes);
+        EngineSetup setup;
+        setup.assetsDir = folder;
+        Engine engine(std::move(setup));
+        const int shallow = c.forward ? 9 : kGlyphs - 9;
+        for (int g : {1, kGlyphs / 2, kGlyphs - 1, shallow}) {
+            auto label = Label::createWithTTF(characterOf(g), "chain.ttf", 40);
+            EXPECT_EQ(inkOf(*label) > 0, height(g) <= 8) << g;
+        }
+        EXPECT_FALSE(engine.log().hasWarning(Warning::UnusableFont));
+    }
+}
+
+// Outlines stb_truetype's rasteriser cannot take: points above the box the glyph declares
+// (its bitmap is sized by that box, and an edge wholly above it trips an assertion) and
+// composites whose moved or scaled points leave 16 bits (converting them is undefined). Each
+// such glyph loses its outline; the others draw.
+TEST(FontFileTest, OutlinesTheRasteriserCannotTakeLoseOnlyTheirOwnGlyph) {
+    const GlyphBox belowTheBaseline{100, -100, 500, 0};
+    const GlyphBox tall{0, -32768, 32767, 32767};
+    const std::vector<std::pair<int, int>> big = {{0, 0}, {0, 1000}, {1000, 1000}, {1000, 0}};
+    const std::vector<std::pair<int, int>> huge = {{0, 0}, {0, 10000}, {10000, 10000}, {10000, 0}};
+    struct Case {
+        const char* name;
+        std::string glyph;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"a sound square", simpleGlyph(kSquare), true},
+        {"points above its box", simpleGlyph(kSquare, &belowTheBaseline), false},
+        {"moved down, within its box", compositeGlyph(1, 0, -300, kSquareBox), true},
+        {"moved above its box", compositeGlyph(1, 0, 600, kSquareBox), false},
+        {"scaled into its box", compositeGlyph(1, 0, 0, kSquareBox, 0.75), true},
+        {"moved out of 16 bits", compositeGlyph(8, 32000, 32000, tall), false},
+        {"scaled out of 16 bits", compositeGlyph(9, 0, 0, tall, 1.99), false},
+        {"a big square", simpleGlyph(big), true},
+        {"a huge square", simpleGlyph(huge), true},
+    };
+    // Glyph 1 is the first case, 8 and 9 the squares the last composites are made of.
+    std::vector<std::string> glyphs{simpleGlyph(kSquare)};
+    for (const Case& c : cases) glyphs.push_back(c.glyph);
+    const std::string bytes = buildFont(glyphs);
+    FontFile font;
+    std::string why;
+    ASSERT_TRUE(font.open(bytes, why)) << why;
+    const std::string folder = testing::makeScratchFolder("font-outlines");
+    testing::writeFile(folder + "/outlines.ttf", bytes);
+    EngineSetup setup;
+    setup.assetsDir = folder;
+    Engine engine(std::move(setup));
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const int g = static_cast<int>(i) + 1;
+        EXPECT_EQ(font.hasOutline(g), cases[i].drawn);
+        // The box of "points above its box" ends at the baseline: the bitmap's first row.
+        for (float size : {16.0f, 40.0f}) {
+            auto label = Label::createWithTTF(characterOf(g), "outlines.ttf", size);
+            EXPECT_EQ(inkOf(*label) > 0, cases[i].drawn) << size;
+        }
+    }
 }
 
 // Through the label: an unusable font logs one line that says so (not "not found"), a FIFO in

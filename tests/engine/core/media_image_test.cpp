@@ -151,6 +151,85 @@ TEST(TextureCache, AChunkLongerThanTheFileIsRefusedBeforeDecoding) {
                          "image file not decodable: cut.png (its chunks do not fit in the file)"}));
 }
 
+// A PNG put together chunk by chunk, with real checksums, so one chunk can be made empty.
+std::string pngChunk(const char* type, const std::string& data) {
+    std::string body = type + data;
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : body) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    auto be32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 8), static_cast<char>(v)};
+    };
+    return be32(static_cast<uint32_t>(data.size())) + body + be32(crc);
+}
+
+// A 2 x 1 picture of palette entries 0 and 1 (red, green), its data in chunks of the given
+// sizes: 0 is an empty chunk, the first chunk with data holds all of it.
+std::string palettedPng(const std::vector<int>& dataChunks) {
+    const std::string header("\0\0\0\x02\0\0\0\x01\x08\x03\0\0\0", 13);  // 8-bit indexes
+    const std::string palette("\xff\0\0\0\xff\0", 6);
+    // One row, no filter, indexes 0 and 1, in a zlib stream of one stored block.
+    const std::string raw("\0\0\x01", 3);
+    uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    const uint32_t adler = (b << 16) | a;
+    std::string zlib("\x78\x01\x01\x03\0\xfc\xff", 7);
+    zlib += raw;
+    for (int shift : {24, 16, 8, 0}) zlib += static_cast<char>(adler >> shift);
+    std::string png = "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header) + pngChunk("PLTE", palette);
+    bool written = false;
+    for (int size : dataChunks) {
+        png += pngChunk("IDAT", size == 0 || written ? "" : zlib);
+        written = written || size != 0;
+    }
+    return png + pngChunk("IEND", "");
+}
+
+// stb_image would copy an empty first data chunk into a buffer it has not made yet; such a
+// picture is refused before it is decoded. An empty chunk after the data is harmless.
+TEST(TextureCache, APngWhoseFirstDataChunkIsEmptyIsRefused) {
+    const std::string dir = makeScratchFolder("textures-empty-data");
+    struct Case {
+        const char* name;
+        std::vector<int> chunks;
+        bool decoded;
+    };
+    const Case cases[] = {
+        {"plain.png", {1}, true},
+        {"empty-after.png", {1, 0}, true},
+        {"empty-first.png", {0, 1}, false},
+        {"only-empty.png", {0}, false},
+    };
+    EventLog log;
+    TextureCache cache(dir, &log);
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(dir + "/" + c.name, palettedPng(c.chunks));
+        const Image* image = cache.get(c.name);
+        ASSERT_NE(image, nullptr);
+        if (c.decoded) {
+            ASSERT_FALSE(image->placeholder);
+            EXPECT_EQ(pixelAt(*image, 0, 0), 0xFF0000FFu);
+            EXPECT_EQ(pixelAt(*image, 1, 0), 0x00FF00FFu);
+        } else {
+            expectMagentaPlaceholder(image);
+            expected.push_back(std::string("image file not decodable: ") + c.name +
+                               " (its first data chunk is empty)");
+        }
+    }
+    std::vector<std::string> lines;
+    for (const LogRecord& r : log.recordsOf("warn")) lines.push_back(r.detail);
+    EXPECT_EQ(lines, expected);
+}
+
 // Least recently used pictures go once the budget is passed, but never one a node still
 // holds; a picture asked for again after it went is read again.
 TEST(TextureCache, ForgetsTheLeastRecentlyUsedPicturesNobodyHolds) {
