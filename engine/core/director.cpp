@@ -172,6 +172,7 @@ void Director::step(double dtSeconds) {
     stepping_ = true;
     ++frames_;
     timeTicks_ += dt;
+    engine_.store().retryPutOffSave(time());
     beginDeferring();
 
     // Nodes made during this frame are not in the snapshot and start counting on the next.

@@ -5,6 +5,7 @@
 #include <malloc.h>
 #endif
 #include <filesystem>
+#include <limits>
 #include <string>
 
 namespace tw {
@@ -70,6 +71,8 @@ Engine::~Engine() {
     // Nodes dying with the director must not reach back into a half-destroyed engine.
     if (gCurrent == this) gCurrent = nullptr;
     director_.reset();
+    // A save put off because another program held the store: one last try.
+    store_->retryPutOffSave(std::numeric_limits<double>::infinity());
 }
 
 uint64_t Engine::nextParticleSeed() { return mix(seed_ ^ mix(++particleSeeds_)); }

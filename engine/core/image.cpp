@@ -3,6 +3,7 @@
 #include <stb_image.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/engine.h"
@@ -58,6 +59,18 @@ const char* pngChunkProblem(const std::string& bytes) {
 }
 
 }  // namespace
+
+bool isAssetFolderName(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name.find('\0') != std::string::npos) return false;
+    for (size_t at = 0; at <= name.size();) {
+        const size_t slash = std::min(name.find('/', at), name.size());
+        if (name.compare(at, slash - at, "..") == 0) return false;
+        at = slash + 1;
+    }
+    return true;
+}
+
+std::shared_ptr<const Image> TextureCache::placeholder() { return makePlaceholder(); }
 
 uint64_t Image::nextId() {
     // Ids only need to be unique within the process; backends key their GPU textures on them.

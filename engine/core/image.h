@@ -32,6 +32,11 @@ struct Image {
 // dark fringe that the software rasteriser, which filters premultiplied, does not show.
 void bleedIntoTransparent(const Image& image, std::vector<uint8_t>& out);
 
+// Whether a name read from a file (a particle file's picture) names a file inside the asset
+// folder: not absolute and with no ".." part, so a file cannot make the game read any other
+// file on the machine as a picture.
+bool isAssetFolderName(const std::string& name);
+
 // Decoded pictures by file name, least recently used first out. Pictures that a node still
 // holds (a sprite or particle system of a scene that exists) always stay; the others are kept
 // while all pictures together stay within the budget of decoded bytes, so memory stays bounded
@@ -51,6 +56,8 @@ public:
     std::shared_ptr<const Image> acquire(const std::string& fileName);
     // The same without holding it: valid until the cache next loads a picture.
     const Image* get(const std::string& fileName) { return acquire(fileName).get(); }
+    // The stand-in itself, for a picture that is refused before it is looked for.
+    static std::shared_ptr<const Image> placeholder();
     // Full path of an asset file name (fileName is taken as a plain name inside the folder;
     // an absolute path is used as it stands).
     std::string pathOf(const std::string& fileName) const;

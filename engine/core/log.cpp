@@ -24,6 +24,8 @@ const char* warningMessage(Warning w) {
             return "store values unreadable, reset, original kept aside";
         case Warning::StoreWriteFailed:
             return "store could not be written";
+        case Warning::StoreBusy:
+            return "store in use by another program, changes kept for a later save";
         case Warning::RefusedUrl:
             return "address refused";
         case Warning::RefusedSetting:

@@ -25,6 +25,7 @@ enum class Warning {
     CorruptStore,
     BadStoreValues,
     StoreWriteFailed,
+    StoreBusy,
     RefusedUrl,
     RefusedSetting,
     BadSettingsFile,

@@ -129,9 +129,15 @@ RefPtr<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
         eng.log().warn(Warning::BadParticleFile, plistFile);
         return system;
     }
-    if (system->def_.textureFileName.empty()) {
+    const std::string& picture = system->def_.textureFileName;
+    if (picture.empty()) {
         // Still a usable burst: the particles are drawn as plain coloured squares.
         eng.log().warn(Warning::BadParticleFile, plistFile + " has no textureFileName");
+    } else if (!isAssetFolderName(picture)) {
+        eng.log().warn(
+            Warning::BadParticleFile,
+            plistFile + " names a picture outside the asset folder: " + picture.substr(0, 200));
+        system->texture_ = TextureCache::placeholder();
     } else {
         system->texture_ = eng.textures().acquire(system->def_.textureFileName);
     }

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <ctime>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/file_read.h"
@@ -90,19 +91,27 @@ StoredText FileStorage::read() {
     return stored;
 }
 
-void FileStorage::beginUpdate() {
-    if (lockFd_ >= 0 || !makeFolders(folder_)) return;
+bool FileStorage::beginUpdate() {
+    if (lockFd_ >= 0 || !makeFolders(folder_)) return true;
     // A lock file beside the store, never written; a link planted there is not followed, and
     // then the save goes ahead unlocked rather than not at all.
     const std::string lockPath = filePath() + ".lock";
     lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (lockFd_ < 0) return;
-    while (::flock(lockFd_, LOCK_EX) != 0) {
-        if (errno != EINTR) {
+    if (lockFd_ < 0) return true;
+    // Another window's save holds it for a millisecond or so; a program that keeps holding it
+    // must not stop this one's frames. A few tries a millisecond apart, then give up.
+    constexpr int kLockTries = 4;
+    const timespec pause{0, 1000 * 1000};
+    for (int tries = 1;; ++tries) {
+        if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
+        const bool held = errno == EWOULDBLOCK;
+        if (errno == EINTR) continue;
+        if (!held || tries == kLockTries) {
             ::close(lockFd_);
             lockFd_ = -1;
-            return;
+            return !held;  // a lock that cannot work at all does not stop the save
         }
+        ::nanosleep(&pause, nullptr);
     }
 }
 
@@ -222,8 +231,8 @@ void KeyValueStore::load() {
     const size_t slash = aside.find_last_of('/');
     if (slash != std::string::npos) aside = aside.substr(slash + 1);
     if (aside.empty()) aside = kStoreFileName;
-    backend_->beginUpdate();
-    const bool rewritten = backend_->writeAtomically(toJson());
+    // Held by another program: the next save writes what was good.
+    const bool rewritten = backend_->beginUpdate() && backend_->writeAtomically(toJson());
     backend_->endUpdate();
     if (!parsed.whole) {
         std::string detail = aside;
@@ -298,22 +307,40 @@ std::string KeyValueStore::toJson() const {
 
 bool KeyValueStore::save() {
     log_.event("store", "save");
+    return write();
+}
+
+bool KeyValueStore::write() {
     bool ok = false;
+    bool held = false;
     if (backend_) {
-        backend_->beginUpdate();
+        held = !backend_->beginUpdate();
         // What another window or tab saved since we last looked wins for every key not set
         // here; a stored text that cannot be read adds nothing (it was kept aside at load, or
         // appeared since, and is replaced now).
-        refresh();
-        ok = backend_->writeAtomically(toJson());
+        if (!held) {
+            refresh();
+            ok = backend_->writeAtomically(toJson());
+        }
         backend_->endUpdate();
     }
+    putOff_ = held;
     if (ok) {
         unsaved_.clear();
         return true;
     }
-    log_.warn(Warning::StoreWriteFailed, kStoreFileName);
+    log_.warn(held ? Warning::StoreBusy : Warning::StoreWriteFailed, kStoreFileName);
     return false;
+}
+
+void KeyValueStore::retryPutOffSave(double now) {
+    if (!putOff_ || now < retryAt_) return;
+    retryAt_ = now + 1.0;
+    if (unsaved_.empty()) {
+        putOff_ = false;
+        return;
+    }
+    if (write()) log_.event("store", "saved after waiting for another program");
 }
 
 }  // namespace tw

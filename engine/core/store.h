@@ -52,8 +52,10 @@ public:
     // until the next write replaces it); returns the copy's name, empty when that failed.
     virtual std::string keepAside() = 0;
     // Brackets a save's read, merge and write, so that two programs sharing the store take
-    // turns. Optional: a browser tab's script already runs alone.
-    virtual void beginUpdate() {}
+    // turns. Optional: a browser tab's script already runs alone. beginUpdate waits only a few
+    // milliseconds, never a frame: false when another program holds the store all that time
+    // (then nothing may be written, and endUpdate is still called).
+    virtual bool beginUpdate() { return true; }
     virtual void endUpdate() {}
 };
 
@@ -65,7 +67,7 @@ public:
     StoredText read() override;
     bool writeAtomically(const std::string& text) override;
     std::string keepAside() override;
-    void beginUpdate() override;
+    bool beginUpdate() override;
     void endUpdate() override;
     std::string filePath() const;
     // For tests of durability: when set, a save stops after writing the temporary file and
@@ -94,9 +96,13 @@ public:
     void setInt(const std::string& key, int value);
     bool hasKey(const std::string& key) const;
     // Writes the keys set since the last save onto what is stored now, atomically; false (and
-    // one warning) when the write failed. Unsaved keys stay unsaved, so the next save tries
-    // them again.
+    // one warning) when the write failed or another program held the store. Unsaved keys stay
+    // unsaved, so the next save tries them again.
     bool save();
+    // Called every frame with the virtual time: a save put off because the store was held is
+    // tried again once a second until it goes through, so changes are kept even when no other
+    // save follows.
+    void retryPutOffSave(double now);
     bool hasUnsavedChanges() const { return !unsaved_.empty(); }
     // Takes in what is stored now (another window's or tab's saves) for every key not set here
     // since the last save. Writes nothing and keeps nothing aside.
@@ -117,8 +123,11 @@ private:
         size_t droppedCount = 0;
     };
     static Parsed parse(const std::string& text);
+    bool write();
     std::map<std::string, Value> values_;
     std::set<std::string> unsaved_;
+    bool putOff_ = false;  // the last save found the store held by another program
+    double retryAt_ = 0;   // virtual time of the next try
 };
 
 }  // namespace tw

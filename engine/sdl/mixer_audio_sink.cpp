@@ -5,11 +5,27 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/file_read.h"
+
 namespace tw {
 
 namespace {
 constexpr int kSampleRate = 44100;
 constexpr int kChunkSamples = 1024;  // about 23 ms: short enough that a tap sounds at once
+
+// A sound is read as every other file is, only a regular file and only up to the cap, so a
+// FIFO in its place never stops the frame loop; SDL_mixer then decodes it from memory.
+bool readSound(const std::string& path, std::string& bytes) {
+    const ReadStatus status = readRegularFile(path, kSoundMaxBytes, bytes);
+    if (status == ReadStatus::Ok) return true;
+    std::fprintf(stderr, "tarnwick: cannot play %s: %s\n", path.c_str(),
+                 describeReadStatus(status, kSoundMaxBytes).c_str());
+    return false;
+}
+
+SDL_RWops* memoryOf(const std::string& bytes) {
+    return SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+}
 }  // namespace
 
 MixerAudioSink::MixerAudioSink() {
@@ -57,7 +73,9 @@ void MixerAudioSink::playMusic(const std::string& path, bool loop) {
         Mix_FreeMusic(music_);
         music_ = nullptr;
     }
-    music_ = Mix_LoadMUS(path.c_str());
+    // Music streams from these bytes while it plays.
+    if (!readSound(path, musicBytes_)) return;
+    music_ = Mix_LoadMUS_RW(memoryOf(musicBytes_), 1);
     if (music_ == nullptr) {
         std::fprintf(stderr, "tarnwick: cannot play %s: %s\n", path.c_str(), Mix_GetError());
         return;
@@ -74,9 +92,13 @@ void MixerAudioSink::stopMusic() {
 Mix_Chunk* MixerAudioSink::chunkFor(const std::string& path) {
     auto it = chunks_.find(path);
     if (it != chunks_.end()) return it->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (chunk == nullptr) {
-        std::fprintf(stderr, "tarnwick: cannot decode %s: %s\n", path.c_str(), Mix_GetError());
+    std::string bytes;
+    Mix_Chunk* chunk = nullptr;
+    if (readSound(path, bytes)) {
+        chunk = Mix_LoadWAV_RW(memoryOf(bytes), 1);
+        if (chunk == nullptr) {
+            std::fprintf(stderr, "tarnwick: cannot decode %s: %s\n", path.c_str(), Mix_GetError());
+        }
     }
     // A file that failed stays cached as null so it is not decoded again on every tap.
     chunks_[path] = chunk;

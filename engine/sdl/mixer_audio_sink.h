@@ -1,9 +1,10 @@
 // Sound on the desktop through SDL2_mixer: one looping background track and up to 16 effects
 // at once, each effect decoded once and kept per file path.
 //
-// Music streams through Mix_LoadMUS. Debian's SDL2_mixer decodes mp3 with libmpg123, which
-// honours the LAME gapless header, so a looped mp3 joins without the encoder's padding gap
-// (checked by recording the mixer's output with the disk audio driver).
+// Every file is read like any other the game did not make (a regular file, at most 16 MB) and
+// handed to SDL_mixer from memory. Music streams through Mix_LoadMUS_RW. Debian's SDL2_mixer
+// decodes mp3 with libmpg123, which honours the LAME gapless header, so a looped mp3 joins without
+// the encoder's padding gap (checked by recording the mixer's output with the disk audio driver).
 //
 // Without an audio device (a server, a CI machine, a muted session) the sink stays silent and
 // says so in one line on standard error; the game goes on as if sound were playing.
@@ -51,6 +52,7 @@ private:
     float musicVolume_ = 1.0f;
     std::map<std::string, Mix_Chunk*> chunks_;
     Mix_Music* music_ = nullptr;
+    std::string musicBytes_;  // the file music_ streams from
 };
 
 }  // namespace tw

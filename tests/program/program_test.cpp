@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -309,6 +310,33 @@ TEST(Program, SettingsAndStoreNestedTooDeeplyStartOnTheDefaults) {
           "store file unreadable, kept aside: store.json.corrupt-1 (nested more than 64 deep)"}) {
         EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err.substr(0, 2000);
     }
+    EXPECT_NE(readFile(dir + "/store/store.json").find("\"Launch\": true"), std::string::npos);
+}
+
+// Another program holding the store's lock for the whole run: the first launch's saves are
+// put off (one line says so) instead of waiting, and the play runs to its end; once the lock
+// is free, the next start writes the defaults.
+TEST(Program, AStoreHeldByAnotherProgramDoesNotStopThePlay) {
+    const std::string dir = freshDir();
+    std::filesystem::create_directories(dir + "/store");
+    const int held =
+        ::open((dir + "/store/store.json.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const std::vector<std::string> args = {"--headless",   "--assets", dir,        "--store",
+                                           dir + "/store", "--log",    "--script", "-"};
+    const RunResult r = runProgram(args, "wait 2.5\ntap 384 512\nwait 1\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    const std::string line =
+        "store in use by another program, changes kept for a later save: store.json";
+    const auto first = r.err.find(line);
+    EXPECT_NE(first, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(line, first + 1), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/store/store.json"));
+    ::close(held);
+
+    const RunResult again = runProgram(args, "wait 0.1\n");
+    EXPECT_EQ(again.code, 0) << again.err;
     EXPECT_NE(readFile(dir + "/store/store.json").find("\"Launch\": true"), std::string::npos);
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <map>
@@ -236,6 +237,50 @@ TEST_F(ParticleTest, AMissingTextureDrawsThePlaceholderWithOneWarning) {
     ASSERT_FALSE(plain.quads().empty());
     EXPECT_EQ(plain.quads()[0].image, nullptr);
     EXPECT_EQ(engine_->log().warningCount(Warning::BadParticleFile), 1);
+}
+
+// A particle file names its picture inside the asset folder: an absolute name or one that
+// climbs out with ".." is refused before anything is read (a placeholder and one line), so no
+// particle file can make the game read another file as a picture. Names that stay inside work.
+TEST_F(ParticleTest, APictureNamedOutsideTheAssetFolderIsRefused) {
+    ::mkdir((dir_ + "/sub").c_str(), 0700);
+    writeSolidPng(dir_ + "/sub/dot.png", 4, 4, 0x00FF00FFu);
+    writeSolidPng(dir_ + "/dot..png", 4, 4, 0x00FF00FFu);
+    // A real picture just outside the folder: refused all the same.
+    writeSolidPng(dir_ + "/../outside.png", 4, 4, 0x00FF00FFu);
+    struct Case {
+        const char* picture;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"/etc/passwd", false},           {"../x", false},    {"../outside.png", false},
+        {"sub/../../outside.png", false}, {"sub/..", false},  {"sub/dot.png", true},
+        {"./sub/dot.png", true},          {"dot..png", true},
+    };
+    int refused = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        auto values = fountain();
+        values["textureFileName"] = c.picture;
+        writeFile(dir_ + "/named.plist", plist(values));
+        for (int twice = 0; twice < 2; ++twice) {
+            auto system = ParticleSystem::create("named.plist");
+            run(*system, 30);
+            RenderList out;
+            system->drawContent(out, Affine::identity());
+            ASSERT_FALSE(out.quads().empty());
+            EXPECT_EQ(out.quads()[0].image->placeholder, !c.inside);
+        }
+        refused += c.inside ? 0 : 1;
+        const auto warnings = engine_->log().recordsOf("warn");
+        ASSERT_EQ(warnings.size(), static_cast<size_t>(refused));
+        if (!c.inside) {
+            EXPECT_EQ(warnings.back().detail,
+                      std::string("particle file unusable: named.plist names a picture outside "
+                                  "the asset folder: ") +
+                          c.picture);
+        }
+    }
 }
 
 TEST_F(ParticleTest, EmitsAtMaxOverLifespanAndNeverHoldsMoreThanMax) {

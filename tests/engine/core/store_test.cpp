@@ -1,11 +1,15 @@
 #include "engine/core/store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/engine.h"
 #include "engine/core/file_read.h"
 #include "engine/core/log.h"
 #include "tests/engine/core/media_test_support.h"
@@ -402,6 +406,111 @@ TEST(Store, ASecondCorruptFileDoesNotOverwriteTheFirstOneKeptAside) {
     EXPECT_EQ(readFile(folder + "/store.json.corrupt-1"), "first bad");
     EXPECT_EQ(readFile(folder + "/store.json.corrupt-2"), "second bad");
     EXPECT_EQ(log.warningCount(Warning::CorruptStore), 2);
+}
+
+// Another program holding the store's lock, as a hung window would: a child process, or a
+// second open of the lock file in this one (flock locks each open on its own).
+class HeldLock {
+public:
+    HeldLock(const std::string& folder, bool inAChild) {
+        const std::string path = folder + "/store.json.lock";
+        if (!inAChild) {
+            fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            locked_ = fd_ >= 0 && ::flock(fd_, LOCK_EX) == 0;
+            return;
+        }
+        int toParent[2], toChild[2];
+        if (::pipe(toParent) != 0 || ::pipe(toChild) != 0) return;
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(toParent[0]);
+            ::close(toChild[1]);
+            const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0600);
+            const char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+            char byte = 0;
+            // Held until the test closes its end of the pipe.
+            if (::write(toParent[1], &ok, 1) == 1) {
+                while (::read(toChild[0], &byte, 1) > 0) {
+                }
+            }
+            _exit(0);
+        }
+        ::close(toParent[1]);
+        ::close(toChild[0]);
+        release_ = toChild[1];
+        char ok = 0;
+        locked_ = child_ > 0 && ::read(toParent[0], &ok, 1) == 1 && ok == 'y';
+        ::close(toParent[0]);
+    }
+    ~HeldLock() { release(); }
+    bool locked() const { return locked_; }
+    void release() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        if (release_ >= 0) ::close(release_);
+        release_ = -1;
+        if (child_ > 0) ::waitpid(child_, nullptr, 0);
+        child_ = -1;
+    }
+
+private:
+    int fd_ = -1, child_ = -1, release_ = -1;
+    bool locked_ = false;
+};
+
+// While another program holds the store, a save waits a few milliseconds at most, writes
+// nothing, keeps its changes and says so once; the retry a second of virtual time later, or
+// the next save, writes them all once the store is free.
+TEST(Store, ASaveWhileAnotherProgramHoldsTheStoreIsPutOffNotLost) {
+    for (bool inAChild : {false, true}) {
+        SCOPED_TRACE(inAChild ? "held by a child process" : "held by a second open");
+        const std::string folder = makeScratchFolder("store-held");
+        EventLog log;
+        auto store = openStore(folder, log);
+        store->setInt("GlobleLevel_0", 1);
+        ASSERT_TRUE(store->save());
+        HeldLock lock(folder, inAChild);
+        ASSERT_TRUE(lock.locked());
+
+        store->setInt("GlobleLevel_0", 2);
+        EXPECT_FALSE(store->save());
+        store->setBool("Launch", true);
+        EXPECT_FALSE(store->save());
+        store->retryPutOffSave(0.0);
+        EXPECT_TRUE(store->hasUnsavedChanges());
+        EXPECT_EQ(store->getInt("GlobleLevel_0"), 2);  // the values in memory stay usable
+        EXPECT_EQ(nlohmann::json::parse(readFile(folder + "/store.json")),
+                  nlohmann::json::parse(R"({"GlobleLevel_0": 1})"));
+        EXPECT_EQ(log.warningCount(Warning::StoreBusy), 1);
+        EXPECT_FALSE(log.hasWarning(Warning::StoreWriteFailed));
+
+        lock.release();
+        store->retryPutOffSave(0.5);  // not yet: once a second
+        EXPECT_TRUE(store->hasUnsavedChanges());
+        store->retryPutOffSave(1.0);
+        EXPECT_FALSE(store->hasUnsavedChanges());
+        EXPECT_EQ(nlohmann::json::parse(readFile(folder + "/store.json")),
+                  nlohmann::json::parse(R"({"GlobleLevel_0": 2, "Launch": true})"));
+        EXPECT_EQ(log.records().back().detail, "saved after waiting for another program");
+        EXPECT_EQ(log.recordsOf("warn").size(), 1u);
+    }
+}
+
+// The last try is when the engine goes: a save put off until then is not lost.
+TEST(Store, ASavePutOffUntilTheEngineGoesIsWrittenThen) {
+    const std::string folder = makeScratchFolder("store-held-exit");
+    {
+        HeldLock lock(folder, false);
+        ASSERT_TRUE(lock.locked());
+        EngineSetup setup;
+        setup.storage = std::make_unique<FileStorage>(folder);
+        Engine engine(std::move(setup));
+        engine.store().setInt("MemoryLevel", 4);
+        EXPECT_FALSE(engine.store().save());
+        lock.release();
+    }
+    EXPECT_EQ(nlohmann::json::parse(readFile(folder + "/store.json")),
+              nlohmann::json::parse(R"({"MemoryLevel": 4})"));
 }
 
 TEST(Store, AMissingFolderIsCreatedAndAnUnwritableOneFailsWithOneWarning) {

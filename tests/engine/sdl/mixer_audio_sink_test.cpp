@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +16,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "engine/core/file_read.h"
 
 namespace tw {
 namespace {
@@ -155,6 +158,44 @@ TEST_F(RecordedMixer, EffectsFollowTheEffectsVolumeAndSoundTogether) {
     EXPECT_NEAR(burstPeaks[0], 4000, 250);
     // Two in-phase copies at full volume; they start within one mixer buffer of each other.
     EXPECT_GT(burstPeaks[1], 12000);
+}
+
+// A sound is read as any other file is: a FIFO in its place is not opened and waited on, a
+// file over the cap is not read, and each says so; a sound file beside them still plays.
+TEST_F(RecordedMixer, OnlyARegularFileUnderTheCapIsHandedToTheMixer) {
+    const fs::path fifo = dir_ / "fifo.wav";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path huge = dir_ / "huge.wav";
+    std::ofstream(huge.string()).close();
+    fs::resize_file(huge, kSoundMaxBytes + 1);
+    const fs::path tap = dir_ / "tap.wav";
+    writeToneWav(tap, 0.2, 8000);
+    std::string said;
+    {
+        MixerAudioSink sink;
+        ASSERT_TRUE(sink.isOpen());
+        ::testing::internal::CaptureStderr();
+        for (const fs::path& bad : {fifo, huge}) {
+            sink.playMusic(bad.string(), true);
+            sink.playEffect(bad.string(), false, 1.0f, 0.0f, 1.0f);
+            sink.playVoice(bad.string());
+        }
+        sink.playEffect(tap.string(), false, 1.0f, 0.0f, 1.0f);
+        said = ::testing::internal::GetCapturedStderr();
+        listen(0.3);
+    }
+    for (const std::string& line :
+         {"cannot play " + fifo.string() + ": not a regular file\n",
+          "cannot play " + huge.string() + ": larger than 16777216 bytes\n"}) {
+        // Music once; the effect and the voice share one decoded copy, tried once.
+        size_t count = 0;
+        for (size_t at = said.find(line); at != std::string::npos; at = said.find(line, at + 1)) {
+            ++count;
+        }
+        EXPECT_EQ(count, 2u) << line << said;
+    }
+    const std::vector<int> peaks = windowPeaks(readLeft(recording_));
+    EXPECT_GT(*std::max_element(peaks.begin(), peaks.end()), 6000) << "the tap never sounded";
 }
 
 TEST(MixerAudioSink, WithoutADeviceItStaysSilentAndKeepsGoing) {
