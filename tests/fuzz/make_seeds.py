@@ -73,6 +73,13 @@ def particles(assets):
     for name in ("white_star.plist", "full_screen.plist"):
         with open(os.path.join(assets, name), "rb") as f:
             put("particle", name, f.read())
+    # Pictures named outside the asset folder, which the loader must never read.
+    for name, picture in (("picture-outside.plist", "../assets/white_star.plist"),
+                          ("picture-absolute.plist", "/etc/hostname")):
+        put("particle", name,
+            "<plist><dict><key>maxParticles</key><real>10</real><key>particleLifespan</key>"
+            "<real>1</real><key>textureFileName</key><string>" + picture +
+            "</string></dict></plist>")
 
 
 def texts():

@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/file_read.h"
+#include "engine/core/image.h"
 #include "engine/core/particle_system.h"
 #include "engine/core/render.h"
 #include "engine/headless/png_writer.h"
@@ -47,6 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tw::fuzz::require(system->definition().valid == parsed.valid,
                       "the file reads as its text parses");
     tw::fuzz::require(system->isActive() == parsed.valid, "only a usable file emits");
+    if (parsed.valid && !parsed.textureFileName.empty() &&
+        !tw::isAssetFolderName(parsed.textureFileName)) {
+        tw::fuzz::require(engine.textures().cachedCount() == 0,
+                          "a picture named outside the asset folder is never read");
+    }
     tw::Framebuffer frame(64, 64);
     for (int i = 1; i <= kFrames; ++i) {
         system->stepContent(1.0f / 60.0f);
