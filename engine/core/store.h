@@ -13,7 +13,8 @@
 // Several programs may share one store (two windows on one folder, two browser tabs): a save
 // writes only the keys set since the last save onto what is stored at that moment (read,
 // merge, write), so neither undoes the other's progress. refresh() takes in what another one
-// saved meanwhile.
+// saved meanwhile. A program that holds the store longer than a few milliseconds does not stop
+// this one: the save is put off, its changes kept, and tried again (retryPutOffSave).
 #pragma once
 
 #include <cstdint>

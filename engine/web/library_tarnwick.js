@@ -381,12 +381,17 @@ mergeInto(LibraryManager.library, {
     },
 
     // The stored object with this tab's changes (from `base` to `next`) put onto it, written
-    // out as the engine writes it: sorted keys, two spaces, a closing newline.
+    // out as the engine writes it: sorted keys, two spaces, a closing newline. Only booleans
+    // and numbers are kept from what is stored, as the engine reads it: any other value (say
+    // lists nested too deeply for JSON.stringify) would otherwise be written back for ever.
     merge: function(stored, base, next) {
       // Objects without a prototype: a stored key named "__proto__" is a key like any other,
       // where on a plain object its assignment would set the prototype and lose the key.
       var out = Object.create(null);
-      Object.keys(stored).forEach(function(k) { out[k] = stored[k]; });
+      Object.keys(stored).forEach(function(k) {
+        var v = stored[k];
+        if (typeof v === 'boolean' || typeof v === 'number') out[k] = v;
+      });
       Object.keys(next).forEach(function(k) {
         if (!Object.prototype.hasOwnProperty.call(base, k) || base[k] !== next[k]) out[k] = next[k];
       });

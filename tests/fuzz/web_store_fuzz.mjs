@@ -104,9 +104,12 @@ function runCase(input) {
     for (const k of Object.keys(b)) {
       if (!own(n, k) && own(out, k)) fail('a merge drops what this tab removed', input);
     }
+    // Of what the other tab stored, the values the engine reads (booleans and numbers) stay.
     for (const k of Object.keys(s)) {
-      if (!own(b, k) && !own(n, k) && (!own(out, k) || !same(out[k], s[k]))) {
-        fail('a merge keeps the other tab\'s key ' + JSON.stringify(k), input);
+      if (own(b, k) || own(n, k)) continue;
+      const kept = typeof s[k] === 'boolean' || typeof s[k] === 'number';
+      if (kept !== own(out, k) || (kept && !same(out[k], s[k]))) {
+        fail('a merge keeps the other tab\'s value of ' + JSON.stringify(k), input);
       }
     }
   }

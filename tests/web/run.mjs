@@ -622,6 +622,27 @@ test('a corrupt store starts empty and is kept aside', async () => {
   await context.close();
 });
 
+test('a store nested too deeply is kept aside and replaced', async () => {
+  const context = await L.phoneContext(browser);
+  await context.addInitScript(() => {
+    if (!sessionStorage.getItem('seeded')) {
+      sessionStorage.setItem('seeded', '1');
+      const deep = '['.repeat(100000) + ']'.repeat(100000);
+      localStorage.setItem('tarnwick.store', '{"Launch": true, "MemoryLevel": ' + deep + '}');
+    }
+  });
+  const g = await openGame(context);
+  await g.waitFor(/ scene SplaceScreen$/);
+  const warnings = g.events('warn');
+  check(warnings.length === 1 &&
+    warnings[0].endsWith(': tarnwick.store.corrupt-1 (nested more than 64 deep)'),
+  `warnings: ${JSON.stringify(warnings)}`);
+  const fresh = await g.page.evaluate(() => JSON.parse(localStorage.getItem('tarnwick.store')));
+  equal(fresh.Launch, true, 'a fresh store with the first-launch defaults');
+  equal(fresh.MemoryLevel, 0, 'the deep value replaced by its default');
+  await context.close();
+});
+
 test('Back opens the exit prompt over the running game; No closes it', async () => {
   const context = await L.phoneContext(browser);
   const g = await openGame(context);
