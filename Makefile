@@ -3,11 +3,19 @@
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/asan
+# The same tests built by clang, for the checks gcc lacks (float-to-integer overflow, integers
+# cut short); and the libFuzzer targets, in a clang build of their own.
+CLANG_TEST_DIR := build/asan-clang
+FUZZ_DIR := build/fuzz
+CLANG := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+# `make fuzz` mutates each target this long (all at once); `make test` gives them 5 s each.
+FUZZ_SECONDS ?= 60
 ASSET_DIR := build/assets
 # `make install` puts the game under PREFIX (and below DESTDIR when that is set, for staging).
 PREFIX ?= /usr/local
 
-.PHONY: play test check build setup assets bench shots clean web serve install uninstall deb
+.PHONY: play test check build setup assets bench shots clean web serve install uninstall deb \
+	fuzz fuzz-build clang-test
 
 play: build
 	./build/tarnwick $(ARGS)
@@ -26,6 +34,22 @@ test: build web deb
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON -DTW_BENCH=OFF
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	ctest --test-dir $(TEST_DIR) -j $(JOBS) --output-on-failure
+	$(MAKE) clang-test
+	$(MAKE) fuzz FUZZ_SECONDS=5
+
+# The unit and scenario tests again, built by clang with its extra checks.
+clang-test: setup assets
+	cmake -S . -B $(CLANG_TEST_DIR) $(CLANG) -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON -DTW_BENCH=OFF
+	cmake --build $(CLANG_TEST_DIR) -j $(JOBS)
+	ctest --test-dir $(CLANG_TEST_DIR) -j $(JOBS) -L '^(unit|scenario)$$' --output-on-failure
+
+fuzz-build: setup
+	cmake -S . -B $(FUZZ_DIR) $(CLANG) -DCMAKE_BUILD_TYPE=Debug -DTW_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+# Every fuzz target over its corpus in tests/fuzz/corpus, then FUZZ_SECONDS of mutation each.
+fuzz: fuzz-build
+	bash tests/fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 check: setup assets
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON -DTW_BENCH=OFF

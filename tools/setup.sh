@@ -13,6 +13,8 @@ packages=(
     pocketsphinx pocketsphinx-en-us
     # the style_format test (clang-format is fixed to version 14)
     clang-format-14
+    # the clang sanitizer build and the fuzz targets (libFuzzer and the sanitizer runtimes)
+    clang libclang-rt-14-dev
     # make install and make deb: icons, the package and the checks of the installed files
     librsvg2-bin gzip file dpkg-dev lintian desktop-file-utils appstream
 )

@@ -16,26 +16,6 @@ namespace {
 
 constexpr int kPlaceholderSize = 64;
 
-// stb_image copies each PNG data chunk onto the end of a buffer it makes at the first chunk
-// with data; an empty first one is copied (nothing, from nowhere) before the buffer exists,
-// which is undefined. Such a file is refused, as no encoder writes one.
-bool pngStartsWithEmptyData(const std::string& bytes) {
-    static const char kSignature[] = "\x89PNG\r\n\x1a\n";
-    constexpr size_t kSignatureSize = 8, kChunkFrame = 12;  // length, type, checksum
-    if (bytes.compare(0, kSignatureSize, kSignature, kSignatureSize) != 0) return false;
-    for (size_t at = kSignatureSize; bytes.size() - at >= kChunkFrame;) {
-        uint32_t length = 0;
-        for (size_t i = 0; i < 4; ++i) length = (length << 8) | static_cast<uint8_t>(bytes[at + i]);
-        if (bytes.compare(at + 4, 4, "IDAT") == 0) return length == 0;
-        // Past the end or cut off: stb_image refuses it by itself.
-        if (bytes.compare(at + 4, 4, "IEND") == 0 || length > bytes.size() - at - kChunkFrame) {
-            return false;
-        }
-        at += kChunkFrame + length;
-    }
-    return false;
-}
-
 std::unique_ptr<Image> makePlaceholder() {
     auto image = std::make_unique<Image>();
     image->width = kPlaceholderSize;
@@ -50,6 +30,32 @@ std::unique_ptr<Image> makePlaceholder() {
     image->id = Image::nextId();
     image->placeholder = true;
     return image;
+}
+
+// stb_image believes a PNG's chunks. One chunk of a 94-byte file claiming 1.5 GB makes it grow
+// its buffer to 2 GB before it finds the bytes are not there; and it copies each data chunk onto
+// the end of a buffer it makes at the first chunk with data, so an empty first one is copied
+// (nothing, from nowhere) before the buffer exists, which is undefined. So every chunk up to
+// IEND must lie inside the file (what follows IEND is never read) and the first data chunk must
+// hold data, as every encoder writes it. Returns what is wrong, or null; other formats pass.
+const char* pngChunkProblem(const std::string& bytes) {
+    static const char kSignature[] = "\x89PNG\r\n\x1a\n";
+    constexpr size_t kSignatureSize = 8;
+    constexpr size_t kChunkFrame = 12;  // length, type and checksum around the data
+    if (bytes.compare(0, kSignatureSize, kSignature, kSignatureSize) != 0) return nullptr;
+    bool seenData = false;
+    for (size_t at = kSignatureSize; bytes.size() - at >= kChunkFrame;) {
+        uint32_t length = 0;
+        for (size_t i = 0; i < 4; ++i) length = (length << 8) | static_cast<uint8_t>(bytes[at + i]);
+        if (length > bytes.size() - at - kChunkFrame) break;
+        if (bytes.compare(at + 4, 4, "IEND") == 0) return nullptr;
+        if (bytes.compare(at + 4, 4, "IDAT") == 0) {
+            if (!seenData && length == 0) return "its first data chunk is empty";
+            seenData = true;
+        }
+        at += kChunkFrame + length;
+    }
+    return "its chunks do not fit in the file";
 }
 
 }  // namespace
@@ -155,6 +161,10 @@ std::shared_ptr<const Image> TextureCache::load(const std::string& fileName) {
              fileName + " (" + describeReadStatus(status, kPictureMaxBytes) + ")");
         return makePlaceholder();
     }
+    if (const char* problem = pngChunkProblem(bytes)) {
+        warn(Warning::BrokenImage, fileName + " (" + problem + ")");
+        return makePlaceholder();
+    }
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int length = static_cast<int>(bytes.size());
     // The header says how much decoding would allocate; a picture claiming to be enormous is
@@ -167,10 +177,6 @@ std::shared_ptr<const Image> TextureCache::load(const std::string& fileName) {
     if (width <= 0 || height <= 0 || int64_t{width} * height > kMaxPicturePixels) {
         warn(Warning::BrokenImage, fileName + " (" + std::to_string(width) + "x" +
                                        std::to_string(height) + " is too large)");
-        return makePlaceholder();
-    }
-    if (pngStartsWithEmptyData(bytes)) {
-        warn(Warning::BrokenImage, fileName + " (its first data chunk is empty)");
         return makePlaceholder();
     }
     stbi_uc* pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 4);

@@ -32,8 +32,13 @@ struct FontLoad {
     std::string why;  // what is wrong with an unusable font
 };
 
-const FontLoad& loadFont(const std::string& path) {
+std::map<std::string, FontLoad>& fontCache() {
     static std::map<std::string, FontLoad> cache;
+    return cache;
+}
+
+const FontLoad& loadFont(const std::string& path) {
+    std::map<std::string, FontLoad>& cache = fontCache();
     auto found = cache.find(path);
     if (found != cache.end()) return found->second;
 
@@ -258,6 +263,8 @@ struct ShadowPads {
 };
 
 }  // namespace
+
+void forgetLoadedFonts() { fontCache().clear(); }
 
 RefPtr<Label> Label::createWithTTF(const std::string& text, const std::string& fontFile,
                                    float fontSize, Size dimensions, TextHAlignment hAlign,

@@ -19,6 +19,11 @@ struct Image;
 enum class TextHAlignment { Left, Center, Right };
 enum class TextVAlignment { Top, Center, Bottom };
 
+// Forgets every font file read so far, so the next label reads its font again. The game never
+// needs it (its fonts do not change while it runs); the font fuzzer writes each input under one
+// name.
+void forgetLoadedFonts();
+
 class Label : public Node {
 public:
     static RefPtr<Label> createWithTTF(const std::string& text, const std::string& fontFile,

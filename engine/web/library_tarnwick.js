@@ -406,7 +406,9 @@ mergeInto(LibraryManager.library, {
     // and numbers are kept from what is stored, as the engine reads it: any other value (say
     // lists nested too deeply for JSON.stringify) would otherwise be written back for ever.
     merge: function(stored, base, next) {
-      var out = {};
+      // Objects without a prototype: a stored key named "__proto__" is a key like any other,
+      // where on a plain object its assignment would set the prototype and lose the key.
+      var out = Object.create(null);
       Object.keys(stored).forEach(function(k) {
         var v = stored[k];
         if (typeof v === 'boolean' || typeof v === 'number') out[k] = v;
@@ -417,7 +419,7 @@ mergeInto(LibraryManager.library, {
       Object.keys(base).forEach(function(k) {
         if (!Object.prototype.hasOwnProperty.call(next, k)) delete out[k];
       });
-      var sorted = {};
+      var sorted = Object.create(null);
       Object.keys(out).sort().forEach(function(k) { sorted[k] = out[k]; });
       return JSON.stringify(sorted, null, 2) + '\n';
     },

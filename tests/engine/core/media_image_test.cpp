@@ -123,6 +123,34 @@ TEST(TextureCache, WhatIsNoPlainPictureIsRefusedBeforeDecoding) {
                          "image file not decodable: huge.png (8000x8000 is too large)"}));
 }
 
+// A chunk length is checked against the file before stb_image sizes a buffer by it (a 94-byte
+// file once made it ask for 2 GB); bytes after the end chunk are left alone, as decoders do.
+TEST(TextureCache, AChunkLongerThanTheFileIsRefusedBeforeDecoding) {
+    const std::string dir = makeScratchFolder("textures-chunks");
+    writeSolidPng(dir + "/small.png", 2, 1, 0x00FF00FFu);
+    const std::string png = testing::readFile(dir + "/small.png");
+    ASSERT_EQ(png.substr(png.size() - 8, 4), "IEND");
+    // A second data chunk before the end one, claiming 0x5C41C10D bytes of which 4 follow.
+    std::string claims = png.substr(0, png.size() - 12);
+    claims += std::string("\x5c\x41\xc1\x0d", 4) + "IDAT" + "abcd";
+    writeFile(dir + "/claims.png", claims);
+    writeFile(dir + "/trailing.png", png + "whatever follows the end chunk");
+    writeFile(dir + "/cut.png", png.substr(0, png.size() - 12));
+
+    EventLog log;
+    TextureCache cache(dir, &log);
+    expectMagentaPlaceholder(cache.get("claims.png"));
+    expectMagentaPlaceholder(cache.get("cut.png"));
+    const Image* trailing = cache.get("trailing.png");
+    ASSERT_FALSE(trailing->placeholder);
+    EXPECT_EQ(pixelAt(*trailing, 1, 0), 0x00FF00FFu);
+    std::vector<std::string> lines;
+    for (const LogRecord& r : log.recordsOf("warn")) lines.push_back(r.detail);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "image file not decodable: claims.png (its chunks do not fit in the file)",
+                         "image file not decodable: cut.png (its chunks do not fit in the file)"}));
+}
+
 // A PNG put together chunk by chunk, with real checksums, so one chunk can be made empty.
 std::string pngChunk(const char* type, const std::string& data) {
     std::string body = type + data;
