@@ -119,10 +119,10 @@ public:
     // or of a right answer (the joined name, the sum, the found pair).
     enum class Saying { Touch, Answer };
     // Says the clips one after another without a gap, replacing whatever was being said. A
-    // praise plays under the clips (the audio ducks every effect while a clip sounds). A touch's words wait while a
-    // right answer's words are being said, and follow them; a right answer lets a word with
-    // less than 0.4 s left finish first. Nothing is said with sound or the voice off, or while
-    // the level-complete layer is due to cover the game or covers it.
+    // praise plays under the clips (the audio ducks every effect while a clip sounds). A touch's
+    // words wait while a right answer's words are being said, and follow them; a right answer lets
+    // a word with less than 0.4 s left finish first. Nothing is said with sound or the voice off,
+    // or while the level-complete layer is due to cover the game or covers it.
     void say(const std::vector<std::string>& clips, Saying kind = Saying::Touch);
     // A touch's words right after an effect the game has just played (the wrong-answer sound).
     void sayAfterSound(const std::string& effect, const std::vector<std::string>& clips);

@@ -182,8 +182,8 @@ void playLineLevel(GameHarness& h, int rows,
 
 }  // namespace
 
-// Each line game says what it joined, at the drop, with any praise under it: ABC the word (drawn from
-// the letter, which said itself as the finger went down), Match the Shape and Match the
+// Each line game says what it joined, at the drop, with any praise under it: ABC the word (drawn
+// from the letter, which said itself as the finger went down), Match the Shape and Match the
 // Spelling the picture's name, Maths the sum.
 TEST(Voice, LineGamesSayWhatWasJoined) {
     struct Case {
@@ -418,8 +418,8 @@ TEST(Voice, FindTheName) {
     expectSpokenInTurn(h, m, answer, said);
 }
 
-// Match the Pair says the picture of a found pair, with any praise under it; each card says its picture
-// as it turns face up, the second of a wrong pair too.
+// Match the Pair says the picture of a found pair, with any praise under it; each card says its
+// picture as it turns face up, the second of a wrong pair too.
 TEST(Voice, MatchThePair) {
     GameHarness h(voiceOptions(kGameMatchThePair, 30));
     auto* game = enter<MemoryView>(h);
