@@ -42,7 +42,9 @@ void addLevelsAfter(const MinigameInfo& info, int level, std::vector<std::string
     }
 }
 
-// A word with less than this left is heard to its end before a right answer's words.
+// A right answer's word with less than this left is heard to its end before the next right
+// answer's words. What a touch said is cut at once: the answer that follows it says its item
+// again whole, and waiting for it would hold a sum back past what a child follows.
 constexpr double kLetWordFinish = 0.4;
 
 // What the voice is saying. It outlives a level's scene: the name of the last pair is still
@@ -455,7 +457,7 @@ void MinigameFrame::sayFrom(const std::vector<std::string>& clips, Saying kind, 
         return;
     }
     double start = now;
-    if (kind == Saying::Answer && queue.soundingUntil > now &&
+    if (kind == Saying::Answer && queue.answer && queue.soundingUntil > now &&
         queue.soundingUntil - now < kLetWordFinish) {
         start = queue.soundingUntil;  // nearly over: let it finish
     } else {

@@ -489,13 +489,9 @@ std::vector<JoinHeard> playAtPace(GameHarness& h, int gameIndex, int levels, dou
     return out;
 }
 
-// The longest a Maths sum can take from its drop with the clips as built: the longest praise
-// and the longest "a plus b is s" of the sums a level may ask.
+// The longest "a plus b is s" of the sums a level may ask, with the clips as built: a praise
+// plays under it and does not hold it back.
 double longestMathsSum() {
-    double praise = 0;
-    for (int n = 1; n <= 7; ++n)
-        praise = std::max(praise,
-                          MinigameFrame::clipSeconds("apprication_" + std::to_string(n) + ".mp3"));
     double sum = 0;
     for (int s = Maths::kSmallestResult; s <= Maths::kLargestResult; ++s) {
         for (int a = 1; a <= s - 3; ++a) {
@@ -506,7 +502,7 @@ double longestMathsSum() {
                                     MinigameFrame::clipSeconds(MinigameFrame::numberClip(s)));
         }
     }
-    return praise + sum;
+    return sum;
 }
 
 }  // namespace
@@ -533,20 +529,17 @@ TEST(SpokenCues, JoinedNamesAreHeardWholeAtAJoinEveryOneAndAHalfSeconds) {
     }
 }
 
-// Maths: a sum takes from its drop to the end of its result no more than the praise and its
-// own five clips (no dead gap between them), and at a join every 2.5 s every sum is heard whole
-// (or, while the clips as built are longer than that allows, at a join as often as the
-// longest sum takes).
+// Maths: a sum takes from its drop to the end of its result at most 2.0 s, praise or not (no
+// dead gap between its clips, nothing waits for the praise), and at a join every 2.5 s every
+// sum is heard whole.
 TEST(SpokenCues, EverySumIsHeardWholeAtAChildsPace) {
     GameHarness h(voiceCueOptions(kGameMaths, 0, {}, 3));
     ASSERT_NE(enterLineGame(h, kGameMaths), nullptr);
     h.runSeconds(4.0);
     const double longest = longestMathsSum();
     ASSERT_GT(longest, 0);
-    const double spacing = std::max(2.5, longest + 2 * kFrame);
-    std::printf(
-        "Maths: the longest sum takes %.3f s from its drop (aim: 2.0 s); joins %.3f s apart\n",
-        longest, spacing);
+    EXPECT_LE(longest, 2.0) << "the clips of the longest sum";
+    const double spacing = 2.5;
     const auto joins = playAtPace(h, kGameMaths, 6, spacing);
     ASSERT_EQ(joins.size(), 30u);
     double slowest = 0;
@@ -555,10 +548,11 @@ TEST(SpokenCues, EverySumIsHeardWholeAtAChildsPace) {
         EXPECT_TRUE(j.said);
         EXPECT_TRUE(j.whole);
         // Each clip starts on the first frame after the one before it ends.
-        EXPECT_LE(j.end - j.drop, longest + 5 * kFrame + kEps);
+        EXPECT_LE(j.end - j.drop, std::min(2.0, longest + 5 * kFrame) + kEps);
         slowest = std::max(slowest, j.end - j.drop);
     }
-    std::printf("Maths: the slowest sum played took %.3f s\n", slowest);
+    std::printf("Maths: the longest sum's clips take %.3f s; the slowest sum played took %.3f s\n",
+                longest, slowest);
 }
 
 // ABC: a line drawn from the letter says the picture's word (the letter said itself as the
@@ -576,7 +570,7 @@ TEST(SpokenCues, AbcSaysTheLetterOnceAndThenTheWord) {
         const int p = driver.partnerOf(side, k);
         const int picture = 15 + (side == LineBoard::kSideLeft ? p : k);
         const size_t m = h.mark();
-        driver.join(side, k, p, 60);  // a second's drag: what the finger went down on is heard
+        driver.join(side, k, p, 90);  // a slow drag: what the finger went down on is heard whole
         h.runSeconds(4.0);
         const std::string letter = MinigameFrame::letterClip(PictureWords::word(picture)[0]);
         const std::string word = MinigameFrame::wordClip(picture);
@@ -589,8 +583,9 @@ TEST(SpokenCues, AbcSaysTheLetterOnceAndThenTheWord) {
     }
 }
 
-// The voice queue's rules, one case a row: a right answer lets a word with under 0.4 s left
-// finish and then speaks, and cuts one with more left; a touch cuts another touch's words at
+// The voice queue's rules, one case a row: a right answer lets the word of the answer before it
+// finish when it has under 0.4 s left and then speaks, and cuts one with more left; it cuts a
+// touch's words at once (it says its item again whole); a touch cuts another touch's words at
 // once, but waits behind a right answer's and follows it.
 TEST(SpokenCues, WhatANewSayDoesToTheWordBeingSaid) {
     using Saying = MinigameFrame::Saying;
@@ -601,7 +596,7 @@ TEST(SpokenCues, WhatANewSayDoesToTheWordBeingSaid) {
         bool cut;     // the first word is cut, the second starts at once
     };
     const Case cases[] = {
-        {Saying::Touch, Saying::Answer, 0.10, false}, {Saying::Touch, Saying::Answer, 0.35, false},
+        {Saying::Touch, Saying::Answer, 0.10, true},  {Saying::Touch, Saying::Answer, 0.35, true},
         {Saying::Touch, Saying::Answer, 0.45, true},  {Saying::Answer, Saying::Answer, 0.30, false},
         {Saying::Answer, Saying::Answer, 0.50, true}, {Saying::Touch, Saying::Touch, 0.10, true},
         {Saying::Touch, Saying::Touch, 0.50, true},   {Saying::Answer, Saying::Touch, 0.10, false},

@@ -97,31 +97,13 @@ double praiseEnd(const GameHarness& h, size_t mark) {
     return -1;
 }
 
-// When the last clip started before `mark` ends (-1 when there was none).
-double soundingEnd(const GameHarness& h, size_t mark) {
-    const auto all = h.recordsSince(0);
-    const auto after = h.recordsSince(mark);
-    double end = -1;
-    for (size_t i = 0; i + after.size() < all.size(); ++i) {
-        if (all[i].kind == "effect" && all[i].detail.rfind("voice/", 0) == 0)
-            end = all[i].time + MinigameFrame::clipSeconds(all[i].detail);
-    }
-    return end;
-}
-
-// The first clip comes at `answer` (or when a word that was nearly over there has ended),
-// whether a praise plays or not: a praise sounds under the word, ducked from the word's first
-// frame. Each further clip of a phrase starts after the one before has ended.
+// The first clip comes at `answer` (what the finger said going down, if it still sounds, is cut:
+// the answer says it again), whether a praise plays or not: a praise sounds under the word,
+// ducked. Each further clip of a phrase starts after the one before has ended.
 void expectSpokenInTurn(const GameHarness& h, size_t mark, double answer,
                         const std::vector<Said>& said) {
     ASSERT_FALSE(said.empty());
-    const double before = soundingEnd(h, mark);
-    if (before > answer && before < answer + 0.4) {
-        EXPECT_GE(said[0].time, before - kEps) << "a word nearly over was cut";
-        EXPECT_LE(said[0].time, before + kFrame + kEps);
-    } else {
-        EXPECT_NEAR(said[0].time, answer, kEps) << "the word waited";
-    }
+    EXPECT_NEAR(said[0].time, answer, kEps) << "the word waited";
     if (praiseEnd(h, mark) >= 0) {
         // The duck is on as the word starts (begun by it, or still held from the word before).
         bool ducked = false;
