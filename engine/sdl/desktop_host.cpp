@@ -19,13 +19,13 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_dump.h"
 #include "engine/core/store.h"
+#include "engine/headless/script.h"
 #include "engine/sdl/desktop_input.h"
 #include "engine/sdl/desktop_options.h"
 #include "engine/sdl/mixer_audio_sink.h"
 #include "engine/sdl/quit_prompt.h"
 #include "engine/sdl/renderer_choice.h"
 #include "engine/sdl/sdl_drawer.h"
-#include "engine/headless/script.h"
 #include "engine/sdl/xdg_url_opener.h"
 
 namespace tw {
@@ -178,10 +178,10 @@ private:
                 for (int i = 1; i <= c.frames; ++i) {
                     scriptFrames(1);
                     const float t = static_cast<float>(i) / static_cast<float>(c.frames);
-                    input.touchMoved(kTouchId, i == c.frames
-                                                   ? c.endPoint
-                                                   : Vec2(c.point.x + (c.endPoint.x - c.point.x) * t,
-                                                          c.point.y + (c.endPoint.y - c.point.y) * t));
+                    input.touchMoved(
+                        kTouchId, i == c.frames ? c.endPoint
+                                                : Vec2(c.point.x + (c.endPoint.x - c.point.x) * t,
+                                                       c.point.y + (c.endPoint.y - c.point.y) * t));
                 }
                 input.touchEnded(kTouchId, c.endPoint);
                 break;

@@ -25,10 +25,10 @@ struct DesktopOptions {
     int width = 450;
     int height = 800;
     bool fullscreen = false;
-    std::string assetsDir;  // empty: findAssetsDir of the program's folder
-    std::string storeDir;   // empty: the user's data folder (defaultStoreDir)
-    uint64_t seed = 0;      // 0: a fresh seed for every start
-    bool log = false;       // echo the event log on standard error
+    std::string assetsDir;   // empty: findAssetsDir of the program's folder
+    std::string storeDir;    // empty: the user's data folder (defaultStoreDir)
+    uint64_t seed = 0;       // 0: a fresh seed for every start
+    bool log = false;        // echo the event log on standard error
     std::string scriptPath;  // empty: play by hand; "-": the script on standard input
     std::map<std::string, std::string> extra;
 };

@@ -1,5 +1,7 @@
 // Sound on the desktop through SDL2_mixer: one looping background track and up to 16 effects
-// at once, each effect decoded once and kept per file path.
+// at once. Effects and spoken clips are decoded once and kept per file path within a budget
+// (SoundCache): the ones least recently played and not sounding are freed, to be decoded again
+// when next played.
 //
 // Music streams through Mix_LoadMUS. Debian's SDL2_mixer decodes mp3 with libmpg123, which
 // honours the LAME gapless header, so a looped mp3 joins without the encoder's padding gap
@@ -11,10 +13,11 @@
 
 #include <SDL_mixer.h>
 
-#include <map>
+#include <cstddef>
 #include <string>
 
 #include "engine/core/audio.h"
+#include "engine/sdl/sound_cache.h"
 
 namespace tw {
 
@@ -41,6 +44,13 @@ public:
     static constexpr int kEffectChannels = 16;
     // The channel reserved for spoken clips (beyond the effects' 16).
     static constexpr int kVoiceChannel = 0;
+    // Decoded sound kept: about 70 s at 44.1 kHz stereo, many screens' worth of taps, jingles
+    // and words.
+    static constexpr size_t kChunkBudgetBytes = size_t{12} << 20;
+
+    // How many decoded sounds are kept now, and their bytes.
+    size_t cachedChunkCount() const { return chunks_.count(); }
+    size_t cachedChunkBytes() const { return chunks_.bytes(); }
 
 private:
     Mix_Chunk* chunkFor(const std::string& path);
@@ -49,7 +59,7 @@ private:
     bool open_ = false;
     float effectsVolume_ = 1.0f;
     float musicVolume_ = 1.0f;
-    std::map<std::string, Mix_Chunk*> chunks_;
+    SoundCache<Mix_Chunk*> chunks_{kChunkBudgetBytes};
     Mix_Music* music_ = nullptr;
 };
 

@@ -32,8 +32,8 @@ TEST(DesktopOptions, DefaultsAreAPortraitPhoneWindow) {
 TEST(DesktopOptions, KnownOptionsAreTakenAndTheRestGoToTheApp) {
     DesktopOptionsResult r =
         parse({"--size", "600x1000", "--fullscreen", "--assets", "/a", "--store=/s", "--seed",
-               "18446744073709551615", "--log", "--script", "-", "--store-url", "https://x.org/p", "--flag",
-               "--size-ish", "7", "--last"});
+               "18446744073709551615", "--log", "--script", "-", "--store-url", "https://x.org/p",
+               "--flag", "--size-ish", "7", "--last"});
     ASSERT_TRUE(r.ok) << r.error;
     const DesktopOptions& o = r.options;
     EXPECT_EQ(o.width, 600);
