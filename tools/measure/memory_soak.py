@@ -62,6 +62,20 @@ def targets(node, width, height, out):
         targets(child, width, height, out)
 
 
+def find_texture(node, suffix):
+    """Centre of the first visible picture whose file ends with suffix, or None."""
+    if not node or not node.get("visible", True):
+        return None
+    x, y, w, h = node.get("box", [0, 0, 0, 0])
+    if str(node.get("texture", "")).endswith(suffix):
+        return (x + w / 2.0, y + h / 2.0)
+    for child in node.get("children", []):
+        found = find_texture(child, suffix)
+        if found:
+            return found
+    return None
+
+
 class VirtualDisplay:
     """Xvfb on a display number it picks itself (-displayfd), so parallel runs never clash."""
 
@@ -97,6 +111,7 @@ class Game:
                                      stderr=subprocess.PIPE, text=True, bufsize=1, env=env)
         self.frames = 0
         self.scenes = 0
+        self.last_lines = []  # the end of standard error, to say why the program stopped
         self.reader = threading.Thread(target=self._count_scenes, daemon=True)
         self.reader.start()
 
@@ -104,20 +119,35 @@ class Game:
         for line in self.proc.stderr:
             if SCENE_LINE.match(line):
                 self.scenes += 1
+            self.last_lines = (self.last_lines + [line.rstrip()])[-8:]
 
     def send(self, line, frames=0):
-        self.proc.stdin.write(line + "\n")
+        try:
+            self.proc.stdin.write(line + "\n")
+        except BrokenPipeError:
+            pass  # the program ended; the next dump reads nothing and says so
         self.frames += frames
 
     def dump(self):
         """The running scene; also waits until the program has caught up with the script."""
         self.send("dump -")
-        self.proc.stdin.flush()
+        try:
+            self.proc.stdin.flush()
+        except BrokenPipeError:
+            return None
         line = self.proc.stdout.readline()
         return json.loads(line) if line else None
 
+    def tell_why(self):
+        print("after %d scene changes the program ended with %s; its last lines:\n  %s"
+              % (self.scenes, self.proc.returncode, "\n  ".join(self.last_lines)),
+              file=sys.stderr)
+
     def close(self):
-        self.proc.stdin.close()
+        try:
+            self.proc.stdin.close()
+        except BrokenPipeError:
+            pass
         self.proc.wait(timeout=300)
         self.reader.join(timeout=10)
 
@@ -133,6 +163,13 @@ def play(game, dice, width, height, done, due, sample):
                 return False
             spots = []
             targets(doc.get("root"), width, height, spots)
+            # The window's exit prompt is answered No: the run is about playing, not leaving.
+            stay = find_texture(doc.get("root"), "quit_no.png")
+            if stay:
+                game.send("tap %d %d" % stay, 1)
+                game.send("wait 0.5", 30)
+                actions = 0
+                continue
         actions += 1
         roll = dice.random()
         if spots and roll < 0.55:
@@ -276,6 +313,8 @@ def run_headless(args, store):
     if ok:
         sample(game)
     game.close()
+    if not ok:
+        game.tell_why()
     return ok, rows
 
 
@@ -306,6 +345,8 @@ def run_desktop(args, store):
         if ok:
             sample(game)
         game.close()
+        if not ok:
+            game.tell_why()
         return ok, rows
     finally:
         display.close()
