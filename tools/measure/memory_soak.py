@@ -219,6 +219,10 @@ def png_curve(path, xs, series, x_label):
         put(px, h - bottom, (0, 0, 0))
     for py in range(top, h - bottom + 1):
         put(left, py, (0, 0, 0))
+    for quarter in range(1, 5):  # ticks at a quarter, half, three quarters and the end
+        px, _ = to_px(x_max * quarter / 4.0, 0)
+        for py in range(h - bottom, h - bottom + 6):
+            put(px, py, (0, 0, 0))
     colours = [(200, 40, 40), (40, 90, 200)]
     for (_, ys), rgb in zip(series, colours):
         points = [to_px(x, y) for x, y in zip(xs, ys)]
@@ -235,7 +239,7 @@ def png_curve(path, xs, series, x_label):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
 
-    text = ("x: %s 0..%g; y: MB 0..%d, grid every 10 MB; red %s, blue %s"
+    text = ("x: %s 0..%g, ticks every quarter; y: MB 0..%d, grid every 10 MB; red %s, blue %s"
             % (x_label, x_max, int(y_max), series[0][0], series[1][0])).encode()
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n")
