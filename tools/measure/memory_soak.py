@@ -182,6 +182,7 @@ def play(game, dice, width, height, done, due, sample):
             game.send("tap %d %d" % (dice.randrange(width), dice.randrange(height)), 1)
         else:
             game.send("key back")
+            actions = 0  # look before the next touch: Back may have opened the exit prompt
         wait = dice.randint(10, 90)
         game.send("wait %.4f" % (wait / float(FPS)), wait)
         if due(game):
@@ -283,8 +284,8 @@ def report(host, rows, x_name, x_unit, out_dir, args):
     for i, r in enumerate(rows):
         if i % marks == 0 or i == len(rows) - 1:
             bar = "#" * int(round(r["rss_mb"] / peak * 40)) if peak > 0 else ""
-            print("%12g  %13d  %11.1f  %12.1f  %s" % (r[x_name], r["scenes"], r["rss_mb"],
-                                                      r["anon_mb"], bar))
+            x = ("%12.1f" if x_name == "hours" else "%12d") % r[x_name]
+            print("%s  %13d  %11.1f  %12.1f  %s" % (x, r["scenes"], r["rss_mb"], r["anon_mb"], bar))
     end = xs[-1]
     second_half = [(r[x_name], r["rss_mb"]) for r in rows if r[x_name] >= end / 2.0]
     per = slope(second_half)
