@@ -385,10 +385,15 @@ def main():
             for r in rows:
                 r["scene_changes"] = r.pop("scenes_x")
             x_name, x_unit = "scene_changes", "scene changes"
-    if not ok or len(rows) < 2:
+    if len(rows) < 2:
         print("the program stopped", file=sys.stderr)
         return 2
-    return report(args.host, rows, x_name, x_unit, args.out, args)
+    # A run cut short still shows its curve so far.
+    code = report(args.host, rows, x_name, x_unit, args.out, args)
+    if not ok:
+        print("the program stopped before the end of the run", file=sys.stderr)
+        return 2
+    return code
 
 
 if __name__ == "__main__":
