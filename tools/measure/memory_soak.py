@@ -367,10 +367,13 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--out", default="build/bench")
     parser.add_argument("--limit-mb", type=float, help="96 headless, 160 desktop")
-    parser.add_argument("--flat-mb", type=float, default=4.0)
+    # The window's figure swings by about 5 MB with what its caches hold at the moment.
+    parser.add_argument("--flat-mb", type=float, help="4 headless, 8 desktop")
     args = parser.parse_args()
     if args.limit_mb is None:
         args.limit_mb = 96.0 if args.host == "headless" else 160.0
+    if args.flat_mb is None:
+        args.flat_mb = 4.0 if args.host == "headless" else 8.0
     args.command_line = ["tools/measure/memory_soak.py"] + sys.argv[1:]
     if args.host == "desktop" and not shutil.which("Xvfb"):
         print("desktop: needs Xvfb (Debian's xvfb package)", file=sys.stderr)
