@@ -80,11 +80,15 @@ shots: build
 	$(TEST_DIR)/tests/minigames/framework/tw_line_game_shots docs/screens
 	for g in fill_the_blank find_the_name match_the_pair; do $(TEST_DIR)/tests/minigames/$$g/tw_$${g}_shot docs/screens/$$g.png; done
 
+# The engine benchmarks, then resident memory over 24 virtual hours of headless play and over
+# 1000 scene changes of the real window under Xvfb (about 10 minutes; skipped without Xvfb),
+# each as build/bench/memory_HOST.csv and .png.
 bench: build
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTW_TESTS=OFF -DTW_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	for b in build/bench/bench/*_bench; do $$b; done
-	python3 tools/measure/memory_soak.py --tarnwick build/tarnwick --assets $(ASSET_DIR) --hours 8
+	python3 tools/measure/memory_soak.py headless --tarnwick build/tarnwick --assets $(ASSET_DIR) --hours 24
+	python3 tools/measure/memory_soak.py desktop --tarnwick build/tarnwick --assets $(ASSET_DIR) --scenes 1000 || test $$? -eq 77
 
 # The browser build: one folder of static files in build/web/, served on 127.0.0.1 by `make serve`.
 web:

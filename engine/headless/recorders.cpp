@@ -1,6 +1,6 @@
 #include "engine/headless/recorders.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace tw {
 
@@ -9,13 +9,13 @@ void RecordingAudioSink::playMusic(const std::string& path, bool loop) {
     r.kind = SoundRecord::Kind::Music;
     r.path = path;
     r.loop = loop;
-    records_.push_back(r);
+    add(r);
 }
 
 void RecordingAudioSink::stopMusic() {
     SoundRecord r;
     r.kind = SoundRecord::Kind::StopMusic;
-    records_.push_back(r);
+    add(r);
 }
 
 void RecordingAudioSink::playEffect(const std::string& path, bool loop, float pitch, float pan,
@@ -27,20 +27,20 @@ void RecordingAudioSink::playEffect(const std::string& path, bool loop, float pi
     r.pitch = pitch;
     r.pan = pan;
     r.gain = gain;
-    records_.push_back(r);
+    add(r);
 }
 
 void RecordingAudioSink::playVoice(const std::string& path) {
     SoundRecord r;
     r.kind = SoundRecord::Kind::Voice;
     r.path = path;
-    records_.push_back(r);
+    add(r);
 }
 
 void RecordingAudioSink::stopVoice() {
     SoundRecord r;
     r.kind = SoundRecord::Kind::StopVoice;
-    records_.push_back(r);
+    add(r);
 }
 
 void RecordingAudioSink::setDuck(float effects, float music) {
@@ -55,19 +55,29 @@ void RecordingAudioSink::setMusicVolume(float v) {
     SoundRecord r;
     r.kind = SoundRecord::Kind::MusicVolume;
     r.volume = v;
-    records_.push_back(r);
+    add(r);
 }
 
 void RecordingAudioSink::setEffectsVolume(float v) {
     SoundRecord r;
     r.kind = SoundRecord::Kind::EffectsVolume;
     r.volume = v;
-    records_.push_back(r);
+    add(r);
+}
+
+void RecordingAudioSink::add(SoundRecord r) {
+    ++counts_[static_cast<size_t>(r.kind)];
+    if (records_.size() >= capacity_) {
+        // The oldest quarter goes at once, so the cost of moving the rest is spread thin.
+        const size_t drop = capacity_ / 4;
+        records_.erase(records_.begin(), records_.begin() + static_cast<std::ptrdiff_t>(drop));
+        dropped_ += drop;
+    }
+    records_.push_back(std::move(r));
 }
 
 int RecordingAudioSink::count(SoundRecord::Kind kind) const {
-    return static_cast<int>(std::count_if(records_.begin(), records_.end(),
-                                          [kind](const SoundRecord& r) { return r.kind == kind; }));
+    return counts_[static_cast<size_t>(kind)];
 }
 
 bool UrlRecorder::open(const std::string& url) {

@@ -1,9 +1,13 @@
 // What the headless backend puts where a device would make sound or open a browser: recorders
-// that keep every request in order, so tests and the driver can see what a person would have
+// that keep the requests in order, so tests and the driver can see what a person would have
 // heard or seen leave the app. (The engine's event log already has a line for each; these keep
-// the full detail a sink receives, such as the resolved path and the loop flag.)
+// the full detail a sink receives, such as the resolved path and the loop flag.) Like the event
+// log, the sound recorder keeps only the most recent records, so hours of scripted play do not
+// hold every tap's sound.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -42,11 +46,24 @@ public:
     void playVoice(const std::string& path) override;
     void stopVoice() override;
     void setDuck(float effects, float music) override;
+    // The records kept: the most recent ones, at most capacity() of them. Record i since the
+    // start is records()[i - dropped()] when i >= dropped().
     const std::vector<SoundRecord>& records() const { return records_; }
+    size_t recordCount() const { return dropped_ + records_.size(); }
+    size_t dropped() const { return dropped_; }
+    size_t capacity() const { return capacity_; }
+    void setCapacity(size_t records) { capacity_ = records < 4 ? 4 : records; }
+    static constexpr size_t kDefaultCapacity = 4096;
+    // Records of this kind since the start, kept or not.
     int count(SoundRecord::Kind kind) const;
 
 private:
+    void add(SoundRecord r);
     std::vector<SoundRecord> records_;
+    size_t dropped_ = 0;
+    size_t capacity_ = kDefaultCapacity;
+    static constexpr size_t kKinds = static_cast<size_t>(SoundRecord::Kind::StopVoice) + 1;
+    std::array<int, kKinds> counts_{};
 };
 
 // Keeps every address handed to the platform, in order.

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <random>
 #include <string>
@@ -15,7 +17,9 @@
 #include "engine/core/event_dispatcher.h"
 #include "engine/core/render.h"
 #include "engine/core/scene.h"
+#include "engine/core/scene_dump.h"
 #include "engine/core/store.h"
+#include "engine/headless/script.h"
 #include "engine/sdl/desktop_input.h"
 #include "engine/sdl/desktop_options.h"
 #include "engine/sdl/mixer_audio_sink.h"
@@ -29,6 +33,8 @@ namespace tw {
 namespace {
 
 constexpr double kMaxStepSeconds = 0.1;
+// A scripted run steps the clock by whole frames of the headless host's rate.
+constexpr double kScriptFrameSeconds = 1.0 / 60.0;
 // How long the loop sleeps on the event queue at a time while in the background.
 constexpr int kBackgroundWaitMs = 250;
 
@@ -101,7 +107,115 @@ public:
         }
     }
 
+    // Plays a script (engine/headless/script.h) line by line as it arrives, each frame stepped by
+    // exactly 1/60 s and drawn and presented like a played one but without waiting for the
+    // clock; the window's own events (closing it) still count. Returns the exit code: 0 at the
+    // script's end or when the window closed, 2 for a malformed line, 1 when a dump could not
+    // be written or a shot was asked for (the window has no picture writer).
+    int runScript(std::istream& in, const std::string& where) {
+        std::string line;
+        int lineNo = 0;
+        ScriptCommand command;
+        std::string reason;
+        while (!quit_ && std::getline(in, line)) {
+            ++lineNo;
+            if (!parseScriptLine(line, command, reason)) {
+                std::cerr << "tarnwick: " << where << " line " << lineNo << ": malformed \""
+                          << EventLog::printable(line) << "\": " << EventLog::printable(reason)
+                          << '\n';
+                return 2;
+            }
+            std::string error;
+            if (!play(command, error)) {
+                std::cerr << "tarnwick: " << where << " line " << lineNo << ": " << error << '\n';
+                return 1;
+            }
+        }
+        return 0;
+    }
+
 private:
+    void scriptFrames(int frames) {
+        Director& director = engine_.director();
+        for (int i = 0; i < frames && !quit_; ++i) {
+            SDL_Event event;
+            while (!quit_ && SDL_PollEvent(&event)) handle(event);
+            director.step(kScriptFrameSeconds);
+            list_.clear();
+            director.render(list_);
+            if (drawer_.drawIfChanged(list_)) SDL_RenderPresent(sdl_.renderer);
+        }
+    }
+
+    bool play(const ScriptCommand& c, std::string& error) {
+        EventDispatcher& input = engine_.director().eventDispatcher();
+        constexpr int kTouchId = 0;
+        switch (c.op) {
+            case ScriptOp::Nothing:
+                break;
+            case ScriptOp::Wait:
+                scriptFrames(c.frames);
+                break;
+            case ScriptOp::Tap:
+                input.touchBegan(kTouchId, c.point);
+                scriptFrames(1);
+                input.touchEnded(kTouchId, c.point);
+                break;
+            case ScriptOp::Down:
+                input.touchBegan(kTouchId, c.point);
+                break;
+            case ScriptOp::Move:
+                input.touchMoved(kTouchId, c.point);
+                break;
+            case ScriptOp::Up:
+                input.touchEnded(kTouchId, c.point);
+                break;
+            case ScriptOp::Cancel:
+                input.touchCancelled(kTouchId, c.point);
+                break;
+            case ScriptOp::Drag:
+                input.touchBegan(kTouchId, c.point);
+                for (int i = 1; i <= c.frames; ++i) {
+                    scriptFrames(1);
+                    const float t = static_cast<float>(i) / static_cast<float>(c.frames);
+                    input.touchMoved(
+                        kTouchId, i == c.frames ? c.endPoint
+                                                : Vec2(c.point.x + (c.endPoint.x - c.point.x) * t,
+                                                       c.point.y + (c.endPoint.y - c.point.y) * t));
+                }
+                input.touchEnded(kTouchId, c.endPoint);
+                break;
+            case ScriptOp::KeyBack:
+                input.keyReleased(kKeyBack);
+                break;
+            case ScriptOp::Background:
+                goBackground();
+                break;
+            case ScriptOp::Foreground:
+                goForeground();
+                break;
+            case ScriptOp::Shot:
+                error = "shot needs --headless";
+                return false;
+            case ScriptOp::Dump: {
+                const std::string json = dumpSceneJson(engine_.director());
+                if (c.file == "-") {
+                    std::cout << json << '\n' << std::flush;
+                    break;
+                }
+                std::ofstream f(c.file, std::ios::binary | std::ios::trunc);
+                f << json << '\n';
+                f.close();
+                if (!f) {
+                    error = "could not write the dump \"" + c.file + "\"";
+                    return false;
+                }
+                break;
+            }
+        }
+        return true;
+    }
+
     // Vsync normally paces the loop; where it does not hold (a virtual display, a driver that
     // ignores it, a 144 Hz screen) sleeping to the frame interval keeps the CPU use bounded.
     void pace(uint64_t frequency, double interval, double& nextFrame) {
@@ -305,7 +419,20 @@ int runDesktop(int argc, char** argv, const AppFactory& makeApp) {
                 const std::string& title = engine.director().windowTitle();
                 if (!title.empty()) SDL_SetWindowTitle(sdl.window, title.c_str());
                 SDL_ShowWindow(sdl.window);
-                loop.run();
+                if (opt.scriptPath.empty()) {
+                    loop.run();
+                } else if (opt.scriptPath == "-") {
+                    status = loop.runScript(std::cin, "standard input");
+                } else {
+                    std::ifstream script(opt.scriptPath);
+                    if (!script) {
+                        std::fprintf(stderr, "tarnwick: cannot read the script \"%s\"\n",
+                                     opt.scriptPath.c_str());
+                        status = 2;
+                    } else {
+                        status = loop.runScript(script, opt.scriptPath);
+                    }
+                }
             }
             engine.bridge().unregisterAll();
         }

@@ -12,7 +12,7 @@ namespace tw {
 
 const char* const kDesktopUsage =
     "usage: tarnwick [--size WxH] [--fullscreen] [--assets DIR] [--store DIR] [--seed N] [--log]\n"
-    "                [--name value ...]\n";
+    "                [--script FILE|-] [--name value ...]\n";
 
 namespace {
 
@@ -105,6 +105,10 @@ DesktopOptionsResult parseDesktopOptions(int argc, const char* const* argv) {
             std::string text;
             if (!takeValue(text) || text.empty()) return fail("--" + name + " needs a folder");
             (name == "assets" ? o.assetsDir : o.storeDir) = text;
+        } else if (name == "script") {
+            if (!takeValue(o.scriptPath) || o.scriptPath.empty()) {
+                return fail("--script needs a file, or - for standard input");
+            }
         } else if (name.empty()) {
             return fail("unexpected argument '" + arg + "'");
         } else {

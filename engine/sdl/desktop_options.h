@@ -1,7 +1,11 @@
 // The desktop program's command line and where its files live by default.
 //
 //   tarnwick [--size WxH] [--fullscreen] [--assets DIR] [--store DIR] [--seed N] [--log]
-//            [--name value ...]
+//            [--script FILE|-] [--name value ...]
+//
+// --script plays the headless host's script language in the window (see
+// engine/headless/script.h), on the same virtual clock of 60 frames a second but as fast as
+// the window draws, so long runs of the real window (memory over hours of play) take minutes.
 //
 // Options the desktop host does not know are handed to the application as {"name", "value"}
 // (HostInfo::options); one without a value (followed by nothing or by another option) gets "".
@@ -21,10 +25,11 @@ struct DesktopOptions {
     int width = 450;
     int height = 800;
     bool fullscreen = false;
-    std::string assetsDir;  // empty: findAssetsDir of the program's folder
-    std::string storeDir;   // empty: the user's data folder (defaultStoreDir)
-    uint64_t seed = 0;      // 0: a fresh seed for every start
-    bool log = false;       // echo the event log on standard error
+    std::string assetsDir;   // empty: findAssetsDir of the program's folder
+    std::string storeDir;    // empty: the user's data folder (defaultStoreDir)
+    uint64_t seed = 0;       // 0: a fresh seed for every start
+    bool log = false;        // echo the event log on standard error
+    std::string scriptPath;  // empty: play by hand; "-": the script on standard input
     std::map<std::string, std::string> extra;
 };
 

@@ -52,8 +52,8 @@ MixerAudioSink::~MixerAudioSink() {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     if (music_ != nullptr) Mix_FreeMusic(music_);
-    for (auto& entry : chunks_) {
-        if (entry.second != nullptr) Mix_FreeChunk(entry.second);
+    for (Mix_Chunk* chunk : chunks_.takeAll()) {
+        if (chunk != nullptr) Mix_FreeChunk(chunk);
     }
     Mix_CloseAudio();
     Mix_Quit();
@@ -90,8 +90,7 @@ void MixerAudioSink::stopMusic() {
 }
 
 Mix_Chunk* MixerAudioSink::chunkFor(const std::string& path) {
-    auto it = chunks_.find(path);
-    if (it != chunks_.end()) return it->second;
+    if (Mix_Chunk** kept = chunks_.find(path)) return *kept;
     std::string bytes;
     Mix_Chunk* chunk = nullptr;
     if (readSound(path, bytes)) {
@@ -101,7 +100,21 @@ Mix_Chunk* MixerAudioSink::chunkFor(const std::string& path) {
         }
     }
     // A file that failed stays cached as null so it is not decoded again on every tap.
-    chunks_[path] = chunk;
+    chunks_.insert(path, chunk, chunk != nullptr ? chunk->alen : 0);
+    // Freeing a chunk halts the channels playing it, so what still sounds (and the one about
+    // to) stays.
+    const int channels = Mix_AllocateChannels(-1);
+    auto sounding = [chunk, channels](Mix_Chunk* const& kept) {
+        if (kept == nullptr) return false;
+        if (kept == chunk) return true;
+        for (int c = 0; c < channels; ++c) {
+            if (Mix_Playing(c) != 0 && Mix_GetChunk(c) == kept) return true;
+        }
+        return false;
+    };
+    for (Mix_Chunk* freed : chunks_.trim(sounding)) {
+        if (freed != nullptr) Mix_FreeChunk(freed);
+    }
     return chunk;
 }
 

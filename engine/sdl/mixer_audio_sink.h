@@ -1,5 +1,7 @@
 // Sound on the desktop through SDL2_mixer: one looping background track and up to 16 effects
-// at once, each effect decoded once and kept per file path.
+// at once. Effects and spoken clips are decoded once and kept per file path within a budget
+// (SoundCache): the ones least recently played and not sounding are freed, to be decoded again
+// when next played.
 //
 // Every file is read like any other the game did not make (a regular file, at most 16 MB) and
 // handed to SDL_mixer from memory. Music streams through Mix_LoadMUS_RW. Debian's SDL2_mixer
@@ -12,10 +14,11 @@
 
 #include <SDL_mixer.h>
 
-#include <map>
+#include <cstddef>
 #include <string>
 
 #include "engine/core/audio.h"
+#include "engine/sdl/sound_cache.h"
 
 namespace tw {
 
@@ -45,6 +48,13 @@ public:
     static constexpr int kEffectChannels = 16;
     // The channel reserved for spoken clips (beyond the effects' 16).
     static constexpr int kVoiceChannel = 0;
+    // Decoded sound kept: about 70 s at 44.1 kHz stereo, many screens' worth of taps, jingles
+    // and words.
+    static constexpr size_t kChunkBudgetBytes = size_t{12} << 20;
+
+    // How many decoded sounds are kept now, and their bytes.
+    size_t cachedChunkCount() const { return chunks_.count(); }
+    size_t cachedChunkBytes() const { return chunks_.bytes(); }
 
 private:
     Mix_Chunk* chunkFor(const std::string& path);
@@ -59,7 +69,7 @@ private:
     float duckMusic_ = 1.0f;
     // The gain each effect channel's last play asked for (index 0, the voice, is unused).
     float channelGain_[kEffectChannels + 1] = {};
-    std::map<std::string, Mix_Chunk*> chunks_;
+    SoundCache<Mix_Chunk*> chunks_{kChunkBudgetBytes};
     Mix_Music* music_ = nullptr;
     std::string musicBytes_;  // the file music_ streams from
 };

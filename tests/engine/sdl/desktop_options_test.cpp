@@ -25,14 +25,15 @@ TEST(DesktopOptions, DefaultsAreAPortraitPhoneWindow) {
     EXPECT_EQ(r.options.seed, 0u);
     EXPECT_TRUE(r.options.assetsDir.empty());
     EXPECT_TRUE(r.options.storeDir.empty());
+    EXPECT_TRUE(r.options.scriptPath.empty());
     EXPECT_TRUE(r.options.extra.empty());
 }
 
 TEST(DesktopOptions, KnownOptionsAreTakenAndTheRestGoToTheApp) {
     DesktopOptionsResult r =
         parse({"--size", "600x1000", "--fullscreen", "--assets", "/a", "--store=/s", "--seed",
-               "18446744073709551615", "--log", "--store-url", "https://x.org/p", "--flag",
-               "--size-ish", "7", "--last"});
+               "18446744073709551615", "--log", "--script", "-", "--store-url", "https://x.org/p",
+               "--flag", "--size-ish", "7", "--last"});
     ASSERT_TRUE(r.ok) << r.error;
     const DesktopOptions& o = r.options;
     EXPECT_EQ(o.width, 600);
@@ -42,6 +43,7 @@ TEST(DesktopOptions, KnownOptionsAreTakenAndTheRestGoToTheApp) {
     EXPECT_EQ(o.storeDir, "/s");
     EXPECT_EQ(o.seed, 18446744073709551615ull);
     EXPECT_TRUE(o.log);
+    EXPECT_EQ(o.scriptPath, "-");
     const std::map<std::string, std::string> extra{
         {"store-url", "https://x.org/p"}, {"flag", ""}, {"size-ish", "7"}, {"last", ""}};
     EXPECT_EQ(o.extra, extra);
@@ -61,6 +63,8 @@ TEST(DesktopOptions, BadValuesAreRefusedWithAReason) {
         {"--seed"},
         {"--store"},
         {"--assets="},
+        {"--script"},
+        {"--script="},
         {"stray"},
         {"--"},
     };

@@ -236,6 +236,36 @@ TEST_F(RecordedMixer, OnlyARegularFileUnderTheCapIsHandedToTheMixer) {
     EXPECT_GT(*std::max_element(peaks.begin(), peaks.end()), 6000) << "the tap never sounded";
 }
 
+TEST_F(RecordedMixer, ManyDifferentSoundsStayWithinTheBudgetAndWhatSoundsGoesOn) {
+    const fs::path hum = dir_ / "hum.wav";
+    writeToneWav(hum, 0.5, 6000);
+    const fs::path word = dir_ / "word.wav";
+    writeToneWav(word, 1.0, 50);
+    // Files of their own (hard links of one): the sink decodes and keeps each path apart.
+    const size_t wordBytes = 44100 * 4;
+    const int words = static_cast<int>(MixerAudioSink::kChunkBudgetBytes / wordBytes) + 30;
+    for (int i = 0; i < words; ++i) {
+        fs::create_hard_link(word, dir_ / ("word_" + std::to_string(i) + ".wav"));
+    }
+    size_t mostKept = 0;
+    {
+        MixerAudioSink sink;
+        ASSERT_TRUE(sink.isOpen());
+        sink.playEffect(hum.string(), true, 1.0f, 0.0f, 1.0f);
+        for (int i = 0; i < words; ++i) {
+            sink.playVoice((dir_ / ("word_" + std::to_string(i) + ".wav")).string());
+            mostKept = std::max(mostKept, sink.cachedChunkBytes());
+        }
+        EXPECT_LT(sink.cachedChunkCount(), static_cast<size_t>(words));
+        listen(0.6);
+    }
+    EXPECT_LE(mostKept, MixerAudioSink::kChunkBudgetBytes);
+    // The looping hum was never freed under it: it sounds to the end at its own level.
+    const std::vector<int> peaks = windowPeaks(readLeft(recording_));
+    ASSERT_GT(peaks.size(), 40u);
+    for (size_t i = peaks.size() - 30; i + 1 < peaks.size(); ++i) EXPECT_GT(peaks[i], 5000) << i;
+}
+
 TEST(MixerAudioSink, WithoutADeviceItStaysSilentAndKeepsGoing) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     {
