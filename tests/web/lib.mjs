@@ -104,7 +104,7 @@ export class Game {
       if (/^\d+\.\d{3} \S+/.test(text)) this.lines.push(text);
       for (const w of this.waiters.slice()) w(text);
     });
-    page.on('pageerror', (e) => this.errors.push(String(e)));
+    page.on('pageerror', (e) => this.errors.push(String(e.stack || e)));
   }
 
   // The event-log lines of one kind ("scene", "effect", ...), details only.
@@ -170,8 +170,14 @@ export class Game {
   // machine stretches but never skips.
   async clockAt(t, { timeout = 30000 } = {}) {
     try {
-      await this.page.waitForFunction((at) => window.Module && window.Module.tarnwickDump &&
-        JSON.parse(window.Module.tarnwickDump()).time >= at, t, { timeout, polling: 16 });
+      // Asked from the first moment of a page (a reload): the program may not run yet.
+      await this.page.waitForFunction((at) => {
+        try {
+          return JSON.parse(window.Module.tarnwickDump()).time >= at;
+        } catch {
+          return false;
+        }
+      }, t, { timeout, polling: 16 });
     } catch (e) {
       throw new Error(`the game's clock never reached ${t} s (at ${await this.clock()} s): ${e.message}`);
     }
