@@ -1,5 +1,6 @@
 #include "engine/core/engine.h"
 
+#include <cstdio>
 #include <cstdlib>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -104,9 +105,16 @@ void Engine::makeCurrent() { gCurrent = this; }
 
 Engine& engine() {
     if (gCurrent) return *gCurrent;
-    // Reached only by code running without any engine: it gets a default one instead of a
-    // crash, and one warning on standard error, so a host that forgot to make its engine shows.
-    // It is never destroyed, like the process-wide objects of any host.
+#ifndef NDEBUG
+    // In test and debug builds code that runs without an engine is a fault to fix, not to
+    // cover up: it stops where it happened, with a line that says what was missing.
+    std::fputs("tw::engine() called with no current engine: make one and call makeCurrent()\n",
+               stderr);
+    std::abort();
+#endif
+    // In a release build it gets a default engine instead of a crash, and one warning on
+    // standard error, so a host that forgot to make its engine shows. It is never destroyed,
+    // like the process-wide objects of any host.
     static Engine* fallback = [] {
         auto* e = new Engine(EngineSetup{});
         gCurrent = nullptr;

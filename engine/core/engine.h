@@ -86,8 +86,9 @@ private:
     Application* app_ = nullptr;
 };
 
-// The current engine. Without one it hands out a default engine, made once, and logs
-// Warning::NoEngine once (also on standard error).
+// The current engine. Without one a test or debug build (no NDEBUG) aborts with a message; a
+// release build hands out a default engine, made once, and logs Warning::NoEngine once (also on
+// standard error).
 Engine& engine();
 bool hasEngine();
 

@@ -104,7 +104,7 @@ export class Game {
       if (/^\d+\.\d{3} \S+/.test(text)) this.lines.push(text);
       for (const w of this.waiters.slice()) w(text);
     });
-    page.on('pageerror', (e) => this.errors.push(String(e)));
+    page.on('pageerror', (e) => this.errors.push(String(e.stack || e)));
   }
 
   // The event-log lines of one kind ("scene", "effect", ...), details only.
@@ -161,42 +161,97 @@ export class Game {
     });
   }
 
-  // A finger down and up on a point of the canvas (canvas pixels), held for a few frames.
-  async tap(x, y, holdMs = 60) {
+  // The game's own clock (seconds since it started), as the scene dump reports it.
+  async clock() {
+    return this.page.evaluate(() => JSON.parse(window.Module.tarnwickDump()).time);
+  }
+
+  // Resolves once the game's clock has reached `t` seconds: virtual time, which a slow or busy
+  // machine stretches but never skips.
+  async clockAt(t, { timeout = 30000 } = {}) {
+    try {
+      // Asked from the first moment of a page (a reload): the program may not run yet.
+      await this.page.waitForFunction((at) => {
+        try {
+          return JSON.parse(window.Module.tarnwickDump()).time >= at;
+        } catch {
+          return false;
+        }
+      }, t, { timeout, polling: 16 });
+    } catch (e) {
+      throw new Error(`the game's clock never reached ${t} s (at ${await this.clock()} s): ${e.message}`);
+    }
+  }
+
+  // Resolves once `seconds` of the game's own time have passed from now.
+  async gameTime(seconds, options) {
+    await this.clockAt((await this.clock()) + seconds, options);
+  }
+
+  // Resolves once `from` (an event-log line, "2.017 scene MainScreen") is `seconds` behind.
+  async after(line, seconds, options) {
+    await this.clockAt(parseFloat(line) + seconds, options);
+  }
+
+  // Resolves after the page has drawn `n` more frames, for what must be seen not to happen.
+  async frames(n) {
+    await this.page.evaluate((count) => new Promise((resolve) => {
+      const step = () => (--count <= 0 ? resolve() : requestAnimationFrame(step));
+      requestAnimationFrame(step);
+    }), n);
+  }
+
+  // A finger down and up on a point of the canvas (canvas pixels), held for `hold` seconds of
+  // the game's time, so the game sees both in frames of their own.
+  async tap(x, y, hold = 0.06) {
     const p = await this.toPage(x, y);
     await this.touch('touchStart', [p]);
-    await this.page.waitForTimeout(holdMs);
+    await this.gameTime(hold);
     await this.touch('touchEnd', []);
   }
 
-  async tapNode(node, holdMs) {
+  async tapNode(node, hold) {
     const c = centre(node);
-    await this.tap(c.x, c.y, holdMs);
+    await this.tap(c.x, c.y, hold);
   }
 
-  // A finger pressed on one point and slid to another over `ms`, then lifted there.
-  async drag(from, to, ms = 400, steps = 12) {
+  // A finger pressed on one point and slid to another over `seconds` of the game's time, then
+  // lifted there.
+  async drag(from, to, seconds = 0.4, steps = 12) {
     const a = await this.toPage(from.x, from.y);
     const b = await this.toPage(to.x, to.y);
     await this.touch('touchStart', [a]);
     for (let i = 1; i <= steps; i++) {
-      await this.page.waitForTimeout(ms / steps);
+      await this.gameTime(seconds / steps);
       const t = i / steps;
       await this.touch('touchMove', [{ x: a.x + (b.x - a.x) * t, y: a.y + (b.y - a.y) * t }]);
     }
-    await this.page.waitForTimeout(30);
+    await this.gameTime(0.03);
     await this.touch('touchEnd', []);
   }
 
-  // Waits until the node found by `pick` in the dump exists and has no running action.
+  // Waits until the node found by `pick` in the dump exists and has no running action, looking
+  // again after each new frame of the game.
   async idleNode(pick, { timeout = 10000 } = {}) {
     const end = Date.now() + timeout;
     for (;;) {
-      const node = pick(await this.dump());
+      const d = await this.dump();
+      const node = pick(d);
       if (node && node.actions === 0) return node;
       if (Date.now() > end) throw new Error('the node never came to rest');
-      await this.page.waitForTimeout(100);
+      await this.clockAt(d.time + 0.05, { timeout });
     }
+  }
+}
+
+// Resolves once `cond()` (run here, in the test) holds, asked again every 50 ms; rejects with `what` after `timeout` ms.
+export async function until(cond, what, { timeout = 10000 } = {}) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const v = await cond();
+    if (v) return v;
+    if (Date.now() > end) throw new Error(`${what} within ${timeout} ms`);
+    await new Promise((r) => setTimeout(r, 50));
   }
 }
 

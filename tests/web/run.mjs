@@ -70,8 +70,8 @@ async function openGame(context, query = '?log=1&seed=1') {
 // The main menu's buttons slide in one after the other; the last has settled 3.5 s after the
 // menu appears.
 async function mainMenuSettled(g, from = 0) {
-  await g.waitFor(/^\d+\.\d+ scene MainScreen$/, { from });
-  await g.page.waitForTimeout(3600);
+  const shown = await g.waitFor(/^\d+\.\d+ scene MainScreen$/, { from });
+  await g.after(shown, 3.6);
   return g.dump();
 }
 
@@ -80,9 +80,9 @@ async function mainMenuSettled(g, from = 0) {
 async function openFromPicker(g, icon, gameClass, from = 0) {
   const menu = await mainMenuSettled(g, from);
   await g.tapNode(L.byTexture(menu, 'play_button.png')[0]);
-  await g.waitFor(/ scene LevelScene$/, { from });
+  const picker = await g.waitFor(/ scene LevelScene$/, { from });
   // No touch counts during the one-second fade.
-  await g.page.waitForTimeout(1200);
+  await g.after(picker, 1.2);
   // Every picture in first, so the game opens at the picker's own pace (the tests of packs
   // held back see a game wait for its own).
   await g.waitFor(/^assets catalogue ready$/, { from, timeout: 30000 });
@@ -93,9 +93,9 @@ async function openFromPicker(g, icon, gameClass, from = 0) {
     return n && n.box[0] >= 0 && n.box[0] + n.box[2] <= 780 ? n : null;
   });
   await g.tapNode(iconNode);
-  await g.waitFor(new RegExp(` scene ${gameClass}$`), { from });
+  const game = await g.waitFor(new RegExp(` scene ${gameClass}$`), { from });
   // The fade into the game takes a second; touches wait for it.
-  await g.page.waitForTimeout(1300);
+  await g.after(game, 1.3);
 }
 
 const tests = [];
@@ -105,7 +105,7 @@ test('splash then main menu', async () => {
   const context = await L.phoneContext(browser);
   const g = await openGame(context);
   await g.waitFor(/^0\.000 scene SplaceScreen$/);
-  await g.page.waitForTimeout(300);
+  await g.clockAt(0.3);
   const splash = await shot(g, '01-splash');
   const menu = await mainMenuSettled(g);
   const main = await shot(g, '02-main-menu');
@@ -160,7 +160,7 @@ test('the splash looks like the headless picture of the same moment', async () =
   });
   const g = await openGame(context);
   await g.waitFor(/ scene SplaceScreen$/);
-  await g.page.waitForTimeout(700);
+  await g.clockAt(0.7);
   const { bytes } = await shot(g, '13-splash-web');
   const diff = await g.page.evaluate(async ([a, b]) => {
     const pixels = async (b64) => {
@@ -217,13 +217,14 @@ async function holdPacks(context, pattern, pass = /^$/) {
 async function tapFirstGame(g, after = 0) {
   const menu = await mainMenuSettled(g, after);
   await g.tapNode(L.byTexture(menu, 'play_button.png')[0]);
-  await g.waitFor(/ scene LevelScene$/, { from: after });
+  const picker = await g.waitFor(/ scene LevelScene$/, { from: after });
   // No touch counts during the one-second fade.
-  await g.page.waitForTimeout(1200);
+  await g.after(picker, 1.2);
   const icon = await g.idleNode((d) => L.byTexture(d, 'lel_1.png')[0]);
   const from = g.mark();
+  const at = await g.clock();
   await g.tapNode(icon);
-  return { icon, from };
+  return { icon, from, at };
 }
 
 test('on a slow line the splash waits for the menu pictures, a game for its pictures, and ' +
@@ -233,8 +234,10 @@ test('on a slow line the splash waits for the menu pictures, a game for its pict
   const catalogue = await holdPacks(context, '**/assets/catalogue-*.pack');
   const g = await openGame(context);
   await g.waitFor(/ scene SplaceScreen$/);
-  await g.page.waitForTimeout(3000);
-  // Held on the splash just short of its end, the loading bar up.
+  // Held on the splash just short of its end, the loading bar up: the clock comes near the end
+  // and then stands, a second's worth of frames later.
+  await g.clockAt(1.8);
+  await g.frames(60);
   const d = await g.dump();
   check(d.time >= 1.8 && d.time < 2.0, `the splash was not held (time ${d.time})`);
   equal(g.events('scene'), ['SplaceScreen'], 'scenes while the menu pictures are away');
@@ -244,11 +247,12 @@ test('on a slow line the splash waits for the menu pictures, a game for its pict
   // A tap on a game while its pictures are away opens nothing yet, but the icon shows that it
   // was heard, and the game opens by itself once the pictures are in.
   const early = await tapFirstGame(g);
-  await g.page.waitForTimeout(1500);
+  // The picker's own second after a tap, and more: the game would have opened by then.
+  await g.clockAt(early.at + 1.5);
   const heard = async (tap) => {
+    await g.waitFor(/ picker waits for the pictures of game 0$/, { from: tap.from })
+      .catch(() => { throw new Error('the picker did not wait for the pictures'); });
     equal(g.events('scene').slice(-1), ['LevelScene'], 'the screen after an early tap');
-    check(g.messages.slice(tap.from).some((m) => / picker waits for the pictures of game 0$/.test(m)),
-      'the picker did not wait for the pictures');
     const waiting = L.byTexture(await g.dump(), 'lel_1.png')[0];
     check(waiting && waiting.actions > 0, 'the tapped icon does not show that it heard the tap');
     check(await g.page.isVisible('#loading:not(.done)'), 'no loading bar on the waiting picker');
@@ -258,16 +262,13 @@ test('on a slow line the splash waits for the menu pictures, a game for its pict
   // The child goes back: the picker stops asking, and the loading bar goes with it.
   const back = g.mark();
   await g.page.keyboard.press('Escape');
-  await g.waitFor(/ scene MainScreen$/, { from: back });
-  await g.page.waitForTimeout(700);
+  await g.after(await g.waitFor(/ scene MainScreen$/, { from: back }), 0.7);
   check(await g.page.isVisible('#loading.done'), 'the loading bar stayed up on the main menu');
   // And chooses the game again.
   const { icon, from } = await tapFirstGame(g, back);
-  await g.page.waitForTimeout(1000);
   await heard({ from });
   catalogue.release();
-  await g.waitFor(/ scene MatchTheSpelling$/, { from });
-  await g.page.waitForTimeout(300);
+  await g.after(await g.waitFor(/ scene MatchTheSpelling$/, { from }), 0.3);
   check(await g.page.isVisible('#loading.done'), 'the loading bar stayed up');
   check(!(await g.page.isVisible('.heard')), 'a heard ring stayed up');
   equal(icon.texture, 'lel_1.png', 'the icon tapped');
@@ -297,8 +298,7 @@ for (const c of [
     const others = await holdPacks(context, '**/assets/catalogue-*.pack', c.pass);
     const g = await openGame(context);
     const { from } = await tapFirstGame(g);
-    await g.waitFor(/ scene MatchTheSpelling$/, { from, timeout: 10000 });
-    await g.page.waitForTimeout(1300);
+    await g.after(await g.waitFor(/ scene MatchTheSpelling$/, { from, timeout: 10000 }), 1.3);
     const shown = L.nodes(await g.dump(), (n) => n.visible && /^(small|big)_\d+\.png$/.test(n.texture || ''))
       .map((n) => Number(n.texture.match(/\d+/)[0]));
     // The level's own five, all from the one pack let through.
@@ -344,8 +344,7 @@ test('a word asked for before its voice pack arrived stays silent, then speaks o
     const voice = await holdPacks(context, '**/assets/voice-0.*.pack');
     const g = await openGame(context);
     const { from } = await tapFirstGame(g);
-    await g.waitFor(/ scene MatchTheSpelling$/, { from, timeout: 10000 });
-    await g.page.waitForTimeout(1300);
+    await g.after(await g.waitFor(/ scene MatchTheSpelling$/, { from, timeout: 10000 }), 1.3);
     const picture = L.byTexture(await g.dump(), 'small_0.png')[0];
     check(picture, 'no picture 0 in the first level');
     // The clip's size picks it out among the sounds Web Audio starts.
@@ -358,14 +357,13 @@ test('a word asked for before its voice pack arrived stays silent, then speaks o
 
     let mark = g.mark();
     await g.tapNode(picture);
-    await g.waitFor(/ effect voice\/word_0\.mp3$/, { from: mark });
-    await g.page.waitForTimeout(500);
+    await g.after(await g.waitFor(/ effect voice\/word_0\.mp3$/, { from: mark }), 0.5);
     equal(await spoken(), 0, 'word 0 spoken before its pack arrived');
     voice.release();
     await g.page.waitForFunction(() => window.Module.twAssetSets['voice-0'] === true, null,
       { timeout: 10000 });
     // Not late, once its bytes are here.
-    await g.page.waitForTimeout(1000);
+    await g.gameTime(1.0);
     equal(await spoken(), 0, 'word 0 spoken late, when its pack arrived');
     mark = g.mark();
     await g.tapNode(picture);
@@ -400,14 +398,16 @@ test('a spoken word ducks the effects and the music under it, and not itself', a
   });
   const g = await openGame(context);
   const { from } = await tapFirstGame(g);
-  await g.waitFor(/ scene MatchTheSpelling$/, { from, timeout: 10000 });
+  const opened = await g.waitFor(/ scene MatchTheSpelling$/, { from, timeout: 10000 });
   await g.page.waitForFunction(() => window.Module.twAssetSets['voice-0'] === true, null,
     { timeout: 20000 });
-  // The game's instruction is said once its board has faded in: let it end first.
-  await g.waitFor(/ duck end$/, { from, timeout: 10000 });
-  await g.page.waitForTimeout(1300);
+  await g.after(opened, 1.3);
   const picture = L.byTexture(await g.dump(), 'small_0.png')[0];
   check(picture, 'no picture 0 in the first level');
+  // A word the level itself began with may still hold the duck: it ends first.
+  const ducks = g.messages.map((m, i) => [m, i]).filter(([m]) => / duck (start|end)/.test(m));
+  const lastDuck = ducks[ducks.length - 1];
+  if (lastDuck && / duck start/.test(lastDuck[0])) await g.waitFor(/ duck end$/, { from: lastDuck[1] });
   const mark = g.mark();
   await g.page.evaluate(() => { window.twRamps = []; window.twRoutes = []; });
   await g.tapNode(picture);
@@ -428,17 +428,25 @@ test('a lost WebGL context comes back with every picture', async () => {
   await mainMenuSettled(g);
   const before = await shot(g, '14-before-context-loss');
   const lose = await g.page.evaluate(() => {
-    const gl = document.getElementById('canvas').getContext('webgl');
+    const canvas = document.getElementById('canvas');
+    const gl = canvas.getContext('webgl');
     window.twLoser = gl && gl.getExtension('WEBGL_lose_context');
     if (!window.twLoser) return false;
+    const lost = new Promise((r) => canvas.addEventListener('webglcontextlost', r, { once: true }));
     window.twLoser.loseContext();
-    return true;
+    return lost.then(() => true);
   });
   check(lose, 'no WEBGL_lose_context here');
-  await g.page.waitForTimeout(300);
+  await g.frames(10);
   const t1 = (await g.dump()).time;
-  await g.page.evaluate(() => window.twLoser.restoreContext());
-  await g.page.waitForTimeout(800);
+  await g.page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const back = new Promise((r) => canvas.addEventListener('webglcontextrestored', r, { once: true }));
+    window.twLoser.restoreContext();
+    return back;
+  });
+  // Running on, and drawing again: a few frames of the game's time after the restore.
+  await g.clockAt(t1 + 0.5, { timeout: 10000 }).catch(() => {});
   check((await g.dump()).time > t1, 'the game stopped with the context');
   const after = await shot(g, '15-after-context-restored');
   check(after.colours > before.colours * 0.8,
@@ -459,16 +467,32 @@ test('a hidden page is the game in the background', async () => {
       get: () => (h ? 'hidden' : 'visible') });
     document.dispatchEvent(new Event('visibilitychange'));
   }, hidden);
-  const t1 = (await g.dump()).time;
+  const t1 = await g.clock();
+  const hiddenAt = await g.page.evaluate(() => performance.now());
   await setHidden(true);
-  await g.page.waitForTimeout(800);
-  const t2 = (await g.dump()).time;
+  // The page goes on drawing frames (it is not really hidden); the game's clock must not.
+  await g.frames(45);
+  const t2 = await g.clock();
   check(t2 - t1 < 0.1, `the game ran on while hidden (${t1} -> ${t2})`);
-  await setHidden(false);
-  await g.page.waitForTimeout(600);
-  const t3 = (await g.dump()).time;
-  // Running again, and the time spent hidden was not added to the game's clock.
-  check(t3 - t2 > 0.3 && t3 - t2 < 0.9, `after coming back: ${t2} -> ${t3}`);
+  // Back on show: the clock runs again from where it stood. Its first steps may not hold the
+  // time spent hidden, so it is never ahead of the time since the page came back.
+  const back = await g.page.evaluate(async ([since, from]) => {
+    const clock = () => JSON.parse(window.Module.tarnwickDump()).time;
+    const hidden = (performance.now() - since) / 1000;
+    const shownAt = performance.now();
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => false });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'visible' });
+    document.dispatchEvent(new Event('visibilitychange'));
+    for (let i = 0; i < 600 && clock() <= from; i++) {
+      await new Promise((r) => requestAnimationFrame(r));
+    }
+    return { hidden, t3: clock(), shown: (performance.now() - shownAt) / 1000 };
+  }, [hiddenAt, t2]);
+  check(back.t3 > t2, `the game did not run again after coming back (${t2} -> ${back.t3})`);
+  check(back.hidden > 0.3, `hidden for only ${back.hidden} s`);
+  check(back.t3 - t2 <= back.shown + 0.05,
+    `the time spent hidden (${back.hidden.toFixed(3)} s) went onto the clock: ${t2} -> ${back.t3} ` +
+    `${back.shown.toFixed(3)} s after coming back`);
   await context.close();
 });
 
@@ -493,8 +517,7 @@ test('sound waits for the first tap, then music loops and effects play', async (
   const from = g.mark();
   const play = L.centre(L.byTexture(menu, 'play_button.png')[0]);
   await g.touch('touchStart', [await g.toPage(play.x, play.y)]);
-  await g.waitFor(/ effect particle 2\.mp3$/, { from });
-  await g.page.waitForTimeout(100);
+  await g.after(await g.waitFor(/ effect particle 2\.mp3$/, { from }), 0.1);
   check(!g.messages.slice(from).includes('audio unlocked'), 'sound was unlocked on touchstart');
   equal(await g.page.evaluate(() => window.twStarts.length), 0, 'sounds started on touchstart');
   await g.touch('touchEnd', []);
@@ -527,9 +550,9 @@ async function playPairsLevel(g, onFound = async () => {}) {
   {
     const [a, b] = pairs[0];
     await g.touch('touchStart', [await g.toPage(a.x, a.y), await g.toPage(b.x, b.y)]);
-    await g.page.waitForTimeout(60);
+    await g.gameTime(0.06);
     await g.touch('touchEnd', []);
-    await g.page.waitForTimeout(700);
+    await g.gameTime(0.7);
     const faces = L.nodes(await g.dump(), (n) => n.texture === 'card_open_new.png')
       .filter((n) => n.children.some((c) => c.texture === pairs[0].texture));
     check(faces.length === 2 && faces.every((f) => f.opacity < 255),
@@ -538,10 +561,10 @@ async function playPairsLevel(g, onFound = async () => {}) {
   let found = 1;
   for (const [a, b] of pairs.slice(1)) {
     await g.tap(a.x, a.y);
-    await g.page.waitForTimeout(250);
+    await g.gameTime(0.25);
     await g.tap(b.x, b.y);
     found++;
-    await g.page.waitForTimeout(700);
+    await g.gameTime(0.7);
     await onFound(found);
   }
 }
@@ -557,8 +580,7 @@ test('match the pair: a level with real taps until the next starts', async () =>
   });
   // The level is stored and the next one is dealt.
   await g.waitFor(/ store set MemoryLevel 1$/, { from, timeout: 15000 });
-  await g.waitFor(/ scene MemoryView$/, { from, timeout: 15000 });
-  await g.page.waitForTimeout(1300);
+  await g.after(await g.waitFor(/ scene MemoryView$/, { from, timeout: 15000 }), 1.3);
   await shot(g, '05-match-the-pair-next-level');
   const effects = g.events('effect');
   check(effects.filter((e) => e === 'flip_card.mp3').length >= 16, 'not every card turned');
@@ -595,11 +617,11 @@ async function playAbcLevel(g, onJoined = async () => {}) {
     const p = L.byTexture(board, picture);
     check(l.length === 1 && p.length === 1, `no single letter ${letter} or picture ${picture}`);
     const mark = g.mark();
-    await g.drag(L.centre(l[0]), L.centre(p[0]), 350);
+    await g.drag(L.centre(l[0]), L.centre(p[0]), 0.35);
     await g.waitFor(/ effect particle 2\.mp3$/, { from: mark, timeout: 5000 });
     joined++;
     await onJoined(joined);
-    await g.page.waitForTimeout(300);
+    await g.gameTime(0.3);
   }
 }
 
@@ -613,8 +635,7 @@ test('abc: a level with real drags from letters to pictures until the next start
     if (joined === 3) await shot(g, '07-abc-three-joined');
   });
   await g.waitFor(/ store set GlobleLevel_4 1$/, { from, timeout: 15000 });
-  await g.waitFor(/ scene ABC$/, { from, timeout: 15000 });
-  await g.page.waitForTimeout(1300);
+  await g.after(await g.waitFor(/ scene ABC$/, { from, timeout: 15000 }), 1.3);
   await shot(g, '08-abc-next-level');
   equal(g.events('scene').filter((s) => s === 'ABC').length, 2, 'ABC scenes');
   equal(g.events('warn'), [], 'warnings');
@@ -703,10 +724,10 @@ test('Back opens the exit prompt over the running game; No closes it', async () 
     'focus in the exit prompt');
   await shot(g, '09-exit-prompt');
   // Not blocking: the game's clock keeps running under the prompt.
-  const t1 = (await g.dump()).time;
-  await g.page.waitForTimeout(500);
-  const t2 = (await g.dump()).time;
-  check(t2 > t1 + 0.2, `the game stopped under the prompt (${t1} -> ${t2})`);
+  const t1 = await g.clock();
+  await g.clockAt(t1 + 0.2, { timeout: 10000 }).catch(() => {});
+  const t2 = await g.clock();
+  check(t2 >= t1 + 0.2, `the game stopped under the prompt (${t1} -> ${t2})`);
   await g.page.tap('#no');
   check(!(await g.page.isVisible('#prompt')), 'No did not close the prompt');
   // The browser's own Back button does the same as Escape and the page stays.
@@ -717,9 +738,10 @@ test('Back opens the exit prompt over the running game; No closes it', async () 
   await g.page.tap('#yes');
   check(await g.page.isVisible('#bye'), 'Yes did not end the game');
   await shot(g, '10-goodbye');
-  const t3 = (await g.dump()).time;
-  await g.page.waitForTimeout(300);
-  equal((await g.dump()).time, t3, 'game time after Yes');
+  const t3 = await g.clock();
+  // The page goes on drawing; the game must not.
+  await g.frames(20);
+  equal(await g.clock(), t3, 'game time after Yes');
   // The page's own history entry is given back: the next Back would leave the page.
   await g.page.waitForFunction(() => history.state && history.state.tarnwick === 'base');
   await context.close();
@@ -740,8 +762,12 @@ test('mouse in a wide window: a centred 9:16 frame and clicks as touches', async
   await g.page.mouse.click(p.x, p.y);
   await g.waitFor(/ scene LevelScene$/);
   // A resized window gives a new frame, and the game lays out over the new canvas.
+  const before = (await g.dump()).time;
   await g.page.setViewportSize({ width: 1000, height: 640 });
-  await g.page.waitForTimeout(300);
+  await g.page.waitForFunction(() => document.getElementById('canvas').width === 360, null,
+    { timeout: 10000 }).catch(() => {});
+  // The game lays out on its next frame.
+  await g.clockAt(before + 0.1);
   const resized = await g.page.evaluate(() => {
     const c = document.getElementById('canvas');
     const r = c.getBoundingClientRect();
@@ -859,8 +885,7 @@ const storedOf = (g) => g.page.evaluate((k) => JSON.parse(localStorage.getItem(k
 async function backToMainMenu(g) {
   const from = g.mark();
   await g.page.keyboard.press('Escape');
-  await g.waitFor(/ scene LevelScene$/, { from });
-  await g.page.waitForTimeout(1200);
+  await g.after(await g.waitFor(/ scene LevelScene$/, { from }), 1.2);
   const again = g.mark();
   await g.page.keyboard.press('Escape');
   return mainMenuSettled(g, again);
@@ -915,7 +940,7 @@ test('two tabs: no finished level is lost, whichever tab saves last', async () =
     localStorage.setItem(k, JSON.stringify(v));
   }, storeKey);
   // The button takes a tap again once its 0.9 s press animation is over.
-  await a.page.waitForTimeout(1000);
+  await a.gameTime(1.0);
   await toggleSound(a, await a.dump(), true);
   stored = await storedOf(a);
   equal([stored.MemoryLevel, stored.GlobleLevel_4, stored.GlobleLevel_2, stored.SFXOnOff],
@@ -1000,10 +1025,10 @@ for (const c of brokenStorage) {
     // Play goes on: the picker, then a game.
     const from = g.mark();
     await g.tapNode(L.byTexture(await g.dump(), 'play_button.png')[0]);
-    await g.waitFor(/ scene LevelScene$/, { from });
+    const picker = await g.waitFor(/ scene LevelScene$/, { from });
     check(!(await g.page.isVisible('#notice')), 'the notice is up on the picker');
     await g.waitFor(/^assets catalogue ready$/, { timeout: 30000 });
-    await g.page.waitForTimeout(1200);
+    await g.after(picker, 1.2);
     await g.tapNode(await g.idleNode((d) => L.byTexture(d, 'lel_1.png')[0]));
     await g.waitFor(/ scene MatchTheSpelling$/, { from });
     equal(g.errors, [], 'page errors');
@@ -1069,7 +1094,7 @@ test('a new deployment reaches the next launch, never under a running level', as
     await tab.waitFor(/^build a0000000000b$/, { timeout: 30000 });
     await tab.page.close();
     await page.bringToFront();
-    await page.waitForTimeout(1000);
+    await g.gameTime(1.0);
     check(!g.messages.some((m) => /^build a0000000000b$/.test(m)),
       'the new build took over under a running level');
     equal(g.events('scene').slice(-1), ['ABC'], 'the screen while the new build waits');
@@ -1077,14 +1102,10 @@ test('a new deployment reaches the next launch, never under a running level', as
     await backToMainMenu(g).catch(() => {});
     await g.waitFor(/^build a0000000000b$/, { from, timeout: 30000 });
     // The old build's cache goes once no page runs it.
-    const deadline = Date.now() + 10000;
-    let keys = [];
-    for (;;) {
-      keys = await page.evaluate(() => caches.keys());
-      if (keys.length === 1 || Date.now() > deadline) break;
-      await page.waitForTimeout(300);
-    }
-    equal(keys, ['tarnwick-a0000000000b'], 'caches after the switch');
+    await page.waitForFunction(async () => (await caches.keys()).length === 1, null,
+      { timeout: 10000 }).catch(() => {});
+    equal(await page.evaluate(() => caches.keys()), ['tarnwick-a0000000000b'],
+      'caches after the switch');
     equal(g.errors, [], 'page errors');
   } finally {
     await context.close();
@@ -1103,18 +1124,23 @@ test('a first visit fetches every byte once, within the written budget', async (
   await g.waitFor(/ scene MainScreen$/, { timeout: 30000 });
   const menuAt = Date.now() / 1000;
   await g.waitFor(/^offline ready$/, { timeout: 60000 });
-  await g.page.waitForTimeout(500);
-  const got = server.requests(mark);
-  const bodies = new Map();
+  const files = new Set(JSON.parse(fs.readFileSync(path.join(buildDir, 'sw.js'), 'utf8')
+    .match(/var FILES = (\[[^\]]*\])/)[1]).map((f) => '/' + f.replace(/^\.\//, '')));
   // The page under its two names is one file.
   const named = (p) => (p === '/' ? '/index.html' : p);
+  // Everything the page fetches by itself has been answered (the music last of all) before
+  // what was sent is counted.
+  await L.until(() => {
+    const paths = new Set(server.requests(mark).map((r) => named(r.path)));
+    return [...paths].some((p) => /bg_sound_bird\.mp3$/.test(p)) && [...files].every((f) => paths.has(f));
+  }, 'the page did not fetch every offline file and the music', { timeout: 30000 }).catch(() => {});
+  const got = server.requests(mark);
+  const bodies = new Map();
   for (const r of got.filter((r) => r.status === 200)) {
     bodies.set(named(r.path), (bodies.get(named(r.path)) || 0) + 1);
   }
   const twice = [...bodies].filter(([, n]) => n > 1);
   equal(twice, [], 'files sent more than once');
-  const files = new Set(JSON.parse(fs.readFileSync(path.join(buildDir, 'sw.js'), 'utf8')
-    .match(/var FILES = (\[[^\]]*\])/)[1]).map((f) => '/' + f.replace(/^\.\//, '')));
   const missing = [...files].filter((f) => !bodies.has(f) && !got.some((r) => named(r.path) === f));
   equal(missing, [], 'offline files never fetched');
   const sent = got.reduce((n, r) => n + r.bytes, 0);
@@ -1217,8 +1243,7 @@ test('a camera cutout: the game keeps inside the safe area, with every touch sti
       `canvas pixels ${box.pixels} for ${box.width} x ${box.height} CSS px`);
     // A tap still lands where it is aimed: the play button leads to the picker.
     await g.tapNode(L.byTexture(menu, 'play_button.png')[0]);
-    await g.waitFor(/ scene LevelScene$/);
-    await page.waitForTimeout(1200);
+    await g.after(await g.waitFor(/ scene LevelScene$/), 1.2);
     const picker = await g.dump();
     const back = L.byTexture(picker, 'back.png')[0];
     const c = L.centre(back);
@@ -1242,19 +1267,18 @@ test('a throttled first visit (1.6 Mbit/s, 150 ms): the splash at once, the figu
   await page.waitForFunction(() => /^url\("blob:/.test(document.getElementById('early').style.backgroundImage),
     null, { timeout: 30000, polling: 50 });
   const splash = Date.now() - t0;
-  await g.waitFor(/ scene MainScreen$/, { timeout: 60000 });
+  const menuLine = await g.waitFor(/ scene MainScreen$/, { timeout: 60000 });
   const menu = Date.now() - t0;
   const marks = await page.evaluate(() => Object.fromEntries(
     performance.getEntriesByType('mark').map((m) => [m.name, m.startTime])));
   check(splash < marks['tarnwick first frame'], 'the splash waited for the program');
   // A tap on the play button once it has come to its place (the games' pictures may still be
   // on their way: the tap then counts when they are in); then a game as soon as possible.
-  await page.waitForTimeout(3600);
+  await g.after(menuLine, 3.6);
   const d = await g.dump();
   const from = g.mark();
   await g.tapNode(L.byTexture(d, 'play_button.png')[0]);
-  await g.waitFor(/ scene LevelScene$/, { from, timeout: 60000 });
-  await page.waitForTimeout(1200);
+  await g.after(await g.waitFor(/ scene LevelScene$/, { from, timeout: 60000 }), 1.2);
   const icon = await g.idleNode((x) => L.byTexture(x, 'lel_1.png')[0]);
   const tapAt = Date.now();
   await g.tapNode(icon);

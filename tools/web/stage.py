@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Lays out build/web/: the page, the program, the service worker, the manifest, the icons and
+"""Lays out build/web/: the page and its scripts, the program, the service worker, the manifest, the icons and
 the assets, and tells the page which assets to fetch when.
 
     stage.py --program DIR --assets DIR --out DIR --root REPO
@@ -113,6 +113,9 @@ def set_of(name):
         return "games"
     return "menus"
 
+
+# The page's scripts (web/page/), each staged under a name with its content's hash.
+PAGE_SCRIPT = re.compile(r'src="page/([a-z]+)\.js"')
 
 SCREENSHOTS = ["docs/shots/main_menu.png", "docs/shots/picker_page1.png", "docs/screens/abc.png"]
 COMPRESS = re.compile(r"\.(wasm|js|html|json|webmanifest|svg)$")
@@ -231,6 +234,16 @@ def main():
             fh.write(data)
     for f in ["manifest.webmanifest", "icon.svg"]:
         shutil.copyfile(os.path.join(web, f), os.path.join(out, f))
+    with open(os.path.join(web, "index.html"), encoding="utf-8") as fh:
+        page = fh.read()
+    scripts = {}
+    for name in PAGE_SCRIPT.findall(page):
+        with open(os.path.join(web, "page", name + ".js"), "rb") as fh:
+            data = fh.read()
+        scripts[name] = "%s.%s.js" % (name, short_hash(data))
+        with open(os.path.join(out, scripts[name]), "wb") as fh:
+            fh.write(data)
+    page = PAGE_SCRIPT.sub(lambda m: 'src="%s"' % scripts[m.group(1)], page)
     for size in [192, 512]:
         subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size),
                         os.path.join(web, "icon.svg"), "-o",
@@ -248,12 +261,13 @@ def main():
             shutil.copyfile(src, os.path.join(out, dst))
             shots.append(dst)
 
-    # The build stands for everything a visitor keeps: the program, the packs, the loose
-    # sounds and pictures, the icons, the install sheet's screenshots and the templates the page,
-    # the worker and the manifest are made from. A new sound or icon alone is a new build too,
+    # The build stands for everything a visitor keeps: the program, the page's scripts, the
+    # packs, the loose sounds and pictures, the icons, the install sheet's screenshots and the
+    # templates the page, the worker and the manifest are made from. A new sound or icon alone is a new build too,
     # or the worker would go on answering with the old one for good.
-    kept = [program["js"], program["wasm"], "icon.svg", "icon-192.png", "icon-512.png",
-            "icon-maskable-512.png"] + ["assets/" + n for n in loose] + shots
+    kept = [program["js"], program["wasm"]] + list(scripts.values()) + [
+        "icon.svg", "icon-192.png", "icon-512.png", "icon-maskable-512.png"] + [
+        "assets/" + n for n in loose] + shots
 
     def named_bytes(folder, names):
         return b"".join(n.encode() + b"\0" + open(os.path.join(folder, n), "rb").read()
@@ -265,8 +279,6 @@ def main():
     listing = {"build": build, "program": program, "sets": packs, "sounds": sounds,
                "voice": voice,
                "sizes": {program["wasm"]: os.path.getsize(os.path.join(out, program["wasm"]))}}
-    with open(os.path.join(web, "index.html"), encoding="utf-8") as fh:
-        page = fh.read()
     page = page.replace("/*TW_ASSET_LIST*/null", json.dumps(listing, separators=(",", ":")))
     with open(os.path.join(web, "manifest.webmanifest"), encoding="utf-8") as fh:
         manifest = json.load(fh)
@@ -279,7 +291,8 @@ def main():
         fh.write(page)
 
     # Everything the page may ask for, so the service worker can keep it all for offline play.
-    hashed = [program["js"], program["wasm"]] + [p["file"] for p in packs.values()]
+    hashed = ([program["js"], program["wasm"]] + list(scripts.values()) +
+              [p["file"] for p in packs.values()])
     files = ["index.html", "manifest.webmanifest", "icon.svg", "icon-192.png",
              "icon-512.png", "icon-maskable-512.png"] + hashed
     files += ["assets/" + n for n in loose]
@@ -308,6 +321,7 @@ def main():
                    ("index.html", "index.html")]:
         p = os.path.join(out, f)
         report[key] = (os.path.getsize(p), gzip_size(p))
+    report["page scripts"] = total([os.path.join(out, f) for f in scripts.values()])
     for s in ["boot", "menus", "games"]:
         report["assets " + s] = total([os.path.join(out, packs[s]["file"])] if s in packs else [])
     for s in ["catalogue", "voice"]:

@@ -123,8 +123,16 @@ TEST(EventLogFormat, LinesAndWarningsOnce) {
     EXPECT_EQ(log.warningCount(Warning::MissingSound), 1);
 }
 
-// Code that runs before any engine exists gets a default one, and the missing set-up shows:
-// one NoEngine warning, however often it asks, echoed to standard error.
+#ifndef NDEBUG
+// In a test or debug build, code that runs before any engine exists stops at once, saying so.
+TEST(EngineContextDeathTest, WithoutAnEngineATestBuildStops) {
+    ASSERT_FALSE(hasEngine());
+    EXPECT_DEATH(engine(), "tw::engine\\(\\) called with no current engine");
+    EXPECT_DEATH(random32(), "no current engine");
+}
+#else
+// In a release build, code that runs before any engine exists gets a default one, and the
+// missing set-up shows: one NoEngine warning, however often it asks, echoed to standard error.
 TEST(EngineContext, WithoutAnEngineTheDefaultOneWarnsOnce) {
     ASSERT_FALSE(hasEngine());
     ::testing::internal::CaptureStderr();
@@ -142,6 +150,7 @@ TEST(EngineContext, WithoutAnEngineTheDefaultOneWarnsOnce) {
     const std::string line = EventLog::formatLine(warnings.front());
     EXPECT_TRUE(err.empty() || err == line + "\n") << err;
 }
+#endif
 
 TEST_F(Platform, EventTimesFollowTheVirtualClock) {
     runLayer();
