@@ -35,6 +35,9 @@ import tempfile
 import threading
 import zlib
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "linux"))
+from xvfb import VirtualDisplay  # noqa: E402
+
 FPS = 60
 SCENE_LINE = re.compile(r"^\d+\.\d+ scene ")
 
@@ -74,35 +77,6 @@ def find_texture(node, suffix):
         if found:
             return found
     return None
-
-
-class VirtualDisplay:
-    """Xvfb on a display number it picks itself (-displayfd), so parallel runs never clash."""
-
-    def __init__(self, width, height):
-        read_fd, write_fd = os.pipe()
-        self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % (width, height),
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        number = b""
-        with os.fdopen(read_fd, "rb") as pipe:
-            while not number.endswith(b"\n"):
-                chunk = pipe.read(1)
-                if not chunk:
-                    break
-                number += chunk
-        if not number.strip():
-            raise RuntimeError("Xvfb did not start")
-        self.name = ":" + number.decode().strip()
-
-    def close(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
 
 
 class Game:
@@ -190,6 +164,20 @@ def play(game, dice, width, height, done, due, sample):
                 return False
             sample(game)
     return game.dump() is not None
+
+
+def soak(game, seed, width, height, done, due, sample):
+    """Plays until done with a sample at the start, whenever due, and at a good end; closes the
+    game and, when it stopped early, says why."""
+    game.dump()
+    sample(game)
+    ok = play(game, random.Random(seed), width, height, done, due, sample)
+    if ok:
+        sample(game)
+    game.close()
+    if not ok:
+        game.tell_why()
+    return ok
 
 
 def png_curve(path, xs, series, x_label):
@@ -311,15 +299,8 @@ def run_headless(args, store):
                      "anon_mb": anon})
         next_sample[0] += 600 * FPS
 
-    game.dump()
-    sample(game)
-    ok = play(game, random.Random(args.seed), 768, 1024, lambda g: g.frames >= end,
+    ok = soak(game, args.seed, 768, 1024, lambda g: g.frames >= end,
               lambda g: g.frames >= next_sample[0], sample)
-    if ok:
-        sample(game)
-    game.close()
-    if not ok:
-        game.tell_why()
     return ok, rows
 
 
@@ -341,17 +322,10 @@ def run_desktop(args, store):
                          "anon_mb": anon})
             next_sample[0] = (g.scenes // 10 + 1) * 10
 
-        game.dump()
-        sample(game)
         # The log line of a scene change is read on another thread; the dump after each sample
         # lets it catch up.
-        ok = play(game, random.Random(args.seed), width, height,
-                  lambda g: g.scenes >= args.scenes, lambda g: g.scenes >= next_sample[0], sample)
-        if ok:
-            sample(game)
-        game.close()
-        if not ok:
-            game.tell_why()
+        ok = soak(game, args.seed, width, height, lambda g: g.scenes >= args.scenes,
+                  lambda g: g.scenes >= next_sample[0], sample)
         return ok, rows
     finally:
         display.close()

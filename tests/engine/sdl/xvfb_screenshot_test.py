@@ -30,6 +30,10 @@ import tempfile
 import time
 import zlib
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, os.pardir, os.pardir, os.pardir, "tools", "linux"))
+from xvfb import VirtualDisplay  # noqa: E402
+
 SKIP = 77
 WIDTH, HEIGHT = 450, 800
 DESIGN_W, DESIGN_H = 768.0, 1024.0
@@ -183,35 +187,6 @@ def ensure_tools():
             log("SKIP: could not install " + " ".join(missing))
             return False
     return all(shutil.which(t) for t in TOOLS)
-
-
-class VirtualDisplay:
-    """Xvfb on a display number it picks itself (-displayfd), so parallel runs never clash."""
-
-    def __init__(self, width, height):
-        read_fd, write_fd = os.pipe()
-        self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % (width, height),
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        number = b""
-        with os.fdopen(read_fd, "rb") as pipe:
-            while not number.endswith(b"\n"):
-                chunk = pipe.read(1)
-                if not chunk:
-                    break
-                number += chunk
-        if not number.strip():
-            raise RuntimeError("Xvfb did not start")
-        self.name = ":" + number.decode().strip()
-
-    def close(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
 
 
 def read_rgb(path, width, height, crop=False):
