@@ -17,27 +17,19 @@
 #include "minigames/match_the_spelling/match_the_spelling.h"
 #include "minigames/maths/maths.h"
 #include "tests/minigames/framework/board_driver.h"
+#include "tests/minigames/framework/play_level.h"
 
 namespace {
 
-using Factory = tw::RefPtr<tw::Scene> (*)();
-
-struct GameCase {
-    const char* name;
-    int gameIndex;
-    Factory createScene;
+struct GameCase : GameScene {
     int threshold;
     int levelStep;
 };
 
-const GameCase kGames[] = {
-    {"MatchTheSpelling", 0, &MatchTheSpelling::createScene, 5, 1},
-    {"FillTheBlank", 1, &FillTheBlank::createScene, 7, 1},
-    {"MatchTheShape", 2, &MatchTheShape::createScene, 5, 1},
-    {"FindTheName", 3, &FindTheName::createScene, 10, 1},
-    {"ABC", 4, &ABC::createScene, 5, 1},
-    {"MemoryView", 5, &MemoryView::createScene, 2, 10},
-    {"Maths", 6, &Maths::createScene, 3, 1},
+constexpr GameCase kGames[] = {
+    {kGameScenes[0], 5, 1},  {kGameScenes[1], 7, 1}, {kGameScenes[2], 5, 1},
+    {kGameScenes[3], 10, 1}, {kGameScenes[4], 5, 1}, {kGameScenes[5], 2, 10},
+    {kGameScenes[6], 3, 1},
 };
 
 const GameCase& gameCase(int gameIndex) { return kGames[gameIndex]; }
@@ -58,31 +50,6 @@ MinigameFrame* enter(GameHarness& h, const GameCase& game) {
 
 int stored(GameHarness& h, int gameIndex) {
     return h.engine().store().getInt(globleLevelKey(gameIndex));
-}
-
-// Gives every right answer of the running level; returns right after the last one.
-void finishLevel(GameHarness& h) {
-    tw::Layer* layer = h.runningLayer();
-    if (dynamic_cast<LineBoard*>(layer)) {
-        BoardDriver(h).playLevel();
-    } else if (auto* fill = dynamic_cast<FillTheBlank*>(layer)) {
-        h.tapNode(fill->answerButtons[0]);
-        h.runFrames(1);
-        h.tapNode(fill->answerButtons[1]);
-    } else if (auto* find = dynamic_cast<FindTheName*>(layer)) {
-        h.tapNode(find->answerButtons[0]);
-    } else if (auto* pairs = dynamic_cast<MemoryView*>(layer)) {
-        // Each found pair checks the level 2.7 s later; the last pair comes after the earlier
-        // checks, so that the level ends 2.7 s after it.
-        for (int i = 0; i < pairs->pairCount; ++i) {
-            if (i > 0) h.runSeconds(i + 1 == pairs->pairCount ? 3.0 : 0.2);
-            const int k = pairs->randOrder[i];
-            h.tapNode(pairs->back(1, k));
-            h.tapNode(pairs->back(2, k));
-        }
-    } else {
-        ADD_FAILURE() << "no game is running";
-    }
 }
 
 // The level a set-up shows after `finished`: ABC steps over the levels it never plays.

@@ -22,6 +22,7 @@
 #include "minigames/match_the_spelling/match_the_spelling.h"
 #include "minigames/maths/maths.h"
 #include "tests/minigames/framework/board_driver.h"
+#include "tests/minigames/framework/play_level.h"
 #include "tests/minigames/framework/voice_log.h"
 
 namespace {
@@ -45,30 +46,6 @@ const GameCase kGames[] = {
     {"MemoryView", kGameMatchThePair, 2, 20},
     {"Maths", kGameMaths, 3, 0},
 };
-
-// Gives every right answer of the running level; returns right after the last one.
-void finishLevel(GameHarness& h) {
-    tw::Layer* layer = h.runningLayer();
-    if (dynamic_cast<LineBoard*>(layer)) {
-        BoardDriver(h).playLevel();
-    } else if (auto* fill = dynamic_cast<FillTheBlank*>(layer)) {
-        h.tapNode(fill->answerButtons[0]);
-        h.runFrames(1);
-        h.tapNode(fill->answerButtons[1]);
-    } else if (auto* find = dynamic_cast<FindTheName*>(layer)) {
-        h.tapNode(find->answerButtons[0]);
-    } else if (auto* pairs = dynamic_cast<MemoryView*>(layer)) {
-        // Each found pair checks the level 2.7 s later: the last pair comes after the others'.
-        for (int i = 0; i < pairs->pairCount; ++i) {
-            if (i > 0) h.runSeconds(i + 1 == pairs->pairCount ? 3.0 : 0.2);
-            const int k = pairs->randOrder[i];
-            h.tapNode(pairs->back(1, k));
-            h.tapNode(pairs->back(2, k));
-        }
-    } else {
-        ADD_FAILURE() << "no game is running";
-    }
-}
 
 // Every delayed end (2.7 s at most), the 1.0 s fade, touches on, and the longest opening said.
 constexpr double kToNextBoardSaid = 8.0;

@@ -19,56 +19,12 @@
 #include "minigames/match_the_spelling/match_the_spelling.h"
 #include "minigames/maths/maths.h"
 #include "tests/minigames/framework/board_driver.h"
+#include "tests/minigames/framework/play_level.h"
 
 namespace {
 
-using Factory = tw::RefPtr<tw::Scene> (*)();
-
-struct GameCase {
-    const char* name;
-    int gameIndex;
-    Factory createScene;
-};
-
-const GameCase kGames[] = {
-    {"MatchTheSpelling", 0, &MatchTheSpelling::createScene},
-    {"FillTheBlank", 1, &FillTheBlank::createScene},
-    {"MatchTheShape", 2, &MatchTheShape::createScene},
-    {"FindTheName", 3, &FindTheName::createScene},
-    {"ABC", 4, &ABC::createScene},
-    {"MemoryView", 5, &MemoryView::createScene},
-    {"Maths", 6, &Maths::createScene},
-};
-
 // A child's pace: each answer after the word before it is said.
-constexpr int kFramesBetweenAnswers = 150;
-
-void finishLevel(GameHarness& h) {
-    tw::Layer* layer = h.runningLayer();
-    if (dynamic_cast<LineBoard*>(layer)) {
-        BoardDriver(h).playLevel(kFramesBetweenAnswers);
-    } else if (auto* fill = dynamic_cast<FillTheBlank*>(layer)) {
-        h.tapNode(fill->answerButtons[0]);
-        h.runFrames(kFramesBetweenAnswers);
-        h.tapNode(fill->answerButtons[1]);
-    } else if (auto* find = dynamic_cast<FindTheName*>(layer)) {
-        h.tapNode(find->answerButtons[0]);
-    } else if (auto* pairs = dynamic_cast<MemoryView*>(layer)) {
-        for (int i = 0; i < pairs->pairCount; ++i) {
-            if (i > 0) h.runSeconds(i + 1 == pairs->pairCount ? 3.0 : 1.5);
-            // The board may have gone (a level that ended early): nothing is left to tap.
-            if (h.screen<MemoryView>() != pairs) {
-                ADD_FAILURE() << "the level ended after " << i << " pairs";
-                return;
-            }
-            const int k = pairs->randOrder[i];
-            h.tapNode(pairs->back(1, k));
-            h.tapNode(pairs->back(2, k));
-        }
-    } else {
-        ADD_FAILURE() << "no game is running";
-    }
-}
+constexpr AnswerPace kChildsPace = {150, 1.5};
 
 std::string run(const std::string& command, int& status) {
     std::string out;
@@ -87,7 +43,7 @@ std::string run(const std::string& command, int& status) {
 }  // namespace
 
 TEST(VoiceMix, EveryWordStandsTenDecibelsAboveEverythingElse) {
-    for (const GameCase& game : kGames) {
+    for (const GameScene& game : kGameScenes) {
         SCOPED_TRACE(game.name);
         HarnessOptions options = gameOptions(game.gameIndex, 0);
         for (const char* extra : {"Wrong_tap.mp3", "flip_card.mp3"})
@@ -100,7 +56,7 @@ TEST(VoiceMix, EveryWordStandsTenDecibelsAboveEverythingElse) {
             ASSERT_NE(h.screen<MinigameFrame>(), nullptr);
             // The child listens to what the level says first.
             h.runSeconds(1.5);
-            finishLevel(h);
+            finishLevel(h, kChildsPace);
             h.runSeconds(5.0);
         }
         const std::string dir = makeHarnessTempDir("voice_mix");

@@ -14,50 +14,17 @@
 #include "minigames/abc/abc.h"
 #include "minigames/fill_the_blank/fill_the_blank.h"
 #include "minigames/find_the_name/find_the_name.h"
-#include "minigames/framework/picture_words.h"
 #include "minigames/match_the_pair/match_the_pair.h"
 #include "minigames/match_the_shape/match_the_shape.h"
 #include "minigames/match_the_spelling/match_the_spelling.h"
 #include "minigames/maths/maths.h"
 #include "tests/minigames/framework/board_driver.h"
+#include "tests/minigames/framework/voice_log.h"
 
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
 constexpr double kEps = 1e-6;
-
-// Every clip the games may say, so that each exists (as a stand-in if the asset folder lacks the
-// voice) and every say leaves its effect line.
-std::vector<std::string> voiceClips() {
-    std::vector<std::string> clips;
-    for (int n = 0; n < PictureWords::count; ++n) clips.push_back(MinigameFrame::wordClip(n));
-    for (int n = 240; n <= 251; ++n) clips.push_back(MinigameFrame::shortWordClip(n));
-    for (char c = 'a'; c <= 'z'; ++c) clips.push_back(MinigameFrame::letterClip(c));
-    for (int n = 1; n <= 18; ++n) clips.push_back(MinigameFrame::numberClip(n));
-    for (const char* w : {"plus", "is", "find"}) clips.push_back(MinigameFrame::phraseClip(w));
-    for (const char* game : {"match_the_spelling", "fill_the_blank", "match_the_shape",
-                             "find_the_name", "abc", "match_the_pair", "maths"})
-        clips.push_back(std::string("voice/instr_") + game + ".mp3");
-    return clips;
-}
-
-struct Switches {
-    bool sound = true;
-    bool voice = true;  // "VoiceOnOff"; absent from the store when true, as on a fresh phone
-};
-
-HarnessOptions voiceOptions(int game, long long level, Switches on = {}, uint64_t seed = 1) {
-    HarnessOptions options = gameOptions(game, level, seed);
-    std::string store = std::string("{\"Launch\": true, \"MusicOnOff\": true, \"SFXOnOff\": ") +
-                        (on.sound ? "true" : "false") + ", \"MemoryLevel\": 0, \"GlobleLevel_" +
-                        std::to_string(game) + "\": " + std::to_string(level);
-    if (!on.voice) store += ", \"VoiceOnOff\": false";
-    options.storeJson = store + "}";
-    for (const char* extra : {"Wrong_tap.mp3", "flip_card.mp3"})
-        options.ensureAssets.push_back(extra);
-    for (const auto& clip : voiceClips()) options.ensureAssets.push_back(clip);
-    return options;
-}
 
 template <class Game>
 Game* enter(GameHarness& h) {
@@ -176,7 +143,7 @@ TEST(Voice, LineGamesSayWhatWasJoined) {
          {Case{kGameABC, "ABC"}, Case{kGameMatchTheShape, "MatchTheShape"},
           Case{kGameMatchTheSpelling, "MatchTheSpelling"}, Case{kGameMaths, "Maths"}}) {
         SCOPED_TRACE(c.name);
-        GameHarness h(voiceOptions(c.game, 0));
+        GameHarness h(voiceCueOptions(c.game, 0));
         h.launch();
         LineBoard* board = nullptr;
         if (c.game == kGameABC) board = enter<ABC>(h);
@@ -219,7 +186,7 @@ TEST(Voice, LineGamesSayWhatWasJoined) {
 // says nothing (it would give the answer away); a touch says its item as the finger goes down,
 // whether it then moves off or not; a wrong drop adds nothing to that.
 TEST(Voice, TapsOnLinePicturesAndWrongDrops) {
-    GameHarness h(voiceOptions(kGameMatchTheSpelling, 3));
+    GameHarness h(voiceCueOptions(kGameMatchTheSpelling, 3));
     auto* game = enter<MatchTheSpelling>(h);
     ASSERT_NE(game, nullptr);
     BoardDriver driver(h);
@@ -247,7 +214,7 @@ TEST(Voice, TapsOnLinePicturesAndWrongDrops) {
     EXPECT_EQ(game->matchedCount, 0);
     EXPECT_EQ(h.voiceSince(m), std::vector<std::string>{MinigameFrame::wordClip(15)});
 
-    GameHarness shapes(voiceOptions(kGameMatchTheShape, 0));
+    GameHarness shapes(voiceCueOptions(kGameMatchTheShape, 0));
     auto* shape = enter<MatchTheShape>(shapes);
     ASSERT_NE(shape, nullptr);
     m = shapes.mark();
@@ -261,8 +228,8 @@ TEST(Voice, TapsOnLinePicturesAndWrongDrops) {
 // else: every effect, store write and scene change of a whole hand-over comes at the same
 // moment with and without it.
 TEST(Voice, SilentWhenSwitchedOffAndChangesNothingElse) {
-    auto playAbc = [](Switches on) {
-        GameHarness h(voiceOptions(kGameABC, 0, on, 5));
+    auto playAbc = [](VoiceSwitches on) {
+        GameHarness h(voiceCueOptions(kGameABC, 0, on, 5));
         h.launch();
         levelUp = 0;
         for (int level = 0; level < 5; ++level) {
@@ -288,7 +255,7 @@ TEST(Voice, SilentWhenSwitchedOffAndChangesNothingElse) {
 // Nothing is said under the level-complete layer: Maths' last sum of the third level is cut off
 // when the layer comes, and taps under it say nothing.
 TEST(Voice, QuietUnderTheLevelComplete) {
-    GameHarness h(voiceOptions(kGameMaths, 0));
+    GameHarness h(voiceCueOptions(kGameMaths, 0));
     h.launch();
     auto* game = enter<Maths>(h);
     ASSERT_NE(game, nullptr);
@@ -316,7 +283,7 @@ TEST(Voice, QuietUnderTheLevelComplete) {
 // says its name, the finished word is said when its stars burst; a wrong letter says its name
 // right after the wrong sound.
 TEST(Voice, FillTheBlank) {
-    GameHarness h(voiceOptions(kGameFillTheBlank, 246));  // "orange" of "orange color"
+    GameHarness h(voiceCueOptions(kGameFillTheBlank, 246));  // "orange" of "orange color"
     auto* game = enter<FillTheBlank>(h);
     ASSERT_NE(game, nullptr);
 
@@ -360,7 +327,7 @@ TEST(Voice, FillTheBlank) {
 // instruction), says it again for a tap on the picture, and once more after the right name; a
 // wrong name says what it says right after the wrong sound.
 TEST(Voice, FindTheName) {
-    GameHarness h(voiceOptions(kGameFindTheName, 40));
+    GameHarness h(voiceCueOptions(kGameFindTheName, 40));
     h.launch();
     const size_t start = h.mark();
     const double shown = h.time();
@@ -403,7 +370,7 @@ TEST(Voice, FindTheName) {
 // Match the Pair says the picture of a found pair, with any praise under it; each card says its
 // picture as it turns face up, the second of a wrong pair too.
 TEST(Voice, MatchThePair) {
-    GameHarness h(voiceOptions(kGameMatchThePair, 30));
+    GameHarness h(voiceCueOptions(kGameMatchThePair, 30));
     auto* game = enter<MemoryView>(h);
     ASSERT_NE(game, nullptr);
     const int a = game->randOrder[0];
