@@ -20,6 +20,7 @@
 #include "minigames/find_the_name/find_the_name.h"
 #include "minigames/match_the_pair/match_the_pair.h"
 #include "tests/minigames/framework/board_driver.h"
+#include "tests/minigames/framework/play_level.h"
 #include "tests/minigames/framework/voice_log.h"
 
 namespace {
@@ -174,27 +175,6 @@ void playMove(GameHarness& h, MinigameFrame* game, const HintMove& move) {
         h.tapNode(pairs->back(2, k));
     } else {
         h.tapAt(game, move.from);
-    }
-}
-
-// Gives every right answer of the running level; returns right after the last one.
-void finishLevel(GameHarness& h) {
-    tw::Layer* layer = h.runningLayer();
-    if (dynamic_cast<LineBoard*>(layer)) {
-        BoardDriver(h).playLevel();
-    } else if (auto* fill = dynamic_cast<FillTheBlank*>(layer)) {
-        h.tapNode(fill->answerButtons[0]);
-        h.runFrames(1);
-        h.tapNode(fill->answerButtons[1]);
-    } else if (auto* find = dynamic_cast<FindTheName*>(layer)) {
-        h.tapNode(find->answerButtons[0]);
-    } else if (auto* pairs = dynamic_cast<MemoryView*>(layer)) {
-        for (int i = 0; i < pairs->pairCount; ++i) {
-            const int k = pairs->randOrder[i];
-            h.tapNode(pairs->back(1, k));
-            h.tapNode(pairs->back(2, k));
-            h.runSeconds(0.2);
-        }
     }
 }
 
