@@ -68,16 +68,6 @@ MinigameFrame* enter(GameHarness& h, const HandCase& c) {
     return h.screen<MinigameFrame>();
 }
 
-// The picker on the page of `game`, its icon tapped; returns when the game's scene starts.
-void openFromPicker(GameHarness& h, int game) {
-    whichLevel = game;
-    h.show(LevelScene::createScene());
-    auto* picker = h.screen<LevelScene>();
-    ASSERT_NE(picker, nullptr);
-    h.tapNode(picker->gameIcons[game]);
-    h.runSeconds(1.0);
-}
-
 // Steps frame by frame until the hand shows (at most `seconds`); the time it appeared, or -1.
 double runUntilShown(GameHarness& h, HandHint* hint, double seconds) {
     for (int f = 0; f < static_cast<int>(std::lround(seconds * 60)); ++f) {

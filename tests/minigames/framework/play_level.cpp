@@ -2,7 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "app/game_state.h"
+#include "menus/level_scene.h"
 #include "tests/minigames/framework/board_driver.h"
+
+void openFromPicker(GameHarness& h, int game) {
+    whichLevel = game;
+    h.show(LevelScene::createScene());
+    auto* picker = h.screen<LevelScene>();
+    ASSERT_NE(picker, nullptr);
+    h.tapNode(picker->gameIcons[game]);
+    h.runSeconds(1.0);
+}
 
 void finishLevel(GameHarness& h, AnswerPace pace) {
     tw::Layer* layer = h.runningLayer();

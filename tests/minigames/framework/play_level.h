@@ -1,5 +1,5 @@
-// Right answers for whichever of the seven games is running, and the seven games' scenes in
-// game index order, for the tests that play through all of them.
+// Entering a game from the picker, right answers for whichever of the seven games is running, and
+// the seven games' scenes in game index order, for the tests that play through all of them.
 #pragma once
 
 #include "engine/core/ref.h"
@@ -37,6 +37,9 @@ struct AnswerPace {
     // the earlier pairs' checks (each 2.7 s after its pair) and the level ends 2.7 s after it.
     double secondsBetweenPairs = 0.2;
 };
+
+// The picker on the page of `game`, its icon tapped; returns when the game's scene starts.
+void openFromPicker(GameHarness& h, int game);
 
 // Gives every right answer of the running level; returns right after the last one.
 void finishLevel(GameHarness& h, AnswerPace pace = {});

@@ -50,16 +50,6 @@ const GameCase kGames[] = {
 // Every delayed end (2.7 s at most), the 1.0 s fade, touches on, and the longest opening said.
 constexpr double kToNextBoardSaid = 8.0;
 
-// The picker on its page of `game`, its icon tapped; returns when the game's scene starts.
-void openFromPicker(GameHarness& h, int game) {
-    whichLevel = game;
-    h.show(LevelScene::createScene());
-    auto* picker = h.screen<LevelScene>();
-    ASSERT_NE(picker, nullptr);
-    h.tapNode(picker->gameIcons[game]);
-    h.runSeconds(1.0);
-}
-
 // The clips said since `mark` that are the game's instruction.
 int instructionsSince(const GameHarness& h, size_t mark, int game) {
     int n = 0;
