@@ -20,7 +20,9 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-TABLE = os.path.join(HERE, "..", "..", "..", "tools", "assets", "voice", "words.tsv")
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "vocabulary"))
+import vocabulary  # noqa: E402
+
 MODEL = "/usr/share/pocketsphinx/model/en-us"
 NUMBERS = ("one two three four five six seven eight nine ten eleven twelve thirteen fourteen "
            "fifteen sixteen seventeen eighteen").split()
@@ -30,12 +32,7 @@ def groups():
     """[(group, least share heard right, {clip name: the words it must be heard as})]. A letter is
     heard as the letter itself (the dictionary knows each letter's name), whatever spelling the
     table gives the synthesiser."""
-    names = {}
-    with open(TABLE, encoding="utf-8") as f:
-        for line in f:
-            if line.startswith("word_"):
-                name, shown, said = (line.rstrip("\n").split("\t") + [""])[:3]
-                names[name] = said or shown
+    names = {name: said or shown for name, shown, said in vocabulary.clips() if name.startswith("word_")}
     letters = {"letter_" + c: c for c in "abcdefghijklmnopqrstuvwxyz"}
     sums = {"number_%d" % (n + 1): w for n, w in enumerate(NUMBERS)}
     sums.update({"plus": "plus", "is": "is"})

@@ -3,8 +3,8 @@
 
 Usage: test_voice.py ASSET_DIR
 
-The pronunciation table (tools/assets/voice/words.tsv) must name one clip for every catalogue
-entry in the form the game shows it, every letter, the numbers 1 to 18, "plus", "is", "find" and
+The vocabulary table (vocabulary/en.tsv) gives a clip for every catalogue entry in the form the
+game shows it and each short form; tools/assets/voice/words.tsv must name one for every letter, the numbers 1 to 18, "plus", "is", "find" and
 the games' spoken instructions; every clip must be listed in the manifest, decode as mono mp3 of
 0.15 to 2.5 s without clipping, without more than 0.15 s of silence at either end and without
 sounding in its last 30 ms (a click), at the praises' loudness; every spoken sum short; all
@@ -17,15 +17,16 @@ import re
 import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-import sound_checks  # noqa: E402
-from sound_checks import loudness  # noqa: E402
-
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..", "..")
+sys.path.insert(0, os.path.dirname(HERE))
+import sound_checks  # noqa: E402
+sys.path.insert(0, os.path.join(ROOT, "vocabulary"))
+import vocabulary  # noqa: E402
+from sound_checks import loudness  # noqa: E402
+
 TABLE = os.path.join(ROOT, "tools", "assets", "voice", "words.tsv")
 MANIFEST = os.path.join(ROOT, "tools", "assets", "manifest.txt")
-CATALOGUE = os.path.join(ROOT, "minigames", "framework", "picture_words.cpp")
 ASSETS = None  # set from the command line
 
 MAX_TOTAL_BYTES = 1_600_000
@@ -57,21 +58,23 @@ NUMBERS = ("one two three four five six seven eight nine ten eleven twelve thirt
 
 
 def table():
-    rows = {}
+    """Every clip: the catalogue's from the vocabulary table, then the rest from words.tsv."""
+    rows = {name: (shown, said) for name, shown, said in vocabulary.clips()}
     with open(TABLE, encoding="utf-8") as f:
         for line in f:
             if not line.strip() or line.startswith("#"):
                 continue
             name, shown, said = (line.rstrip("\n").split("\t") + ["", ""])[:3]
+            # one clip, one source: a catalogue clip listed here as well would be said twice over
+            assert name not in rows, name + " is in the vocabulary table and in words.tsv"
             rows[name] = (shown, said)
     return rows
 
 
 def catalogue():
-    with open(CATALOGUE, encoding="utf-8") as f:
-        src = f.read()
-    standard = re.findall(r'"([^"]*)"', src[src.index("kStandardWords"):src.index("clang-format on")])
-    short = re.findall(r'"([^"]*)"', src[src.index("kShortWords[]"):src.index("kShortCount")])
+    entries = vocabulary.read()
+    standard = [e["shown"] for e in entries]
+    short = [e["short"] for e in entries if e["short"]]
     return standard, short
 
 

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
+#include <string>
 
 TEST(PictureWords, NamedEntries) {
     struct Case {
@@ -36,6 +38,20 @@ TEST(PictureWords, NamedEntries) {
     }
     EXPECT_EQ(PictureWords::count, 325);
     EXPECT_EQ(PictureWords::word(317).size(), 12u);
+}
+
+// The catalogue is made from the vocabulary table at build time; an edit there that shifts,
+// respells or drops a word changes what a child sees and hears, so the whole catalogue, both
+// forms, is pinned by its FNV-1a fingerprint (5020 bytes of "word<TAB>short<LF>" per entry).
+TEST(PictureWords, WholeCatalogueIsUnchanged) {
+    std::string text;
+    for (int n = 0; n < PictureWords::count; ++n) {
+        text += PictureWords::word(n) + '\t' + PictureWords::shortWord(n) + '\n';
+    }
+    EXPECT_EQ(text.size(), 5020u);
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (unsigned char c : text) hash = (hash ^ c) * 0x100000001b3u;
+    EXPECT_EQ(hash, 0xfb24b0e160985e02u);
 }
 
 TEST(PictureWords, ShortFormDiffersInTwelveEntries) {

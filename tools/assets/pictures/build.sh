@@ -7,7 +7,7 @@
 #   OUT/../contact_sheet.png  every small picture with its number and word
 #   OUT/../pictures-cache/  the SVG sources and stamps that keep reruns incremental
 #
-# Which picture shows which word is decided in pictures.tsv; drawings of our own are in drawn/,
+# Which picture shows which word is decided in vocabulary/en.tsv (its set and icon columns); drawings of our own are in drawn/,
 # the letters in letters/ (made by make_letters.py).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -72,7 +72,7 @@ done <"$cache/expected.txt"
 
 # Contact sheet: remade only when a small picture, the word list or the layout changed.
 sheet=$top/contact_sheet.png
-if [ ! -f "$sheet" ] || [ "$here/pictures.tsv" -nt "$sheet" ] || [ "$here/make_sheet.js" -nt "$sheet" ] ||
+if [ ! -f "$sheet" ] || [ "$here/../../../vocabulary/en.tsv" -nt "$sheet" ] || [ "$here/make_sheet.js" -nt "$sheet" ] ||
     [ -n "$(find "$out" -maxdepth 1 -name 'small_*.png' -newer "$sheet" -print -quit)" ]; then
     echo "pictures: making $sheet" >&2
     node "$here/make_sheet.js" "$out" >"$cache/contact_sheet.svg"

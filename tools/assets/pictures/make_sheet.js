@@ -23,8 +23,8 @@ const silhouette = args.includes('--silhouette');
 const from = opt('--from', 0);
 const to = opt('--to', 324);
 const columns = opt('--columns', 20);
-const words = fs.readFileSync(path.join(__dirname, 'pictures.tsv'), 'utf8').split('\n').slice(1)
-                  .filter((l) => l.trim()).map((l) => l.split('\t')[1]);
+const words = require(path.join(__dirname, '..', '..', '..', 'vocabulary', 'vocabulary.js')).read()
+                  .map((e) => e.shown.trim());
 
 const tile = 150;
 const cellW = 166;

@@ -1,5 +1,5 @@
 #!/usr/bin/env node
-// Turns pictures.tsv (and the letter drawings) into one stand-alone SVG per output PNG and prints
+// Turns the vocabulary table's picture sources (and the letter drawings) into one stand-alone SVG per output PNG and prints
 // the render jobs that are out of date: "SIZE SVG PNG" per line. An output is up to date when its
 // stamp holds the hash of exactly the SVG text, size and renderer that would make it now, so a
 // rerun with nothing changed renders nothing.
@@ -9,6 +9,7 @@
 const fs = require('fs');
 const path = require('path');
 const crypto = require('crypto');
+const vocabulary = require(path.join(__dirname, '..', '..', '..', 'vocabulary', 'vocabulary.js'));
 
 const here = __dirname;
 const [out, cache, rendererId] = process.argv.slice(2);
@@ -146,17 +147,11 @@ function wrap(pic, size) {
 }
 
 function readTable() {
-    const file = path.join(here, 'pictures.tsv');
-    const lines = fs.readFileSync(file, 'utf8').split('\n').filter((l) => l.trim() !== '');
-    const rows = [];
-    for (const line of lines.slice(1)) {
-        const [index, word, set, icon] = line.split('\t');
-        rows.push({index: Number(index), word, set, icon});
-    }
-    if (rows.length !== CATALOGUE_SIZE) fail(`pictures.tsv has ${rows.length} rows, not ${CATALOGUE_SIZE}`);
+    const rows = vocabulary.read().map((e) => ({index: e.number, word: e.shown.trim(), set: e.set, icon: e.icon}));
+    if (rows.length !== CATALOGUE_SIZE) fail(`${vocabulary.TABLE} has ${rows.length} rows, not ${CATALOGUE_SIZE}`);
     const seen = new Map();
     rows.forEach((row, i) => {
-        if (row.index !== i) fail(`pictures.tsv row ${i + 1} has index ${row.index}`);
+        if (row.index !== i) fail(`${vocabulary.TABLE} entry ${i} has index ${row.index}`);
         if (row.set !== 'drawn' && !SETS[row.set]) fail(`row ${i}: unknown set "${row.set}"`);
         if (!row.icon) fail(`row ${i}: no icon`);
         const key = row.set + '/' + row.icon;
