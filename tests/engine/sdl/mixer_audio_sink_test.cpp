@@ -260,8 +260,10 @@ TEST_F(RecordedMixer, ManyDifferentSoundsStayWithinTheBudgetAndWhatSoundsGoesOn)
         listen(0.6);
     }
     EXPECT_LE(mostKept, MixerAudioSink::kChunkBudgetBytes);
-    // The looping hum was never freed under it: it sounds to the end at its own level.
-    const std::vector<int> peaks = windowPeaks(readLeft(recording_));
+    // The looping hum was never freed under it: it sounds to the end at its own level. The
+    // silence the device may still write between the sink's halt and its close is not the end.
+    std::vector<int> peaks = windowPeaks(readLeft(recording_));
+    while (!peaks.empty() && peaks.back() == 0) peaks.pop_back();
     ASSERT_GT(peaks.size(), 40u);
     for (size_t i = peaks.size() - 30; i + 1 < peaks.size(); ++i) EXPECT_GT(peaks[i], 5000) << i;
 }
