@@ -49,20 +49,34 @@ float MainScreen::menuScaleY() const { return layoutSy() * Scale_XY; }
 
 bool MainScreen::init() {
     if (!tw::Layer::init()) return false;
-    const tw::Size win = layoutWinSize();
-    const float sx = layoutSx(), sy = layoutSy();
-    const float mx = menuScaleX(), my = menuScaleY();
-
     setKeyboardEnabled(false);
     menus::setInputEnabled(false);
     scheduleOnce([this] { keyBackStart(); }, kInputLockSeconds);
 
+    addBackground();
+    addMenuObjects();
+    addSoundButton();
+    addTitleAndPlay();
+    addSideButtons();
+    addParticles();
+    addCornerAndGate();
+
+    menus::listenToTouches(this);
+    return true;
+}
+
+void MainScreen::addBackground() {
+    const tw::Size win = layoutWinSize();
     auto bg = tw::Sprite::create("main_bg.png");
-    bg->setScale(sx, sy);
+    bg->setScale(layoutSx(), layoutSy());
     bg->setPosition(win.width / 2, win.height / 2);
     addChild(bg, 0);
     bgSprite = bg;
+}
 
+void MainScreen::addMenuObjects() {
+    const float sx = layoutSx(), sy = layoutSy();
+    const float mx = menuScaleX(), my = menuScaleY();
     // A slow breath: swell by 3 % and back, forever.
     const auto breathe = [sx, sy, mx, my] {
         return tw::repeatForever(tw::sequence(tw::scaleTo(1.0f, 1.03f * sx, 1.03f * sy * Scale_XY),
@@ -86,13 +100,19 @@ bool MainScreen::init() {
         }
     }
     for (int i = 0; i < 5; ++i) menuObjects[i]->setPosition(kMenuObjects[i].position);
+}
 
+void MainScreen::addSoundButton() {
     auto sound = tw::Sprite::create(SFX ? kSoundOn : kSoundOff);
     applySoundVolumes();
-    sound->setScale(mx, my);
+    sound->setScale(menuScaleX(), menuScaleY());
     addChild(sound, 0);
     soundButton = sound;
+}
 
+void MainScreen::addTitleAndPlay() {
+    const float sx = layoutSx(), sy = layoutSy();
+    const float mx = menuScaleX(), my = menuScaleY();
     // The swell-and-rest loop of the title and the play button.
     const auto pulse = [sx, sy, mx, my] {
         return tw::sequence(tw::scaleTo(1.0f, 1.05f * sx, 1.05f * sy * Scale_XY),
@@ -125,7 +145,11 @@ bool MainScreen::init() {
     play->addChild(glow, play->localZOrder() - 2);
     playGlow = glow;
     glow->runAction(tw::repeatForever(tw::rotateBy(3.0f, 360)));
+}
 
+void MainScreen::addSideButtons() {
+    const float sy = layoutSy();
+    const float mx = menuScaleX(), my = menuScaleY();
     auto more = tw::Sprite::create("more_game_button.png");
     more->setScale(mx, my);
     addChild(more, 1);
@@ -148,19 +172,24 @@ bool MainScreen::init() {
         button->runAction(tw::sequence(tw::delayTime(delay), tw::moveBy(1.0f, by),
                                        menus::thenRun(0.0f, button, std::move(idle))));
     };
+    // The sound button, made earlier, slides in with the other two.
     arrive(rateButton, {340, -100}, 2.1f, {0, 300}, hops(5.0f));
     arrive(soundButton, {-100, 630}, 2.3f, {150, 0}, hops(4.0f));
     arrive(moreButton, {868, 630}, 2.3f, {-150, 0}, hops(4.0f));
+}
 
+void MainScreen::addParticles() {
     auto particles = tw::ParticleSystem::create("white_star.plist");
     particles->setPosition(384, 512);
-    particles->setScale(sx, sy);
+    particles->setScale(layoutSx(), layoutSy());
     addChild(particles, 1000);
     particles->stop();
     menuParticles = particles;
+}
 
+void MainScreen::addCornerAndGate() {
     auto corner = tw::Sprite::create("grown_ups_button.png");
-    corner->setScale(mx, my);
+    corner->setScale(menuScaleX(), menuScaleY());
     corner->setPosition(kCornerButtonX, kCornerButtonY);
     addChild(corner, 1);
     cornerButton = corner;
@@ -168,9 +197,6 @@ bool MainScreen::init() {
     auto parentalGate = ParentalGate::create();
     addChild(parentalGate, kGateZ);
     gate = parentalGate;
-
-    menus::listenToTouches(this);
-    return true;
 }
 
 void MainScreen::keyBackStart() {

@@ -44,6 +44,15 @@ private:
     // (sx, sy * Scale_XY): each picture squashed for the phone layout.
     float menuScaleX() const;
     float menuScaleY() const;
+    // The steps of init, in the order they run: the order of addChild is the draw order of
+    // equal z.
+    void addBackground();
+    void addMenuObjects();
+    void addSoundButton();
+    void addTitleAndPlay();
+    void addSideButtons();
+    void addParticles();
+    void addCornerAndGate();
     void runPress(tw::Sprite* button);
     static bool isReady(const tw::Sprite* button);
     void toggleSound();

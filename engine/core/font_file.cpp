@@ -430,15 +430,17 @@ bool checkCharMap(const Bytes& cmap, uint64_t at, int& format) {
     }
 }
 
-}  // namespace
+// The tables open() reads, found in the file's table directory.
+enum TableName { kCmap, kHead, kHhea, kHmtx, kMaxp, kLoca, kGlyf, kKern, kGpos, kTableCount };
+constexpr const char* kTableNames[kTableCount] = {"cmap", "head", "hhea", "hmtx", "maxp",
+                                                  "loca", "glyf", "kern", "GPOS"};
+struct Tables {
+    Table found[kTableCount];
+};
 
-bool FontFile::open(std::string bytes, std::string& why) {
-    bytes_ = std::move(bytes);
-    info_ = stbtt_fontinfo{};
-    glyphCount_ = 0;
-    outline_.clear();
-    const Bytes file{reinterpret_cast<const uint8_t*>(bytes_.data()), bytes_.size()};
-
+// The header and the table directory: every table inside the file, every essential one there
+// and long enough for its fixed fields.
+bool readDirectory(const Bytes& file, Tables& tables, std::string& why) {
     if (!file.has(0, 12)) {
         why = "too short for a font";
         return false;
@@ -448,41 +450,47 @@ bool FontFile::open(std::string bytes, std::string& why) {
         why = "not a TrueType font with outlines";
         return false;
     }
-    const uint64_t tables = file.u16(4);
-    if (!file.has(12, 16 * tables)) {
+    const uint64_t count = file.u16(4);
+    if (!file.has(12, 16 * count)) {
         why = "table directory cut off";
         return false;
     }
-    const char* const names[] = {"cmap", "head", "hhea", "hmtx", "maxp",
-                                 "loca", "glyf", "kern", "GPOS"};
-    enum { kCmap, kHead, kHhea, kHmtx, kMaxp, kLoca, kGlyf, kKern, kGpos, kCount };
-    Table found[kCount];
-    for (uint64_t i = 0; i < tables; ++i) {
+    Table* found = tables.found;
+    for (uint64_t i = 0; i < count; ++i) {
         const uint64_t rec = 12 + 16 * i;
         if (!file.has(file.u32(rec + 8), file.u32(rec + 12))) {
-            why = "table " + std::string(bytes_, static_cast<size_t>(rec), 4) +
+            why = "table " +
+                  std::string(reinterpret_cast<const char*>(file.data + rec),
+                              static_cast<size_t>(4)) +
                   " lies outside the file";
             return false;
         }
-        for (int t = 0; t < kCount; ++t) {
+        for (int t = 0; t < kTableCount; ++t) {
             // stb_truetype takes the first entry of a name; so do we.
-            if (found[t].found || std::memcmp(file.data + rec, names[t], 4) != 0) continue;
+            if (found[t].found || std::memcmp(file.data + rec, kTableNames[t], 4) != 0) continue;
             found[t] = Table{file.u32(rec + 8), file.u32(rec + 12), rec, true};
         }
     }
     const uint64_t minimum[] = {4, 54, 36, 4, 6, 2, 0};
     for (int t = kCmap; t <= kGlyf; ++t) {
         if (!found[t].found || found[t].length < minimum[t]) {
-            why = std::string("table ") + names[t] + (found[t].found ? " too short" : " missing");
+            why = std::string("table ") + kTableNames[t] +
+                  (found[t].found ? " too short" : " missing");
             return false;
         }
     }
+    return true;
+}
+
+// head, maxp, hhea, hmtx and loca agree and hold every glyph's metrics and location; gives the
+// glyph count and whether loca holds 32-bit offsets.
+bool checkMetrics(const Bytes& file, const Tables& tables, int& glyphs, bool& longLoca,
+                  std::string& why) {
+    const Table* found = tables.found;
     const Bytes head = viewOf(file, found[kHead]);
     const Bytes hhea = viewOf(file, found[kHhea]);
     const Bytes hmtx = viewOf(file, found[kHmtx]);
     const Bytes loca = viewOf(file, found[kLoca]);
-    const Bytes glyf = viewOf(file, found[kGlyf]);
-    const Bytes cmap = viewOf(file, found[kCmap]);
 
     const uint16_t unitsPerEm = head.u16(18);
     const uint16_t locFormat = head.u16(50);
@@ -490,7 +498,7 @@ bool FontFile::open(std::string bytes, std::string& why) {
         why = "bad head table";
         return false;
     }
-    const int glyphs = viewOf(file, found[kMaxp]).u16(4);
+    glyphs = viewOf(file, found[kMaxp]).u16(4);
     const uint64_t longMetrics = hhea.u16(34);
     const uint64_t shortMetrics =
         longMetrics < static_cast<uint64_t>(glyphs) ? glyphs - longMetrics : 0;
@@ -502,42 +510,72 @@ bool FontFile::open(std::string bytes, std::string& why) {
         why = "glyph locations cut off";
         return false;
     }
+    longLoca = locFormat == 1;
+    return true;
+}
+
+// Marks each glyph whose outline may be drawn; returns how many may.
+int markSoundOutlines(const Bytes& file, const Tables& tables, bool longLoca, int glyphs,
+                      std::vector<uint8_t>& outline) {
+    GlyphChecker checker(viewOf(file, tables.found[kGlyf]), viewOf(file, tables.found[kLoca]),
+                         longLoca, glyphs);
+    outline.assign(static_cast<size_t>(glyphs), 0);
+    int sound = 0;
+    for (int g = 0; g < glyphs; ++g) {
+        outline[static_cast<size_t>(g)] = checker.sound(g) ? 1 : 0;
+        sound += outline[static_cast<size_t>(g)];
+    }
+    return sound;
+}
+
+// Kerning that does not hold together is hidden (its name changed in our copy of the
+// directory): the text is then set without it rather than not at all.
+void hideBrokenKerning(const Bytes& file, const Tables& tables, std::string& bytes) {
+    const Table* found = tables.found;
+    auto hide = [&](const Table& table) { bytes[static_cast<size_t>(table.record)] = '-'; };
+    if (found[kKern].found && !checkKern(viewOf(file, found[kKern]))) hide(found[kKern]);
+    if (found[kGpos].found && !checkGpos(viewOf(file, found[kGpos]))) hide(found[kGpos]);
+}
+
+}  // namespace
+
+bool FontFile::open(std::string bytes, std::string& why) {
+    bytes_ = std::move(bytes);
+    info_ = stbtt_fontinfo{};
+    glyphCount_ = 0;
+    outline_.clear();
+    const Bytes file{reinterpret_cast<const uint8_t*>(bytes_.data()), bytes_.size()};
+
+    Tables tables;
+    if (!readDirectory(file, tables, why)) return false;
+    int glyphs = 0;
+    bool longLoca = false;
+    if (!checkMetrics(file, tables, glyphs, longLoca, why)) return false;
+    const Table& cmapTable = tables.found[kCmap];
+    const Bytes cmap = viewOf(file, cmapTable);
     uint64_t subtable = 0;
     int format = 0;
     if (!chooseCharMap(cmap, subtable) || !checkCharMap(cmap, subtable, format)) {
         why = "no readable Unicode character map";
         return false;
     }
-
-    GlyphChecker checker(glyf, loca, locFormat == 1, glyphs);
-    outline_.assign(static_cast<size_t>(glyphs), 0);
-    int sound = 0;
-    for (int g = 0; g < glyphs; ++g) {
-        outline_[static_cast<size_t>(g)] = checker.sound(g) ? 1 : 0;
-        sound += outline_[static_cast<size_t>(g)];
-    }
-    if (sound == 0) {
+    if (markSoundOutlines(file, tables, longLoca, glyphs, outline_) == 0) {
         why = "no glyph outline is readable";
         return false;
     }
-
-    // Kerning that does not hold together is hidden (its name changed in our copy of the
-    // directory): the text is then set without it rather than not at all.
-    auto hide = [&](const Table& table) { bytes_[static_cast<size_t>(table.record)] = '-'; };
-    if (found[kKern].found && !checkKern(viewOf(file, found[kKern]))) hide(found[kKern]);
-    if (found[kGpos].found && !checkGpos(viewOf(file, found[kGpos]))) hide(found[kGpos]);
+    hideBrokenKerning(file, tables, bytes_);
 
     auto* data = reinterpret_cast<unsigned char*>(bytes_.data());
     if (!stbtt_InitFont(&info_, data, 0) ||
-        info_.index_map != static_cast<int>(found[kCmap].offset + subtable) ||
+        info_.index_map != static_cast<int>(cmapTable.offset + subtable) ||
         info_.numGlyphs != glyphs) {
         why = "not readable";
         outline_.clear();
         return false;
     }
     glyphCount_ = glyphs;
-    charMap_ = static_cast<uint32_t>(found[kCmap].offset + subtable);
-    charMapEnd_ = static_cast<uint32_t>(found[kCmap].offset + found[kCmap].length);
+    charMap_ = static_cast<uint32_t>(cmapTable.offset + subtable);
+    charMapEnd_ = static_cast<uint32_t>(cmapTable.offset + cmapTable.length);
     charMapFormat_ = format;
     return true;
 }

@@ -308,36 +308,36 @@ int fail(const char* what) {
     return 1;
 }
 
-}  // namespace
-
-int runDesktop(int argc, char** argv, const AppFactory& makeApp) {
-    DesktopOptionsResult parsed = parseDesktopOptions(argc, argv);
-    if (!parsed.ok) {
-        std::fprintf(stderr, "tarnwick: %s\n%s", parsed.error.c_str(), kDesktopUsage);
-        return 2;
+bool assetsOptionUsable(const DesktopOptions& opt) {
+    if (opt.assetsDir.empty()) return true;
+    if (const std::string problem = folderProblem(opt.assetsDir); !problem.empty()) {
+        std::fprintf(stderr, "tarnwick: --assets \"%s\": %s\n", opt.assetsDir.c_str(),
+                     problem.c_str());
+        return false;
     }
-    const DesktopOptions& opt = parsed.options;
-    if (!opt.assetsDir.empty()) {
-        if (const std::string problem = folderProblem(opt.assetsDir); !problem.empty()) {
-            std::fprintf(stderr, "tarnwick: --assets \"%s\": %s\n", opt.assetsDir.c_str(),
-                         problem.c_str());
-            return 2;
-        }
-    }
+    return true;
+}
 
+// Where progress is kept; empty when there is nowhere. A folder that cannot be made is only
+// warned about: the game still plays, it just forgets.
+std::string prepareStoreDir(const DesktopOptions& opt) {
     const std::string storeDir =
         !opt.storeDir.empty() ? opt.storeDir
                               : defaultStoreDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (storeDir.empty()) {
         std::fprintf(stderr,
                      "tarnwick: no HOME or XDG_DATA_HOME to keep progress in; use --store DIR\n");
-        return 2;
+        return storeDir;
     }
     if (!makeUserOnlyDirs(storeDir)) {
         std::fprintf(stderr, "tarnwick: cannot create %s; progress will not be saved\n",
                      storeDir.c_str());
     }
+    return storeDir;
+}
 
+// Returns 0 with SDL started and a display to draw on, else the exit code with SDL shut again.
+int startSdl() {
     // Touches and the mouse arrive separately; neither may be echoed as the other, or every
     // tap on a touch screen would count twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -354,88 +354,120 @@ int runDesktop(int argc, char** argv, const AppFactory& makeApp) {
         SDL_Quit();
         return 1;
     }
+    return 0;
+}
+
+// Opens the (still hidden) window and its renderer into sdl; returns 0 or the exit code. The
+// window's size is left in w and h, and why that renderer was chosen in rendererWhy.
+int openWindow(const DesktopOptions& opt, SdlWindow& sdl, int& w, int& h,
+               std::string& rendererWhy) {
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    w = opt.width;
+    h = opt.height;
+    SDL_DisplayMode desktop;
+    if (opt.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Made at the screen's size in its corner as well, so the window covers the screen
+        // even where no window manager takes the fullscreen request (a kiosk, Xvfb).
+        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+            x = y = 0;
+            w = desktop.w;
+            h = desktop.h;
+        }
+    }
+    sdl.window = SDL_CreateWindow("Tarnwick", x, y, w, h, flags);
+    if (sdl.window == nullptr) return fail("cannot open a window");
+    const RendererChoice choice = createWindowRenderer(sdl.window);
+    sdl.renderer = choice.renderer;
+    rendererWhy = choice.why;
+    if (sdl.renderer == nullptr) return fail("cannot draw in the window");
+    return 0;
+}
+
+// Plays until the player quits, or the script when one was given; returns the exit code.
+int runLoop(const DesktopOptions& opt, DesktopLoop& loop) {
+    if (opt.scriptPath.empty()) {
+        loop.run();
+        return 0;
+    }
+    if (opt.scriptPath == "-") return loop.runScript(std::cin, "standard input");
+    std::ifstream script(opt.scriptPath);
+    if (!script) {
+        std::fprintf(stderr, "tarnwick: cannot read the script \"%s\"\n", opt.scriptPath.c_str());
+        return 2;
+    }
+    return loop.runScript(script, opt.scriptPath);
+}
+
+// Makes the engine and the application for the open window, shows it and runs the loop;
+// returns the exit code.
+int playInWindow(const DesktopOptions& opt, const std::string& storeDir, SdlWindow& sdl, int w,
+                 int h, const std::string& rendererWhy, const AppFactory& makeApp) {
+    int pw = w, ph = h;
+    SDL_GetRendererOutputSize(sdl.renderer, &pw, &ph);
+
+    EngineSetup setup;
+    setup.assetsDir = !opt.assetsDir.empty() ? opt.assetsDir : findAssetsDir(programDir());
+    setup.storage = std::make_unique<FileStorage>(storeDir);
+    setup.audio = std::make_unique<MixerAudioSink>();
+    setup.urlOpener = std::make_unique<XdgUrlOpener>();
+    setup.seed = opt.seed != 0 ? opt.seed : freshSeed();
+    setup.echoLog = opt.log;
+    setup.frameSize = Size(static_cast<float>(pw), static_cast<float>(ph));
+    const std::string assetsDir = setup.assetsDir;
 
     int status = 0;
-    std::string rendererWhy;
+    // The application outlives the engine: scenes and callbacks may point into it.
+    std::unique_ptr<Application> app;
+    Engine engine(std::move(setup));
+    // --log shows which renderer draws and why.
+    engine.log().event("renderer", rendererWhy);
+    DesktopLoop loop(engine, sdl);
+    registerDesktopActivity(engine, [&loop] { loop.requestQuit(); });
+
+    HostInfo info;
+    info.platform = "desktop";
+    info.assetsDir = assetsDir;
+    info.options = opt.extra;
+    app = makeApp(info);
+    if (!app) {
+        std::fprintf(stderr, "tarnwick: the application could not be created\n");
+        status = 1;
+    } else if (!engine.launch(*app)) {
+        std::fprintf(stderr, "tarnwick: the application did not start\n");
+        status = 1;
+    } else {
+        const std::string& title = engine.director().windowTitle();
+        if (!title.empty()) SDL_SetWindowTitle(sdl.window, title.c_str());
+        SDL_ShowWindow(sdl.window);
+        status = runLoop(opt, loop);
+    }
+    engine.bridge().unregisterAll();
+    return status;
+}
+
+}  // namespace
+
+int runDesktop(int argc, char** argv, const AppFactory& makeApp) {
+    DesktopOptionsResult parsed = parseDesktopOptions(argc, argv);
+    if (!parsed.ok) {
+        std::fprintf(stderr, "tarnwick: %s\n%s", parsed.error.c_str(), kDesktopUsage);
+        return 2;
+    }
+    const DesktopOptions& opt = parsed.options;
+    if (!assetsOptionUsable(opt)) return 2;
+    const std::string storeDir = prepareStoreDir(opt);
+    if (storeDir.empty()) return 2;
+    if (const int started = startSdl(); started != 0) return started;
+
+    int status = 0;
     {
         SdlWindow sdl;
-        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
-        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
-        int w = opt.width, h = opt.height;
-        SDL_DisplayMode desktop;
-        if (opt.fullscreen) {
-            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-            // Made at the screen's size in its corner as well, so the window covers the screen
-            // even where no window manager takes the fullscreen request (a kiosk, Xvfb).
-            if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
-                x = y = 0;
-                w = desktop.w;
-                h = desktop.h;
-            }
-        }
-        sdl.window = SDL_CreateWindow("Tarnwick", x, y, w, h, flags);
-        if (sdl.window == nullptr) {
-            status = fail("cannot open a window");
-        } else {
-            const RendererChoice choice = createWindowRenderer(sdl.window);
-            sdl.renderer = choice.renderer;
-            rendererWhy = choice.why;
-            if (sdl.renderer == nullptr) status = fail("cannot draw in the window");
-        }
-        if (status == 0) {
-            int pw = w, ph = h;
-            SDL_GetRendererOutputSize(sdl.renderer, &pw, &ph);
-
-            EngineSetup setup;
-            setup.assetsDir = !opt.assetsDir.empty() ? opt.assetsDir : findAssetsDir(programDir());
-            setup.storage = std::make_unique<FileStorage>(storeDir);
-            setup.audio = std::make_unique<MixerAudioSink>();
-            setup.urlOpener = std::make_unique<XdgUrlOpener>();
-            setup.seed = opt.seed != 0 ? opt.seed : freshSeed();
-            setup.echoLog = opt.log;
-            setup.frameSize = Size(static_cast<float>(pw), static_cast<float>(ph));
-            const std::string assetsDir = setup.assetsDir;
-
-            // The application outlives the engine: scenes and callbacks may point into it.
-            std::unique_ptr<Application> app;
-            Engine engine(std::move(setup));
-            // --log shows which renderer draws and why.
-            engine.log().event("renderer", rendererWhy);
-            DesktopLoop loop(engine, sdl);
-            registerDesktopActivity(engine, [&loop] { loop.requestQuit(); });
-
-            HostInfo info;
-            info.platform = "desktop";
-            info.assetsDir = assetsDir;
-            info.options = opt.extra;
-            app = makeApp(info);
-            if (!app) {
-                std::fprintf(stderr, "tarnwick: the application could not be created\n");
-                status = 1;
-            } else if (!engine.launch(*app)) {
-                std::fprintf(stderr, "tarnwick: the application did not start\n");
-                status = 1;
-            } else {
-                const std::string& title = engine.director().windowTitle();
-                if (!title.empty()) SDL_SetWindowTitle(sdl.window, title.c_str());
-                SDL_ShowWindow(sdl.window);
-                if (opt.scriptPath.empty()) {
-                    loop.run();
-                } else if (opt.scriptPath == "-") {
-                    status = loop.runScript(std::cin, "standard input");
-                } else {
-                    std::ifstream script(opt.scriptPath);
-                    if (!script) {
-                        std::fprintf(stderr, "tarnwick: cannot read the script \"%s\"\n",
-                                     opt.scriptPath.c_str());
-                        status = 2;
-                    } else {
-                        status = loop.runScript(script, opt.scriptPath);
-                    }
-                }
-            }
-            engine.bridge().unregisterAll();
-        }
+        int w = 0, h = 0;
+        std::string rendererWhy;
+        status = openWindow(opt, sdl, w, h, rendererWhy);
+        if (status == 0) status = playInWindow(opt, storeDir, sdl, w, h, rendererWhy, makeApp);
     }
     SDL_Quit();
     return status;

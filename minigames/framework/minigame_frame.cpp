@@ -183,6 +183,21 @@ std::string MinigameFrame::levelKey() const { return globleLevelKey(info_.gameIn
 
 bool MinigameFrame::init() {
     if (!tw::Layer::init()) return false;
+    startLevel();
+    addBackgroundAndPanel();
+    storedLevel = readStoredLevel();
+    prefetchNextLevels();
+    addTitleAndButtons();
+    buildContent();
+    handHint = HandHint::attach(*this);
+    doneParticles = addStoppedParticles("full_screen.plist", {win_.width / 2, win_.height / 2},
+                                        kDoneParticlesZ);
+    listenToTouches();
+    squashForPhone();
+    return true;
+}
+
+void MinigameFrame::startLevel() {
     tw::Engine& eng = tw::engine();
     win_ = eng.director().winSize();
     sx_ = layoutSx();
@@ -201,7 +216,9 @@ bool MinigameFrame::init() {
     // Input waits until the board is there and the child has seen it for a moment.
     eng.director().eventDispatcher().setEnabled(false);
     scheduleOnce([this] { setTouchOn(); }, kTouchOnDelay);
+}
 
+void MinigameFrame::addBackgroundAndPanel() {
     auto bg = tw::Sprite::create(info_.background);
     bg->setPosition(win_.width / 2, win_.height / 2);
     bg->setScale(sx_, sy_);
@@ -214,19 +231,18 @@ bool MinigameFrame::init() {
     panel->setAnchorPoint({0.5f, 0.85f});
     panel->setPosition(win_.width / 2, sy_ * kPanelY);
     headerPanel = panel;
+}
 
-    storedLevel = readStoredLevel();
-    prefetchNextLevels();
-
+void MinigameFrame::addTitleAndButtons() {
     auto title = tw::Label::createWithTTF(info_.title, "calibrib.ttf", info_.titleSize);
-    const tw::Size panelSize = panel->contentSize();
+    const tw::Size panelSize = headerPanel->contentSize();
     title->setPosition(panelSize.width / 2, panelSize.height / 2);
     title->setScale(1.0f);
-    panel->addChild(title);
+    headerPanel->addChild(title);
     title->setColor(kTitleColor);
     titleLabel = title;
 
-    const float buttonY = panel->position().y - sy_ * kButtonDropBelowPanel;
+    const float buttonY = headerPanel->position().y - sy_ * kButtonDropBelowPanel;
     auto sound = tw::Sprite::create(SFX ? "p_sound_on.png" : "p_sound_off.png");
     sound->setPosition(sx_ * kSoundButtonX, buttonY);
     sound->setScale(sx_, sy_);
@@ -238,13 +254,9 @@ bool MinigameFrame::init() {
     addChild(back);
     back->setPosition(sx_ * kBackButtonX, buttonY);
     backButton = back;
+}
 
-    buildContent();
-    handHint = HandHint::attach(*this);
-
-    doneParticles = addStoppedParticles("full_screen.plist", {win_.width / 2, win_.height / 2},
-                                        kDoneParticlesZ);
-
+void MinigameFrame::listenToTouches() {
     // While the level-complete layer is due or shown, nothing of the game under it reacts.
     tw::TouchListener listener;
     listener.onTouchBegan = [this](const tw::Touch& t) {
@@ -265,14 +277,16 @@ bool MinigameFrame::init() {
         storeLocation(*this, t);
         if (!isPushScene) onTouchCancelled(t);
     };
-    eng.director().eventDispatcher().addTouchListener(this, std::move(listener));
-    eng.director().eventDispatcher().setEnabled(true);
+    tw::EventDispatcher& input = tw::engine().director().eventDispatcher();
+    input.addTouchListener(this, std::move(listener));
+    input.setEnabled(true);
+}
 
+void MinigameFrame::squashForPhone() {
     // Phone layout: squash the whole layer around the screen's centre and stretch the
     // background back so it still covers the screen.
     setScaleY(scaleY() * kPhoneSquash);
     bgSprite->setScaleY(bgSprite->scaleY() * kBackdropStretch);
-    return true;
 }
 
 bool MinigameFrame::storedLevelFits(int level) const {

@@ -228,6 +228,13 @@ protected:
     std::string levelKey() const;
 
 private:
+    // The steps of init, in the order they run; the order is part of what the level shows
+    // (what is drawn over what, when input comes back).
+    void startLevel();
+    void addBackgroundAndPanel();
+    void addTitleAndButtons();
+    void listenToTouches();
+    void squashForPhone();
     void sayFrom(const std::vector<std::string>& clips, Saying kind, double notBefore);
     int readStoredLevel();
     // Asks the host for the pictures of the levels after this one, ahead of the rest.

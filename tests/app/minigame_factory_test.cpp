@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/game_state.h"
 #include "tests/support/game_harness.h"
@@ -45,6 +46,8 @@ const char* const kListedClass[] = {
 #include "app/game_list.h"
 };
 
+// The picker's icon, the level-complete layer's continue button and a game's own next level
+// all make the game through its game index.
 TEST(MinigameFactory, LaunchRegistersEveryListedGameUnderItsIndex) {
     ASSERT_EQ(std::size(kListedClass), static_cast<size_t>(kGameCount));
     EXPECT_EQ(kGameMatchTheSpelling, 0);
@@ -54,9 +57,13 @@ TEST(MinigameFactory, LaunchRegistersEveryListedGameUnderItsIndex) {
     for (int index = 0; index < kGameCount; ++index) {
         SCOPED_TRACE(index);
         ASSERT_TRUE(hasMinigameFactory(index));
-        h.show(createMinigameScene(index));
+        auto scene = createMinigameScene(index);
+        ASSERT_NE(scene, nullptr);
+        const size_t m = h.mark();
+        h.show(scene);
         ASSERT_NE(h.runningLayer(), nullptr);
         EXPECT_EQ(h.runningLayer()->className(), kListedClass[index]);
+        EXPECT_EQ(h.scenesSince(m), std::vector<std::string>{kListedClass[index]});
         EXPECT_EQ(whichLevel, index);
     }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/splace_screen.h"
+#include "engine/core/render.h"
 #include "menus/main_screen.h"
 #include "tests/support/game_harness.h"
 
@@ -52,7 +53,10 @@ TEST(Splash, TapsAndBackKeyDoNothing) {
     EXPECT_NE(h.screen<MainScreen>(), nullptr);
 }
 
-TEST(Splash, PicturesAreSquashedForThePhone) {
+// What the splash draws: its backdrop first, covering the whole window however the phone
+// layout squashes the scene, and its artwork over it, centred and squashed to the phone's
+// proportions.
+TEST(Splash, DrawsTheBackdropOverTheWholeWindowAndTheArtworkSquashedOverIt) {
     GameHarness h(options());
     ASSERT_TRUE(h.launch());
     auto* splash = h.screen<SplaceScreen>();
@@ -61,23 +65,32 @@ TEST(Splash, PicturesAreSquashedForThePhone) {
     ASSERT_NE(splash->splashFront, nullptr);
     EXPECT_EQ(splash->splashBack->textureName(), "portrait-splash-screen.png");
     EXPECT_EQ(splash->splashFront->textureName(), "portrait_splash_screen.png");
-    EXPECT_FLOAT_EQ(splash->scaleX(), 1.0f);
-    EXPECT_FLOAT_EQ(splash->scaleY(), 0.76f);
-    EXPECT_FLOAT_EQ(splash->splashBack->scaleX(), 1.0f);
-    EXPECT_FLOAT_EQ(splash->splashBack->scaleY(), 1.35f);
-    EXPECT_FLOAT_EQ(splash->splashFront->scaleY(), 1.0f);
-    for (const tw::Sprite* s : {splash->splashBack, splash->splashFront}) {
-        EXPECT_EQ(s->position(), tw::Vec2(384, 512));
-    }
-    // The front artwork draws over the backdrop.
-    const auto order = splash->sortedChildren();
-    ASSERT_EQ(order.size(), 2u);
-    EXPECT_EQ(order[0], splash->splashBack);
-    EXPECT_EQ(order[1], splash->splashFront);
-    // The centre of the screen stays where it is; a design y moves towards it by 0.76.
-    const tw::Vec2 top = splash->convertToWorldSpace({384, 1024});
-    EXPECT_NEAR(top.y, 512 + 512 * 0.76f, 1e-3);
-    EXPECT_EQ(splash->convertToWorldSpace({384, 512}), tw::Vec2(384, 512));
+
+    tw::RenderList frame;
+    h.director().render(frame);
+    ASSERT_EQ(frame.quads().size(), 2u);
+    const auto drawn = [](const tw::DrawQuad& q) {
+        return q.transform.applyToRect(tw::Rect(0, 0, q.width, q.height));
+    };
+    const tw::DrawQuad& back = frame.quads()[0];
+    const tw::DrawQuad& front = frame.quads()[1];
+    ASSERT_NE(back.image, nullptr);
+    ASSERT_NE(front.image, nullptr);
+    EXPECT_EQ(tw::Size(back.width, back.height), splash->splashBack->contentSize());
+    EXPECT_EQ(tw::Size(front.width, front.height), splash->splashFront->contentSize());
+
+    const tw::Rect backRect = drawn(back);
+    EXPECT_LE(backRect.minX(), 0.0f);
+    EXPECT_LE(backRect.minY(), 0.0f);
+    EXPECT_GE(backRect.maxX(), 768.0f);
+    EXPECT_GE(backRect.maxY(), 1024.0f);
+
+    const tw::Rect frontRect = drawn(front);
+    EXPECT_NEAR(frontRect.midX(), 384.0f, 1e-3);
+    EXPECT_NEAR(frontRect.midY(), 512.0f, 1e-3);
+    // As wide as the picture, a phone's height: 0.76 of the picture's own.
+    EXPECT_NEAR(frontRect.size.width, front.width, 1e-3);
+    EXPECT_NEAR(frontRect.size.height, front.height * 0.76f, 1e-3);
 }
 
 // tw_app does not link the menus: a program that forgets to hand the splash its next scene gets

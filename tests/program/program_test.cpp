@@ -576,7 +576,10 @@ TEST(Program, ScriptFromStandardInputAnswersEachDumpAsItsLineArrives) {
     EXPECT_EQ(child.finish(), 0);
 }
 
-TEST(Program, WithoutAScriptRunsThreeSecondsAndExits) {
+// How long the run lasts leaves no trace outside the process (nothing is logged after the
+// opening), so the three seconds are checked on the host's clock in the headless host's tests;
+// here the program itself starts the scene and exits cleanly.
+TEST(Program, WithoutAScriptStartsTheSceneAndExits) {
     const std::string dir = freshDir();
     auto args = demoArgs(dir);
     args.push_back("--log");

@@ -300,8 +300,12 @@ TEST_F(HeadlessHostTest, WithoutAScriptTheAppRunsThreeSeconds) {
     std::istringstream none;
     std::ostringstream err;
     const uint64_t start = frames();
+    const double startTime = host->engine().director().time();
     EXPECT_EQ(runScript(*host, "", none, out, err), 0);
     EXPECT_EQ(frames(), start + 180);
+    EXPECT_EQ(host->engine().director().time(), startTime + 3.0);
+    EXPECT_TRUE(out.str().empty());
+    EXPECT_TRUE(err.str().empty()) << err.str();
 }
 
 TEST(HeadlessStore, ATemporaryStoreFolderIsMadeAndRemoved) {

@@ -263,16 +263,3 @@ TEST(FillTheBlank, TheSeventhLevelHandsOverAndTheGameStaysStill) {
     EXPECT_EQ(game->answerButtons[2]->numberOfRunningActions(), 0);
     EXPECT_EQ(game->soundButton->textureName(), "p_sound_on.png");
 }
-
-// The picker's icon, the level-complete layer's continue button and the game's own next level
-// all make the game through its game index.
-TEST(FillTheBlank, MadeThroughItsGameIndex) {
-    GameHarness h(fillOptions(0));
-    h.launch();
-    auto scene = createMinigameScene(kGame);
-    ASSERT_NE(scene, nullptr);
-    h.show(scene);
-    ASSERT_NE(h.screen<FillTheBlank>(), nullptr);
-    EXPECT_EQ(whichLevel, kGame);
-    EXPECT_EQ(h.scenesSince(0).back(), "FillTheBlank");
-}

@@ -210,16 +210,3 @@ TEST(FindTheName, TheTenthLevelHandsOver) {
     EXPECT_EQ(h.screen<FindTheName>(), game);
     EXPECT_TRUE(h.scenesSince(m).empty());
 }
-
-// The picker's icon, the level-complete layer's continue button and the game's own next level
-// all make the game through its game index.
-TEST(FindTheName, MadeThroughItsGameIndex) {
-    GameHarness h(findOptions(0));
-    h.launch();
-    auto scene = createMinigameScene(kGame);
-    ASSERT_NE(scene, nullptr);
-    h.show(scene);
-    ASSERT_NE(h.screen<FindTheName>(), nullptr);
-    EXPECT_EQ(whichLevel, kGame);
-    EXPECT_EQ(h.scenesSince(0).back(), "FindTheName");
-}

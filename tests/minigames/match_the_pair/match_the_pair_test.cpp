@@ -363,16 +363,3 @@ TEST(MemoryView, TwoCloseFindsFinishTheLevelOnce) {
         }
     }
 }
-
-// The picker's icon, the level-complete layer's continue button and the game's own next level
-// all make the game through its game index.
-TEST(MemoryView, MadeThroughItsGameIndex) {
-    GameHarness h(pairOptions(0, 0));
-    h.launch();
-    auto scene = createMinigameScene(kGame);
-    ASSERT_NE(scene, nullptr);
-    h.show(scene);
-    ASSERT_NE(h.screen<MemoryView>(), nullptr);
-    EXPECT_EQ(whichLevel, kGame);
-    EXPECT_EQ(h.scenesSince(0).back(), "MemoryView");
-}
