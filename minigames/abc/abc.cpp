@@ -20,7 +20,9 @@ const MinigameInfo kAbcInfo = [] {
     info.stepsOverLevels = true;
     info.levelStep = 1;
     info.handOverThreshold = 5;
+    info.displayName = "ABC";
     info.createScene = &ABC::createScene;
+    info.picturesToOpen = &ABC::picturesToOpen;
     info.instructionClip = "voice/instr_abc.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
         PictureWords::addSmallPictures(kRows * level, kRows, out);
@@ -48,6 +50,8 @@ const LineBoardPolicy kAbcBoard = [] {
 tw::RefPtr<tw::Scene> ABC::createScene() { return createFrameScene<ABC>(); }
 
 MinigamePictures ABC::picturesToOpen() { return ::picturesToOpen(kAbcInfo); }
+
+const GameRecord& ABC::gameRecord() { return kAbcInfo; }
 
 ABC::ABC() : LineBoard(kAbcInfo, kAbcBoard) {}
 

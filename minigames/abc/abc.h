@@ -11,6 +11,8 @@ class ABC : public LineBoard {
 public:
     static tw::RefPtr<tw::Scene> createScene();
     static MinigamePictures picturesToOpen();
+    // What the app reads about this game (its name, levels and factories).
+    static const GameRecord& gameRecord();
     ABC();
 
     // The first character of each pair's word, lower case as the catalogue stores it.

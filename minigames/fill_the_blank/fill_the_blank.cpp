@@ -17,7 +17,9 @@ const MinigameInfo kFillInfo = [] {
     info.wrapValue = 324;
     info.levelStep = 1;
     info.handOverThreshold = 7;
+    info.displayName = "Fill the Blank";
     info.createScene = &FillTheBlank::createScene;
+    info.picturesToOpen = &FillTheBlank::picturesToOpen;
     info.instructionClip = "voice/instr_fill_the_blank.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
         out.push_back(PictureWords::bigPicture(level));
@@ -55,6 +57,8 @@ std::string letterText(char c) { return std::string(1, c); }
 tw::RefPtr<tw::Scene> FillTheBlank::createScene() { return createFrameScene<FillTheBlank>(); }
 
 MinigamePictures FillTheBlank::picturesToOpen() { return ::picturesToOpen(kFillInfo); }
+
+const GameRecord& FillTheBlank::gameRecord() { return kFillInfo; }
 
 FillTheBlank::FillTheBlank() : MinigameFrame(kFillInfo) {}
 

@@ -17,6 +17,8 @@ public:
 
     static tw::RefPtr<tw::Scene> createScene();
     static MinigamePictures picturesToOpen();
+    // What the app reads about this game (its name, levels and factories).
+    static const GameRecord& gameRecord();
     FillTheBlank();
 
     bool onTouchBegan(const tw::Touch& touch) override;

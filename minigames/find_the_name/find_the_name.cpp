@@ -17,7 +17,9 @@ const MinigameInfo kFindInfo = [] {
     info.wrapValue = 324;
     info.levelStep = 1;
     info.handOverThreshold = 10;
+    info.displayName = "Find the Name";
     info.createScene = &FindTheName::createScene;
+    info.picturesToOpen = &FindTheName::picturesToOpen;
     info.instructionClip = "voice/instr_find_the_name.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
         out.push_back(PictureWords::bigPicture(level));
@@ -42,6 +44,8 @@ const tw::Size kShadowOffset{2, -2};
 tw::RefPtr<tw::Scene> FindTheName::createScene() { return createFrameScene<FindTheName>(); }
 
 MinigamePictures FindTheName::picturesToOpen() { return ::picturesToOpen(kFindInfo); }
+
+const GameRecord& FindTheName::gameRecord() { return kFindInfo; }
 
 FindTheName::FindTheName() : MinigameFrame(kFindInfo) {}
 

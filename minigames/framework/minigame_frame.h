@@ -26,30 +26,23 @@
 #include <vector>
 
 #include "app/game_progress.h"
+#include "app/game_record.h"
 #include "app/minigame_factory.h"
 #include "engine/core/tarnwick_engine.h"
 
 class HandHint;
 struct HintMove;
 
-// The constants that tell the seven games apart inside the frame.
-struct MinigameInfo {
-    int gameIndex = 0;
+// The constants that tell the games apart inside the frame. The GameRecord part (name, levels,
+// wrap, step, factories) is what the app reads through the game's registration.
+struct MinigameInfo : GameRecord {
     // The layer's class name, as dumps and the event log show it ("ABC").
     const char* className = "";
     const char* title = "";
     float titleSize = 65.0f;
     const char* background = "bg_3.png";
-    // The stored level that starts the game again at 0; -1 when the stored level is never read
-    // (Maths writes it but all its levels are alike).
-    int wrapValue = -1;
-    // ABC plays 23 of its 65 levels and steps over the others.
-    bool stepsOverLevels = false;
-    int levelStep = 1;
     // levelUp value at which the level-complete layer is shown instead of the next level.
     int handOverThreshold = 5;
-    // The game's own scene factory, used to start its next level.
-    tw::RefPtr<tw::Scene> (*createScene)() = nullptr;
     // Adds the catalogue pictures the game shows at a level; none for a game without any.
     void (*levelPictures)(int level, std::vector<std::string>& out) = nullptr;
     // The spoken instruction ("voice/instr_<folder>.mp3"): what to do, for a child who cannot

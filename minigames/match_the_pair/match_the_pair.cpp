@@ -21,7 +21,10 @@ const MinigameInfo kPairInfo = [] {
     info.wrapValue = 320;
     info.levelStep = 10;
     info.handOverThreshold = 2;
+    info.displayName = "Match the Pair";
     info.createScene = &MemoryView::createScene;
+    info.picturesToOpen = &MemoryView::picturesToOpen;
+    info.extraLevelKey = kKeyMemoryLevel;
     info.instructionClip = "voice/instr_match_the_pair.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
         PictureWords::addSmallPictures(level, MemoryView::pairsFor(storedMemoryLevel()), out);
@@ -48,6 +51,8 @@ constexpr float kWobbleDegrees = 3.0f;
 tw::RefPtr<tw::Scene> MemoryView::createScene() { return createFrameScene<MemoryView>(); }
 
 MinigamePictures MemoryView::picturesToOpen() { return ::picturesToOpen(kPairInfo); }
+
+const GameRecord& MemoryView::gameRecord() { return kPairInfo; }
 
 MemoryView::MemoryView() : MinigameFrame(kPairInfo) {}
 

@@ -17,7 +17,9 @@ const MinigameInfo kShapeInfo = [] {
     info.wrapValue = 65;
     info.levelStep = 1;
     info.handOverThreshold = 5;
+    info.displayName = "Match the Shape";
     info.createScene = &MatchTheShape::createScene;
+    info.picturesToOpen = &MatchTheShape::picturesToOpen;
     info.instructionClip = "voice/instr_match_the_shape.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
         PictureWords::addSmallPictures(kRows * level, kRows, out);
@@ -42,6 +44,8 @@ constexpr uint8_t kSilhouetteOpacity = 150;
 tw::RefPtr<tw::Scene> MatchTheShape::createScene() { return createFrameScene<MatchTheShape>(); }
 
 MinigamePictures MatchTheShape::picturesToOpen() { return ::picturesToOpen(kShapeInfo); }
+
+const GameRecord& MatchTheShape::gameRecord() { return kShapeInfo; }
 
 MatchTheShape::MatchTheShape() : LineBoard(kShapeInfo, kShapeBoard) {}
 

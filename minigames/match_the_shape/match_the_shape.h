@@ -9,6 +9,8 @@ class MatchTheShape : public LineBoard {
 public:
     static tw::RefPtr<tw::Scene> createScene();
     static MinigamePictures picturesToOpen();
+    // What the app reads about this game (its name, levels and factories).
+    static const GameRecord& gameRecord();
     MatchTheShape();
 
 protected:

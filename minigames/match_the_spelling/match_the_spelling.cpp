@@ -17,7 +17,9 @@ const MinigameInfo kSpellingInfo = [] {
     info.wrapValue = 65;
     info.levelStep = 1;
     info.handOverThreshold = 5;
+    info.displayName = "Match the Spelling";
     info.createScene = &MatchTheSpelling::createScene;
+    info.picturesToOpen = &MatchTheSpelling::picturesToOpen;
     info.instructionClip = "voice/instr_match_the_spelling.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
         PictureWords::addSmallPictures(kRows * level, kRows, out);
@@ -46,6 +48,8 @@ tw::RefPtr<tw::Scene> MatchTheSpelling::createScene() {
 }
 
 MinigamePictures MatchTheSpelling::picturesToOpen() { return ::picturesToOpen(kSpellingInfo); }
+
+const GameRecord& MatchTheSpelling::gameRecord() { return kSpellingInfo; }
 
 MatchTheSpelling::MatchTheSpelling() : LineBoard(kSpellingInfo, kSpellingBoard) {}
 

@@ -11,6 +11,8 @@ class MatchTheSpelling : public LineBoard {
 public:
     static tw::RefPtr<tw::Scene> createScene();
     static MinigamePictures picturesToOpen();
+    // What the app reads about this game (its name, levels and factories).
+    static const GameRecord& gameRecord();
     MatchTheSpelling();
 
     // The font size of a name by its number of characters: long names get smaller letters.

@@ -16,7 +16,9 @@ const MinigameInfo kMathsInfo = [] {
     info.wrapValue = -1;  // all levels are alike: the stored level is never read
     info.levelStep = 1;
     info.handOverThreshold = 3;
+    info.displayName = "Maths";
     info.createScene = &Maths::createScene;
+    info.picturesToOpen = &Maths::picturesToOpen;
     info.instructionClip = "voice/instr_maths.mp3";
     info.levelPictures = nullptr;
     return info;
@@ -46,6 +48,8 @@ const tw::Color4B kShadowColor{161, 147, 129, 200};
 tw::RefPtr<tw::Scene> Maths::createScene() { return createFrameScene<Maths>(); }
 
 MinigamePictures Maths::picturesToOpen() { return ::picturesToOpen(kMathsInfo); }
+
+const GameRecord& Maths::gameRecord() { return kMathsInfo; }
 
 Maths::Maths() : LineBoard(kMathsInfo, kMathsBoard) {}
 

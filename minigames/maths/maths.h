@@ -14,6 +14,8 @@ public:
 
     static tw::RefPtr<tw::Scene> createScene();
     static MinigamePictures picturesToOpen();
+    // What the app reads about this game (its name, levels and factories).
+    static const GameRecord& gameRecord();
     Maths();
 
     // Fills randOrder from first to last like generateRand1.
