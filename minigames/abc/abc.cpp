@@ -47,13 +47,9 @@ const LineBoardPolicy kAbcBoard = [] {
 
 }  // namespace
 
-tw::RefPtr<tw::Scene> ABC::createScene() { return createFrameScene<ABC>(); }
+const MinigameInfo& ABC::gameInfo() { return kAbcInfo; }
 
-MinigamePictures ABC::picturesToOpen() { return ::picturesToOpen(kAbcInfo); }
-
-const GameRecord& ABC::gameRecord() { return kAbcInfo; }
-
-ABC::ABC() : LineBoard(kAbcInfo, kAbcBoard) {}
+ABC::ABC() : FrameGame(kAbcBoard) {}
 
 void ABC::buildContent() {
     rowCount = kRows;

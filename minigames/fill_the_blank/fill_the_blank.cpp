@@ -54,13 +54,9 @@ std::string letterText(char c) { return std::string(1, c); }
 
 }  // namespace
 
-tw::RefPtr<tw::Scene> FillTheBlank::createScene() { return createFrameScene<FillTheBlank>(); }
+const MinigameInfo& FillTheBlank::gameInfo() { return kFillInfo; }
 
-MinigamePictures FillTheBlank::picturesToOpen() { return ::picturesToOpen(kFillInfo); }
-
-const GameRecord& FillTheBlank::gameRecord() { return kFillInfo; }
-
-FillTheBlank::FillTheBlank() : MinigameFrame(kFillInfo) {}
+FillTheBlank::FillTheBlank() : FrameGame() {}
 
 float FillTheBlank::letterX(int n, int i) {
     if (n < kShortestWord) n = kShortestWord;

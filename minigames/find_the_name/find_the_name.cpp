@@ -41,13 +41,9 @@ const tw::Size kShadowOffset{2, -2};
 
 }  // namespace
 
-tw::RefPtr<tw::Scene> FindTheName::createScene() { return createFrameScene<FindTheName>(); }
+const MinigameInfo& FindTheName::gameInfo() { return kFindInfo; }
 
-MinigamePictures FindTheName::picturesToOpen() { return ::picturesToOpen(kFindInfo); }
-
-const GameRecord& FindTheName::gameRecord() { return kFindInfo; }
-
-FindTheName::FindTheName() : MinigameFrame(kFindInfo) {}
+FindTheName::FindTheName() : FrameGame() {}
 
 float FindTheName::nameFontSize(int m) {
     if (m <= 8) return 40;

@@ -3,13 +3,13 @@
 // normalising the stored level and advancing it when a level is done (isLvlDone), up to the
 // hand-over to the level-complete layer.
 //
-// A minigame derives from MinigameFrame (or from LineBoard, which derives from it), hands its
-// constants to the constructor and fills in a few virtuals:
+// A minigame derives from FrameGame over MinigameFrame (or over LineBoard, which derives from
+// it), returns its constants from a static gameInfo() and fills in a few virtuals:
 //
-//   class FindTheName : public MinigameFrame {
+//   class FindTheName : public FrameGame<FindTheName> {  // FrameGame<X, LineBoard> for a line game
 //   public:
-//       static tw::RefPtr<tw::Scene> createScene() { return createFrameScene<FindTheName>(); }
-//       FindTheName() : MinigameFrame(kFindTheNameInfo) {}
+//       static const MinigameInfo& gameInfo();             // { return kFindInfo; }
+//       FindTheName() : FrameGame() {}
 //       bool onTouchBegan(const tw::Touch& t) override;  // its items, then frameTouchBegan()
 //   protected:
 //       void buildContent() override;                     // the level's own nodes
@@ -236,4 +236,19 @@ private:
     float sx_ = 1.0f;
     float sy_ = 1.0f;
     tw::Size win_;
+};
+
+// What every game layer has alike, from its one static gameInfo(): the scene factory, the
+// pictures it opens with, the record it registers, and handing its info to the frame (or to the
+// line board, with the further arguments the constructor passes on).
+template <class Game, class Base = MinigameFrame>
+class FrameGame : public Base {
+public:
+    static tw::RefPtr<tw::Scene> createScene() { return createFrameScene<Game>(); }
+    static MinigamePictures picturesToOpen() { return ::picturesToOpen(Game::gameInfo()); }
+    static const GameRecord& gameRecord() { return Game::gameInfo(); }
+
+protected:
+    template <class... Args>
+    explicit FrameGame(const Args&... args) : Base(Game::gameInfo(), args...) {}
 };

@@ -48,13 +48,9 @@ constexpr float kWobbleDegrees = 3.0f;
 
 }  // namespace
 
-tw::RefPtr<tw::Scene> MemoryView::createScene() { return createFrameScene<MemoryView>(); }
+const MinigameInfo& MemoryView::gameInfo() { return kPairInfo; }
 
-MinigamePictures MemoryView::picturesToOpen() { return ::picturesToOpen(kPairInfo); }
-
-const GameRecord& MemoryView::gameRecord() { return kPairInfo; }
-
-MemoryView::MemoryView() : MinigameFrame(kPairInfo) {}
+MemoryView::MemoryView() : FrameGame() {}
 
 int MemoryView::pairsFor(int memoryLevel) {
     return memoryLevel < kLevelsBeforeLargeBoard ? kSmallPairs : kLargePairs;

@@ -41,13 +41,9 @@ constexpr uint8_t kSilhouetteOpacity = 150;
 
 }  // namespace
 
-tw::RefPtr<tw::Scene> MatchTheShape::createScene() { return createFrameScene<MatchTheShape>(); }
+const MinigameInfo& MatchTheShape::gameInfo() { return kShapeInfo; }
 
-MinigamePictures MatchTheShape::picturesToOpen() { return ::picturesToOpen(kShapeInfo); }
-
-const GameRecord& MatchTheShape::gameRecord() { return kShapeInfo; }
-
-MatchTheShape::MatchTheShape() : LineBoard(kShapeInfo, kShapeBoard) {}
+MatchTheShape::MatchTheShape() : FrameGame(kShapeBoard) {}
 
 void MatchTheShape::buildContent() {
     rowCount = kRows;

@@ -43,15 +43,9 @@ const tw::Color4B kShadowColor{161, 147, 129, 200};
 
 }  // namespace
 
-tw::RefPtr<tw::Scene> MatchTheSpelling::createScene() {
-    return createFrameScene<MatchTheSpelling>();
-}
+const MinigameInfo& MatchTheSpelling::gameInfo() { return kSpellingInfo; }
 
-MinigamePictures MatchTheSpelling::picturesToOpen() { return ::picturesToOpen(kSpellingInfo); }
-
-const GameRecord& MatchTheSpelling::gameRecord() { return kSpellingInfo; }
-
-MatchTheSpelling::MatchTheSpelling() : LineBoard(kSpellingInfo, kSpellingBoard) {}
+MatchTheSpelling::MatchTheSpelling() : FrameGame(kSpellingBoard) {}
 
 float MatchTheSpelling::fontSizeForLength(int characters) {
     if (characters <= 9) return 40;

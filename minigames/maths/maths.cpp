@@ -45,13 +45,9 @@ const tw::Color4B kShadowColor{161, 147, 129, 200};
 
 }  // namespace
 
-tw::RefPtr<tw::Scene> Maths::createScene() { return createFrameScene<Maths>(); }
+const MinigameInfo& Maths::gameInfo() { return kMathsInfo; }
 
-MinigamePictures Maths::picturesToOpen() { return ::picturesToOpen(kMathsInfo); }
-
-const GameRecord& Maths::gameRecord() { return kMathsInfo; }
-
-Maths::Maths() : LineBoard(kMathsInfo, kMathsBoard) {}
+Maths::Maths() : FrameGame(kMathsBoard) {}
 
 void Maths::generateRand(int first, int last) {
     fillRandomOrder(randOrder, kPoolSize, first, last);
