@@ -21,8 +21,6 @@ const MinigameInfo kAbcInfo = [] {
     info.levelStep = 1;
     info.handOverThreshold = 5;
     info.displayName = "ABC";
-    info.createScene = &ABC::createScene;
-    info.picturesToOpen = &ABC::picturesToOpen;
     info.instructionClip = "voice/instr_abc.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
         PictureWords::addSmallPictures(kRows * level, kRows, out);

@@ -18,8 +18,6 @@ const MinigameInfo kFillInfo = [] {
     info.levelStep = 1;
     info.handOverThreshold = 7;
     info.displayName = "Fill the Blank";
-    info.createScene = &FillTheBlank::createScene;
-    info.picturesToOpen = &FillTheBlank::picturesToOpen;
     info.instructionClip = "voice/instr_fill_the_blank.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
         out.push_back(PictureWords::bigPicture(level));

@@ -18,8 +18,6 @@ const MinigameInfo kFindInfo = [] {
     info.levelStep = 1;
     info.handOverThreshold = 10;
     info.displayName = "Find the Name";
-    info.createScene = &FindTheName::createScene;
-    info.picturesToOpen = &FindTheName::picturesToOpen;
     info.instructionClip = "voice/instr_find_the_name.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
         out.push_back(PictureWords::bigPicture(level));

@@ -245,10 +245,23 @@ template <class Game, class Base = MinigameFrame>
 class FrameGame : public Base {
 public:
     static tw::RefPtr<tw::Scene> createScene() { return createFrameScene<Game>(); }
-    static MinigamePictures picturesToOpen() { return ::picturesToOpen(Game::gameInfo()); }
-    static const GameRecord& gameRecord() { return Game::gameInfo(); }
+    static MinigamePictures picturesToOpen() { return ::picturesToOpen(withFactories()); }
+    static const GameRecord& gameRecord() { return withFactories(); }
 
 protected:
     template <class... Args>
-    explicit FrameGame(const Args&... args) : Base(Game::gameInfo(), args...) {}
+    explicit FrameGame(const Args&... args) : Base(withFactories(), args...) {}
+
+private:
+    // The game's info with its own scene factory and pictures filled in, which the frame uses
+    // to start the next level and the app to open the game.
+    static const MinigameInfo& withFactories() {
+        static const MinigameInfo info = [] {
+            MinigameInfo full = Game::gameInfo();
+            full.createScene = &FrameGame::createScene;
+            full.picturesToOpen = &FrameGame::picturesToOpen;
+            return full;
+        }();
+        return info;
+    }
 };

@@ -18,8 +18,6 @@ const MinigameInfo kShapeInfo = [] {
     info.levelStep = 1;
     info.handOverThreshold = 5;
     info.displayName = "Match the Shape";
-    info.createScene = &MatchTheShape::createScene;
-    info.picturesToOpen = &MatchTheShape::picturesToOpen;
     info.instructionClip = "voice/instr_match_the_shape.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
         PictureWords::addSmallPictures(kRows * level, kRows, out);

@@ -18,8 +18,6 @@ const MinigameInfo kSpellingInfo = [] {
     info.levelStep = 1;
     info.handOverThreshold = 5;
     info.displayName = "Match the Spelling";
-    info.createScene = &MatchTheSpelling::createScene;
-    info.picturesToOpen = &MatchTheSpelling::picturesToOpen;
     info.instructionClip = "voice/instr_match_the_spelling.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
         PictureWords::addSmallPictures(kRows * level, kRows, out);

@@ -17,8 +17,6 @@ const MinigameInfo kMathsInfo = [] {
     info.levelStep = 1;
     info.handOverThreshold = 3;
     info.displayName = "Maths";
-    info.createScene = &Maths::createScene;
-    info.picturesToOpen = &Maths::picturesToOpen;
     info.instructionClip = "voice/instr_maths.mp3";
     info.levelPictures = nullptr;
     return info;
