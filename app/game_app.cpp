@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/game_state.h"
+#include "app/minigame_factory.h"
 #include "app/splace_screen.h"
 #include "engine/core/tarnwick_engine.h"
 #include "services/push_service.h"
@@ -36,7 +37,9 @@ void writeFirstLaunchDefaults(tw::KeyValueStore& store, bool onlyMissing) {
     setBool(kKeyLaunch);
     setBool(kKeyMusicOnOff);
     setBool(kKeySFXOnOff);
-    setInt(kKeyMemoryLevel);
+    for (int i = 0; i < kGameCount; ++i) {
+        if (gameRecord(i).extraLevelKey != nullptr) setInt(gameRecord(i).extraLevelKey);
+    }
     for (int i = 0; i < kGameCount; ++i) setInt(globleLevelKey(i));
 }
 }  // namespace

@@ -7,7 +7,8 @@
 //   index     the game index, counting from 0 in the order of the lines;
 //   constant  its name in code (kGameMaths);
 //   folder    its folder below minigames/, which builds tw_game_<folder> and has <folder>.h;
-//   Class     its layer class, whose static createScene makes the game's scene.
+//   Class     its layer class, whose static gameRecord() is what the app reads about the game
+//             (name, levels, factories; app/game_record.h).
 //
 // Define TW_GAME before including this file; it is included once per use, so it has no include
 // guard, and it undefines TW_GAME at its end. Keep each entry on one line: CMake reads them.

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "app/game_state.h"
+#include "app/minigame_factory.h"
 
 namespace {
 
@@ -12,11 +13,6 @@ bool abcSteppedOver(int l) {
            (l >= 16 && l <= 24) || (l >= 27 && l <= 30) || (l >= 33 && l <= 37) || l == 39 ||
            l == 43 || l == 45 || l == 46 || l == 48 || l == 52 || (l >= 54 && l <= 64);
 }
-
-constexpr int kLineGameWrap = 65;
-constexpr int kWordGameWrap = 324;
-constexpr int kPairWrap = 320;
-constexpr int kPairLevelStep = 10;
 
 // A stored level the game would not play (the wrap value itself, or anything play never
 // writes) opens the game at its first level; the corner says the same.
@@ -33,65 +29,31 @@ int levelToOpen(int stored, int wrap, bool stepsOver) {
     return levelIndex(stepsOver ? stepOverAbcLevels(stored) : stored, wrap);
 }
 
-const char* gameDisplayName(int gameIndex) {
-    switch (gameIndex) {
-        case kGameMatchTheSpelling:
-            return "Match the Spelling";
-        case kGameFillTheBlank:
-            return "Fill the Blank";
-        case kGameMatchTheShape:
-            return "Match the Shape";
-        case kGameFindTheName:
-            return "Find the Name";
-        case kGameABC:
-            return "ABC";
-        case kGameMatchThePair:
-            return "Match the Pair";
-        case kGameMaths:
-            return "Maths";
-        default:
-            return "";
-    }
-}
+const char* gameDisplayName(int gameIndex) { return gameRecord(gameIndex).displayName; }
 
 GameProgress gameProgress(int gameIndex, const tw::KeyValueStore& store) {
+    const GameRecord& game = gameRecord(gameIndex);
     const int stored = store.getInt(globleLevelKey(gameIndex));
     GameProgress p;
-    switch (gameIndex) {
-        case kGameMatchTheSpelling:
-        case kGameMatchTheShape:
-            p.levelCount = kLineGameWrap;
-            p.level = levelIndex(stored, kLineGameWrap) + 1;
-            break;
-        case kGameFillTheBlank:
-        case kGameFindTheName:
-            p.levelCount = kWordGameWrap;
-            p.level = levelIndex(stored, kWordGameWrap) + 1;
-            break;
-        case kGameABC: {
-            // ABC plays 23 of its 65 levels: count the played ones below the level it opens at.
-            const int opens = levelToOpen(stored, kLineGameWrap, true);
-            int count = 0, before = 0;
-            for (int l = 0; l < kLineGameWrap; ++l) {
-                if (abcSteppedOver(l)) continue;
-                if (l < opens) ++before;
-                ++count;
-            }
-            p.levelCount = count;
-            p.level = before + 1;
-            break;
+    if (game.wrapValue < 0) {
+        // Every level of such a game is alike; its stored level only counts the finished ones.
+        p.levelCount = 0;
+        p.level = std::max(stored, 0);
+    } else if (game.stepsOverLevels) {
+        // ABC plays 23 of its 65 levels: count the played ones below the level it opens at.
+        const int opens = levelToOpen(stored, game.wrapValue, true);
+        int count = 0, before = 0;
+        for (int l = 0; l < game.wrapValue; l += game.levelStep) {
+            if (abcSteppedOver(l)) continue;
+            if (l < opens) ++before;
+            ++count;
         }
-        case kGameMatchThePair:
-            p.levelCount = kPairWrap / kPairLevelStep;
-            p.level = levelIndex(stored, kPairWrap) / kPairLevelStep + 1;
-            break;
-        case kGameMaths:
-            // Every Maths level is alike; its stored level only counts the finished ones.
-            p.levelCount = 0;
-            p.level = std::max(stored, 0);
-            break;
-        default:
-            break;
+        p.levelCount = count;
+        p.level = before + 1;
+    } else {
+        const int step = std::max(game.levelStep, 1);
+        p.levelCount = game.wrapValue / step;
+        p.level = levelIndex(stored, game.wrapValue) / step + 1;
     }
     return p;
 }
@@ -99,6 +61,7 @@ GameProgress gameProgress(int gameIndex, const tw::KeyValueStore& store) {
 void startGameOver(int gameIndex, tw::KeyValueStore& store) {
     if (gameIndex < 0 || gameIndex >= kGameCount) return;
     store.setInt(globleLevelKey(gameIndex), 0);
-    if (gameIndex == kGameMatchThePair) store.setInt(kKeyMemoryLevel, 0);
+    const char* extra = gameRecord(gameIndex).extraLevelKey;
+    if (extra != nullptr) store.setInt(extra, 0);
     store.save();
 }

@@ -25,10 +25,13 @@ struct GameProgress {
     int levelCount = 0;
 };
 
-// The game's name as the grown-ups' corner shows it ("Match the Spelling").
+// The game's name as the grown-ups' corner shows it ("Match the Spelling"), from its record;
+// "" for a game index without one.
 const char* gameDisplayName(int gameIndex);
-// Progress of one game (game index 0..6) from its stored keys; the store is only read.
+// Progress of one game from its stored level and its record's wrap and step; the store is only
+// read.
 GameProgress gameProgress(int gameIndex, const tw::KeyValueStore& store);
-// Writes the game's first level (and, for Match the Pair, its board size back to 8 pairs) and
-// saves the store once, so a cut-off save keeps either the old progress or the new.
+// Writes the game's first level (and its record's extra key: Match the Pair's board size back
+// to 8 pairs) and saves the store once, so a cut-off save keeps either the old progress or the
+// new.
 void startGameOver(int gameIndex, tw::KeyValueStore& store);

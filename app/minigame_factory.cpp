@@ -7,44 +7,51 @@
 #include "engine/core/engine.h"
 
 namespace {
-std::array<SceneFactory, kGameCount>& factories() {
-    static std::array<SceneFactory, kGameCount> table{};
-    return table;
-}
-std::array<PicturesFactory, kGameCount>& pictureLists() {
-    static std::array<PicturesFactory, kGameCount> table{};
+std::array<GameRecord, kGameCount>& records() {
+    static std::array<GameRecord, kGameCount> table{};
     return table;
 }
 bool inRange(int gameIndex) { return gameIndex >= 0 && gameIndex < kGameCount; }
+
+bool checkRange(int gameIndex) {
+    if (inRange(gameIndex)) return true;
+    // A game registered without its line in game_list.h would never show in the picker.
+    std::fprintf(stderr,
+                 "E/minigames: no game index %d in app/game_list.h (0..%d); not registered\n",
+                 gameIndex, kGameCount - 1);
+    return false;
+}
 }  // namespace
 
-void setMinigameFactory(int gameIndex, SceneFactory f) {
-    if (!inRange(gameIndex)) {
-        // A game registered without its line in game_list.h would never show in the picker.
-        std::fprintf(stderr,
-                     "E/minigames: no game index %d in app/game_list.h (0..%d); not registered\n",
-                     gameIndex, kGameCount - 1);
-        return;
-    }
-    factories()[gameIndex] = f;
+void setGameRecord(int gameIndex, const GameRecord& record) {
+    if (!checkRange(gameIndex)) return;
+    records()[gameIndex] = record;
+    records()[gameIndex].gameIndex = gameIndex;
 }
 
-bool hasMinigameFactory(int gameIndex) {
-    return inRange(gameIndex) && factories()[gameIndex] != nullptr;
+const GameRecord& gameRecord(int gameIndex) {
+    static const GameRecord none{};
+    return inRange(gameIndex) ? records()[gameIndex] : none;
 }
+
+void setMinigameFactory(int gameIndex, SceneFactory f) {
+    if (checkRange(gameIndex)) records()[gameIndex].createScene = f;
+}
+
+bool hasMinigameFactory(int gameIndex) { return gameRecord(gameIndex).createScene != nullptr; }
 
 tw::RefPtr<tw::Scene> createMinigameScene(int gameIndex) {
     if (!hasMinigameFactory(gameIndex)) return nullptr;
-    return factories()[gameIndex]();
+    return gameRecord(gameIndex).createScene();
 }
 
 void setMinigamePictures(int gameIndex, PicturesFactory f) {
-    if (inRange(gameIndex)) pictureLists()[gameIndex] = f;
+    if (inRange(gameIndex)) records()[gameIndex].picturesToOpen = f;
 }
 
 MinigamePictures minigamePictures(int gameIndex) {
-    if (!inRange(gameIndex) || pictureLists()[gameIndex] == nullptr) return {};
-    return pictureLists()[gameIndex]();
+    const PicturesFactory f = gameRecord(gameIndex).picturesToOpen;
+    return f == nullptr ? MinigamePictures{} : f();
 }
 
 bool minigamePicturesReady(int gameIndex) {
@@ -58,7 +65,4 @@ void prefetchMinigamePictures(int gameIndex) {
     tw::engine().assetFetcher().ready({}, p.soon);
 }
 
-void clearMinigameFactories() {
-    factories().fill(nullptr);
-    pictureLists().fill(nullptr);
-}
+void clearMinigameFactories() { records().fill(GameRecord{}); }

@@ -1,23 +1,16 @@
-// One scene factory per game index, so the picker and the level-complete layer reach a
+// One record per game index, so the picker, the corner and the level-complete layer reach a
 // minigame without depending on it. The minigames register themselves (registerAllMinigames);
 // an index without a registered game yields nullptr and the caller goes back to the picker.
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "app/scene_factory.h"
-
-// The catalogue pictures a game shows at the level it opens at next (need) and at the few
-// levels after it (soon). Hosts that fetch pictures while the game runs are asked for them
-// before the game opens, so it never opens onto placeholders.
-struct MinigamePictures {
-    std::vector<std::string> need;
-    std::vector<std::string> soon;
-};
-using PicturesFactory = MinigamePictures (*)();
+#include "app/game_record.h"
 
 // An index outside 0..kGameCount-1 registers nothing and logs one error line to stderr.
+void setGameRecord(int gameIndex, const GameRecord& record);
+// The record registered under the index; an empty one (no name, no factories) for an index out
+// of range or without a registered game.
+const GameRecord& gameRecord(int gameIndex);
+// Sets only the scene factory of the index's record (same range rule as setGameRecord).
 void setMinigameFactory(int gameIndex, SceneFactory f);
 // nullptr for an index out of range or without a registered game.
 tw::RefPtr<tw::Scene> createMinigameScene(int gameIndex);

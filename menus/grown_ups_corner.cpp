@@ -1,5 +1,6 @@
 #include "menus/grown_ups_corner.h"
 
+#include <algorithm>
 #include <cctype>
 #include <sstream>
 
@@ -28,6 +29,10 @@ constexpr float kTabsY = 1010;
 constexpr float kHeadingY = 1115;
 constexpr float kFirstRowY = 900;
 constexpr float kRowStep = 150;
+// The lowest a progress row may sit: its bar and button still show on the page there.
+constexpr float kLowestRowY = 0;
+static_assert(kGameCount <= GrownUpsCorner::kMostProgressRows,
+              "more games than progress rows: the corner's progress page needs pages");
 constexpr float kBarWidth = 440;
 constexpr float kButtonX = 614;
 constexpr float kButtonWidth = 220;
@@ -309,11 +314,18 @@ void GrownUpsCorner::showPage(Page page) {
     }
 }
 
+float GrownUpsCorner::progressRowY(int row, int rows) {
+    // Rows keep their full spacing while they fit and close up evenly when the list grows.
+    const float step =
+        rows < 2 ? kRowStep : std::min(kRowStep, (kFirstRowY - kLowestRowY) / (rows - 1));
+    return kFirstRowY - step * row;
+}
+
 void GrownUpsCorner::buildProgress() {
     const float sx = layoutSx(), sy = layoutSy();
     const tw::KeyValueStore& store = tw::engine().store();
     for (int g = 0; g < kGameCount; ++g) {
-        const float y = kFirstRowY - kRowStep * g;
+        const float y = progressRowY(g, kGameCount);
         const GameProgress p = gameProgress(g, store);
         gameLabels[g] = addText(pageNode, gameDisplayName(g), kTextSize, {kLeft, y + 28}, 0,
                                 tw::TextHAlignment::Left);

@@ -30,6 +30,12 @@ public:
     void onTouchMoved(const tw::Touch& touch);
     void onTouchEnded(const tw::Touch& touch);
 
+    // The most games the progress page has room for: closer rows would run into each other.
+    static constexpr int kMostProgressRows = 8;
+    // Where progress row `row` of `rows` sits (design units, the row's middle): the rows fill
+    // the page from the top and close up as the list of games grows.
+    static float progressRowY(int row, int rows);
+
     void showPage(Page page);
     Page page() const { return page_; }
     // The About page's pages of text, and the one shown.

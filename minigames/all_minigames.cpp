@@ -6,8 +6,6 @@
 #include "app/minigame_factory.h"
 
 void registerAllMinigames() {
-#define TW_GAME(index, constant, folder, Class)        \
-    setMinigameFactory(constant, &Class::createScene); \
-    setMinigamePictures(constant, &Class::picturesToOpen);
+#define TW_GAME(index, constant, folder, Class) setGameRecord(constant, Class::gameRecord());
 #include "app/game_list.h"
 }

@@ -20,7 +20,7 @@ const MinigameInfo kAbcInfo = [] {
     info.stepsOverLevels = true;
     info.levelStep = 1;
     info.handOverThreshold = 5;
-    info.createScene = &ABC::createScene;
+    info.displayName = "ABC";
     info.instructionClip = "voice/instr_abc.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
         PictureWords::addSmallPictures(kRows * level, kRows, out);
@@ -45,11 +45,9 @@ const LineBoardPolicy kAbcBoard = [] {
 
 }  // namespace
 
-tw::RefPtr<tw::Scene> ABC::createScene() { return createFrameScene<ABC>(); }
+const MinigameInfo& ABC::gameInfo() { return kAbcInfo; }
 
-MinigamePictures ABC::picturesToOpen() { return ::picturesToOpen(kAbcInfo); }
-
-ABC::ABC() : LineBoard(kAbcInfo, kAbcBoard) {}
+ABC::ABC() : FrameGame(kAbcBoard) {}
 
 void ABC::buildContent() {
     rowCount = kRows;

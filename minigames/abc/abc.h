@@ -7,10 +7,10 @@
 
 #include "minigames/framework/line_board.h"
 
-class ABC : public LineBoard {
+class ABC : public FrameGame<ABC, LineBoard> {
 public:
-    static tw::RefPtr<tw::Scene> createScene();
-    static MinigamePictures picturesToOpen();
+    // Its constants; the scene factory, pictures and record follow from them (FrameGame).
+    static const MinigameInfo& gameInfo();
     ABC();
 
     // The first character of each pair's word, lower case as the catalogue stores it.

@@ -17,7 +17,7 @@ const MinigameInfo kFillInfo = [] {
     info.wrapValue = 324;
     info.levelStep = 1;
     info.handOverThreshold = 7;
-    info.createScene = &FillTheBlank::createScene;
+    info.displayName = "Fill the Blank";
     info.instructionClip = "voice/instr_fill_the_blank.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
         out.push_back(PictureWords::bigPicture(level));
@@ -52,11 +52,9 @@ std::string letterText(char c) { return std::string(1, c); }
 
 }  // namespace
 
-tw::RefPtr<tw::Scene> FillTheBlank::createScene() { return createFrameScene<FillTheBlank>(); }
+const MinigameInfo& FillTheBlank::gameInfo() { return kFillInfo; }
 
-MinigamePictures FillTheBlank::picturesToOpen() { return ::picturesToOpen(kFillInfo); }
-
-FillTheBlank::FillTheBlank() : MinigameFrame(kFillInfo) {}
+FillTheBlank::FillTheBlank() : FrameGame() {}
 
 float FillTheBlank::letterX(int n, int i) {
     if (n < kShortestWord) n = kShortestWord;

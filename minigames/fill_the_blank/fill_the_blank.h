@@ -9,14 +9,14 @@
 
 #include "minigames/framework/minigame_frame.h"
 
-class FillTheBlank : public MinigameFrame {
+class FillTheBlank : public FrameGame<FillTheBlank> {
 public:
     static constexpr int kAnswers = 4;
     // The longest catalogue word has 16 characters.
     static constexpr int kMaxLetters = 16;
 
-    static tw::RefPtr<tw::Scene> createScene();
-    static MinigamePictures picturesToOpen();
+    // Its constants; the scene factory, pictures and record follow from them (FrameGame).
+    static const MinigameInfo& gameInfo();
     FillTheBlank();
 
     bool onTouchBegan(const tw::Touch& touch) override;

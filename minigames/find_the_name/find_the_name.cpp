@@ -17,7 +17,7 @@ const MinigameInfo kFindInfo = [] {
     info.wrapValue = 324;
     info.levelStep = 1;
     info.handOverThreshold = 10;
-    info.createScene = &FindTheName::createScene;
+    info.displayName = "Find the Name";
     info.instructionClip = "voice/instr_find_the_name.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
         out.push_back(PictureWords::bigPicture(level));
@@ -39,11 +39,9 @@ const tw::Size kShadowOffset{2, -2};
 
 }  // namespace
 
-tw::RefPtr<tw::Scene> FindTheName::createScene() { return createFrameScene<FindTheName>(); }
+const MinigameInfo& FindTheName::gameInfo() { return kFindInfo; }
 
-MinigamePictures FindTheName::picturesToOpen() { return ::picturesToOpen(kFindInfo); }
-
-FindTheName::FindTheName() : MinigameFrame(kFindInfo) {}
+FindTheName::FindTheName() : FrameGame() {}
 
 float FindTheName::nameFontSize(int m) {
     if (m <= 8) return 40;

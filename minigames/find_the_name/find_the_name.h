@@ -9,14 +9,14 @@
 
 #include "minigames/framework/minigame_frame.h"
 
-class FindTheName : public MinigameFrame {
+class FindTheName : public FrameGame<FindTheName> {
 public:
     // Room for four answers, three of which are used.
     static constexpr int kSlots = 4;
     static constexpr int kAnswers = 3;
 
-    static tw::RefPtr<tw::Scene> createScene();
-    static MinigamePictures picturesToOpen();
+    // Its constants; the scene factory, pictures and record follow from them (FrameGame).
+    static const MinigameInfo& gameInfo();
     FindTheName();
 
     bool onTouchBegan(const tw::Touch& touch) override;

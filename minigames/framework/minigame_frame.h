@@ -3,13 +3,13 @@
 // normalising the stored level and advancing it when a level is done (isLvlDone), up to the
 // hand-over to the level-complete layer.
 //
-// A minigame derives from MinigameFrame (or from LineBoard, which derives from it), hands its
-// constants to the constructor and fills in a few virtuals:
+// A minigame derives from FrameGame over MinigameFrame (or over LineBoard, which derives from
+// it), returns its constants from a static gameInfo() and fills in a few virtuals:
 //
-//   class FindTheName : public MinigameFrame {
+//   class FindTheName : public FrameGame<FindTheName> {  // FrameGame<X, LineBoard> for a line game
 //   public:
-//       static tw::RefPtr<tw::Scene> createScene() { return createFrameScene<FindTheName>(); }
-//       FindTheName() : MinigameFrame(kFindTheNameInfo) {}
+//       static const MinigameInfo& gameInfo();             // { return kFindInfo; }
+//       FindTheName() : FrameGame() {}
 //       bool onTouchBegan(const tw::Touch& t) override;  // its items, then frameTouchBegan()
 //   protected:
 //       void buildContent() override;                     // the level's own nodes
@@ -26,30 +26,23 @@
 #include <vector>
 
 #include "app/game_progress.h"
+#include "app/game_record.h"
 #include "app/minigame_factory.h"
 #include "engine/core/tarnwick_engine.h"
 
 class HandHint;
 struct HintMove;
 
-// The constants that tell the seven games apart inside the frame.
-struct MinigameInfo {
-    int gameIndex = 0;
+// The constants that tell the games apart inside the frame. The GameRecord part (name, levels,
+// wrap, step, factories) is what the app reads through the game's registration.
+struct MinigameInfo : GameRecord {
     // The layer's class name, as dumps and the event log show it ("ABC").
     const char* className = "";
     const char* title = "";
     float titleSize = 65.0f;
     const char* background = "bg_3.png";
-    // The stored level that starts the game again at 0; -1 when the stored level is never read
-    // (Maths writes it but all its levels are alike).
-    int wrapValue = -1;
-    // ABC plays 23 of its 65 levels and steps over the others.
-    bool stepsOverLevels = false;
-    int levelStep = 1;
     // levelUp value at which the level-complete layer is shown instead of the next level.
     int handOverThreshold = 5;
-    // The game's own scene factory, used to start its next level.
-    tw::RefPtr<tw::Scene> (*createScene)() = nullptr;
     // Adds the catalogue pictures the game shows at a level; none for a game without any.
     void (*levelPictures)(int level, std::vector<std::string>& out) = nullptr;
     // The spoken instruction ("voice/instr_<folder>.mp3"): what to do, for a child who cannot
@@ -250,4 +243,32 @@ private:
     float sx_ = 1.0f;
     float sy_ = 1.0f;
     tw::Size win_;
+};
+
+// What every game layer has alike, from its one static gameInfo(): the scene factory, the
+// pictures it opens with, the record it registers, and handing its info to the frame (or to the
+// line board, with the further arguments the constructor passes on).
+template <class Game, class Base = MinigameFrame>
+class FrameGame : public Base {
+public:
+    static tw::RefPtr<tw::Scene> createScene() { return createFrameScene<Game>(); }
+    static MinigamePictures picturesToOpen() { return ::picturesToOpen(withFactories()); }
+    static const GameRecord& gameRecord() { return withFactories(); }
+
+protected:
+    template <class... Args>
+    explicit FrameGame(const Args&... args) : Base(withFactories(), args...) {}
+
+private:
+    // The game's info with its own scene factory and pictures filled in, which the frame uses
+    // to start the next level and the app to open the game.
+    static const MinigameInfo& withFactories() {
+        static const MinigameInfo info = [] {
+            MinigameInfo full = Game::gameInfo();
+            full.createScene = &FrameGame::createScene;
+            full.picturesToOpen = &FrameGame::picturesToOpen;
+            return full;
+        }();
+        return info;
+    }
 };

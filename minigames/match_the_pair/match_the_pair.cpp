@@ -21,7 +21,8 @@ const MinigameInfo kPairInfo = [] {
     info.wrapValue = 320;
     info.levelStep = 10;
     info.handOverThreshold = 2;
-    info.createScene = &MemoryView::createScene;
+    info.displayName = "Match the Pair";
+    info.extraLevelKey = kKeyMemoryLevel;
     info.instructionClip = "voice/instr_match_the_pair.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
         PictureWords::addSmallPictures(level, MemoryView::pairsFor(storedMemoryLevel()), out);
@@ -45,11 +46,9 @@ constexpr float kWobbleDegrees = 3.0f;
 
 }  // namespace
 
-tw::RefPtr<tw::Scene> MemoryView::createScene() { return createFrameScene<MemoryView>(); }
+const MinigameInfo& MemoryView::gameInfo() { return kPairInfo; }
 
-MinigamePictures MemoryView::picturesToOpen() { return ::picturesToOpen(kPairInfo); }
-
-MemoryView::MemoryView() : MinigameFrame(kPairInfo) {}
+MemoryView::MemoryView() : FrameGame() {}
 
 int MemoryView::pairsFor(int memoryLevel) {
     return memoryLevel < kLevelsBeforeLargeBoard ? kSmallPairs : kLargePairs;

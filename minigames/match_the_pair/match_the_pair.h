@@ -10,15 +10,15 @@
 
 #include "minigames/framework/minigame_frame.h"
 
-class MemoryView : public MinigameFrame {
+class MemoryView : public FrameGame<MemoryView> {
 public:
     static constexpr int kMaxPairs = 11;
     static constexpr int kMaxSlots = 21;
     // matchedCount once the level is finished, so that later isLvlDone calls do nothing.
     static constexpr int kFinished = 100;
 
-    static tw::RefPtr<tw::Scene> createScene();
-    static MinigamePictures picturesToOpen();
+    // Its constants; the scene factory, pictures and record follow from them (FrameGame).
+    static const MinigameInfo& gameInfo();
     MemoryView();
 
     bool onTouchBegan(const tw::Touch& touch) override;

@@ -17,7 +17,7 @@ const MinigameInfo kShapeInfo = [] {
     info.wrapValue = 65;
     info.levelStep = 1;
     info.handOverThreshold = 5;
-    info.createScene = &MatchTheShape::createScene;
+    info.displayName = "Match the Shape";
     info.instructionClip = "voice/instr_match_the_shape.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
         PictureWords::addSmallPictures(kRows * level, kRows, out);
@@ -39,11 +39,9 @@ constexpr uint8_t kSilhouetteOpacity = 150;
 
 }  // namespace
 
-tw::RefPtr<tw::Scene> MatchTheShape::createScene() { return createFrameScene<MatchTheShape>(); }
+const MinigameInfo& MatchTheShape::gameInfo() { return kShapeInfo; }
 
-MinigamePictures MatchTheShape::picturesToOpen() { return ::picturesToOpen(kShapeInfo); }
-
-MatchTheShape::MatchTheShape() : LineBoard(kShapeInfo, kShapeBoard) {}
+MatchTheShape::MatchTheShape() : FrameGame(kShapeBoard) {}
 
 void MatchTheShape::buildContent() {
     rowCount = kRows;

@@ -5,10 +5,10 @@
 
 #include "minigames/framework/line_board.h"
 
-class MatchTheShape : public LineBoard {
+class MatchTheShape : public FrameGame<MatchTheShape, LineBoard> {
 public:
-    static tw::RefPtr<tw::Scene> createScene();
-    static MinigamePictures picturesToOpen();
+    // Its constants; the scene factory, pictures and record follow from them (FrameGame).
+    static const MinigameInfo& gameInfo();
     MatchTheShape();
 
 protected:

@@ -17,7 +17,7 @@ const MinigameInfo kSpellingInfo = [] {
     info.wrapValue = 65;
     info.levelStep = 1;
     info.handOverThreshold = 5;
-    info.createScene = &MatchTheSpelling::createScene;
+    info.displayName = "Match the Spelling";
     info.instructionClip = "voice/instr_match_the_spelling.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
         PictureWords::addSmallPictures(kRows * level, kRows, out);
@@ -41,13 +41,9 @@ const tw::Color4B kShadowColor{161, 147, 129, 200};
 
 }  // namespace
 
-tw::RefPtr<tw::Scene> MatchTheSpelling::createScene() {
-    return createFrameScene<MatchTheSpelling>();
-}
+const MinigameInfo& MatchTheSpelling::gameInfo() { return kSpellingInfo; }
 
-MinigamePictures MatchTheSpelling::picturesToOpen() { return ::picturesToOpen(kSpellingInfo); }
-
-MatchTheSpelling::MatchTheSpelling() : LineBoard(kSpellingInfo, kSpellingBoard) {}
+MatchTheSpelling::MatchTheSpelling() : FrameGame(kSpellingBoard) {}
 
 float MatchTheSpelling::fontSizeForLength(int characters) {
     if (characters <= 9) return 40;

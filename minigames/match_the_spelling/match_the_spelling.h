@@ -7,10 +7,10 @@
 
 #include "minigames/framework/line_board.h"
 
-class MatchTheSpelling : public LineBoard {
+class MatchTheSpelling : public FrameGame<MatchTheSpelling, LineBoard> {
 public:
-    static tw::RefPtr<tw::Scene> createScene();
-    static MinigamePictures picturesToOpen();
+    // Its constants; the scene factory, pictures and record follow from them (FrameGame).
+    static const MinigameInfo& gameInfo();
     MatchTheSpelling();
 
     // The font size of a name by its number of characters: long names get smaller letters.

@@ -16,7 +16,7 @@ const MinigameInfo kMathsInfo = [] {
     info.wrapValue = -1;  // all levels are alike: the stored level is never read
     info.levelStep = 1;
     info.handOverThreshold = 3;
-    info.createScene = &Maths::createScene;
+    info.displayName = "Maths";
     info.instructionClip = "voice/instr_maths.mp3";
     info.levelPictures = nullptr;
     return info;
@@ -43,11 +43,9 @@ const tw::Color4B kShadowColor{161, 147, 129, 200};
 
 }  // namespace
 
-tw::RefPtr<tw::Scene> Maths::createScene() { return createFrameScene<Maths>(); }
+const MinigameInfo& Maths::gameInfo() { return kMathsInfo; }
 
-MinigamePictures Maths::picturesToOpen() { return ::picturesToOpen(kMathsInfo); }
-
-Maths::Maths() : LineBoard(kMathsInfo, kMathsBoard) {}
+Maths::Maths() : FrameGame(kMathsBoard) {}
 
 void Maths::generateRand(int first, int last) {
     fillRandomOrder(randOrder, kPoolSize, first, last);

@@ -6,14 +6,14 @@
 
 #include "minigames/framework/line_board.h"
 
-class Maths : public LineBoard {
+class Maths : public FrameGame<Maths, LineBoard> {
 public:
     static constexpr int kPoolSize = 20;
     static constexpr int kSmallestResult = 5;
     static constexpr int kLargestResult = 18;
 
-    static tw::RefPtr<tw::Scene> createScene();
-    static MinigamePictures picturesToOpen();
+    // Its constants; the scene factory, pictures and record follow from them (FrameGame).
+    static const MinigameInfo& gameInfo();
     Maths();
 
     // Fills randOrder from first to last like generateRand1.

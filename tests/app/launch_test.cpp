@@ -23,7 +23,7 @@ HarnessOptions withStore(std::optional<std::string> json) {
 std::vector<std::string> expectedFirstLaunchWrites() {
     std::vector<std::string> w = {"set Launch true",   "save", "set MusicOnOff true", "save",
                                   "set SFXOnOff true", "save", "set MemoryLevel 0",   "save"};
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < kGameCount; ++i) {
         w.push_back("set GlobleLevel_" + std::to_string(i) + " 0");
         w.push_back("save");
     }
@@ -43,7 +43,7 @@ TEST(Launch, FirstLaunchWritesElevenDefaultsEachSavedAtOnce) {
         EXPECT_EQ(disk.value("MusicOnOff", false), true);
         EXPECT_EQ(disk.value("SFXOnOff", false), true);
         EXPECT_EQ(disk.value("MemoryLevel", -1), 0);
-        for (int i = 0; i < 7; ++i) EXPECT_EQ(disk.value(globleLevelKey(i), -1), 0) << i;
+        for (int i = 0; i < kGameCount; ++i) EXPECT_EQ(disk.value(globleLevelKey(i), -1), 0) << i;
         EXPECT_TRUE(MUSIC);
         EXPECT_TRUE(SFX);
     }
@@ -56,7 +56,7 @@ std::string withAllKeys(const char* json) {
         if (!doc.contains(key)) doc[key] = true;
     }
     if (!doc.contains("MemoryLevel")) doc["MemoryLevel"] = 0;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < kGameCount; ++i) {
         if (!doc.contains(globleLevelKey(i))) doc[globleLevelKey(i)] = 0;
     }
     return doc.dump();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_progress.h"
 #include "app/game_state.h"
 #include "tests/support/game_harness.h"
 
@@ -66,6 +67,46 @@ TEST(MinigameFactory, LaunchRegistersEveryListedGameUnderItsIndex) {
         EXPECT_EQ(h.scenesSince(m), std::vector<std::string>{kListedClass[index]});
         EXPECT_EQ(whichLevel, index);
     }
+}
+
+// The corner's name, progress and start-over come from whatever the game registered, so a game
+// added to the list needs nothing in app/ besides its line.
+TEST(GameRecordTable, ProgressAndStartOverFollowTheRegisteredRecord) {
+    struct Case {
+        const char* name;
+        int wrap, step, stored, level, levelCount;
+        const char* extraKey;
+    };
+    const Case cases[] = {
+        {"Steps of four", 40, 4, 12, 4, 10, nullptr},   {"Wrap itself", 40, 4, 40, 1, 10, nullptr},
+        {"Negative stored", 30, 1, -3, 1, 30, nullptr}, {"Without an end", -1, 1, 7, 7, 0, nullptr},
+        {"Keeps a board", 30, 1, 5, 6, 30, "MyBoard"},
+    };
+    GameHarness h;
+    tw::KeyValueStore& store = h.engine().store();
+    const int last = kGameCount - 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearMinigameFactories();
+        EXPECT_STREQ(gameDisplayName(last), "");
+        GameRecord record;
+        record.displayName = c.name;
+        record.wrapValue = c.wrap;
+        record.levelStep = c.step;
+        record.extraLevelKey = c.extraKey;
+        setGameRecord(last, record);
+        EXPECT_STREQ(gameDisplayName(last), c.name);
+        EXPECT_EQ(gameRecord(last).gameIndex, last);
+        store.setInt(globleLevelKey(last), c.stored);
+        store.setInt("MyBoard", 3);
+        const GameProgress p = gameProgress(last, store);
+        EXPECT_EQ(p.level, c.level);
+        EXPECT_EQ(p.levelCount, c.levelCount);
+        startGameOver(last, store);
+        EXPECT_EQ(store.getInt(globleLevelKey(last), -1), 0);
+        EXPECT_EQ(store.getInt("MyBoard"), c.extraKey != nullptr ? 0 : 3);
+    }
+    clearMinigameFactories();
 }
 
 }  // namespace

@@ -93,7 +93,11 @@ TEST(GrownUpsCorner, ShowsEachGamesLevelAsTheGamesStoreIt) {
         for (int g = 0; g < kGameCount; ++g) {
             SCOPED_TRACE(g);
             EXPECT_EQ(k.corner->gameLabels[g]->string(), gameDisplayName(g));
-            EXPECT_EQ(k.corner->levelLabels[g]->string(), c.texts[static_cast<size_t>(g)]);
+            EXPECT_NE(k.corner->gameLabels[g]->string(), "");
+            // A game added after these seven has no expected text here, but all the rest.
+            if (g < static_cast<int>(c.texts.size())) {
+                EXPECT_EQ(k.corner->levelLabels[g]->string(), c.texts[static_cast<size_t>(g)]);
+            }
             const GameProgress p = gameProgress(g, k.h.engine().store());
             if (p.levelCount == 0) {
                 // Maths has no end, so no bar.
@@ -357,6 +361,40 @@ TEST(GrownUpsCorner, EveryPageFitsTheScreenWithTextAtLeastAsLargeAsTheNames) {
         check(menu->gate, "gate");
         check(menu->cornerButton, "corner button");
     }
+}
+
+// The rows close up as games are added, never so far that a row's name runs into the row
+// above's button, and never lower than the last row of today's list, which fits the page.
+TEST(GrownUpsCorner, ProgressRowsOfAnyListUpToTheMostFitThePage) {
+    Corner k;
+    GrownUpsCorner* c = k.corner;
+    ASSERT_GE(kGameCount, 2);
+    // Design units per node unit, from two rows of the page as built.
+    const float designStep =
+        GrownUpsCorner::progressRowY(0, kGameCount) - GrownUpsCorner::progressRowY(1, kGameCount);
+    const float nodeStep = c->gameLabels[0]->position().y - c->gameLabels[1]->position().y;
+    ASSERT_GT(nodeStep, 0);
+    const float perNode = designStep / nodeStep;
+    for (int g = 0; g < kGameCount; ++g) {
+        EXPECT_FLOAT_EQ(c->startOverButtons[g]->position().y * perNode,
+                        GrownUpsCorner::progressRowY(g, kGameCount) - 30);
+    }
+    const float rowHeight =
+        (c->gameLabels[0]->boundingBox().maxY() - c->startOverButtons[0]->boundingBox().minY()) *
+        perNode;
+    const float lowestThatFits = GrownUpsCorner::progressRowY(kGameCount - 1, kGameCount);
+    for (int rows = 1; rows <= GrownUpsCorner::kMostProgressRows; ++rows) {
+        SCOPED_TRACE(rows);
+        EXPECT_FLOAT_EQ(GrownUpsCorner::progressRowY(0, rows), GrownUpsCorner::progressRowY(0, 7));
+        EXPECT_GE(GrownUpsCorner::progressRowY(rows - 1, rows), lowestThatFits - 0.01f);
+        for (int r = 1; r < rows; ++r) {
+            EXPECT_GE(
+                GrownUpsCorner::progressRowY(r - 1, rows) - GrownUpsCorner::progressRowY(r, rows),
+                rowHeight);
+        }
+    }
+    // Today's seven games keep their spacing.
+    EXPECT_FLOAT_EQ(GrownUpsCorner::progressRowY(6, 7), GrownUpsCorner::progressRowY(0, 7) - 900);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ struct Picker {
     }
     // Expects the icons of `page` (1 or 2) in the grid and the others a screen width aside.
     void expectPage(int page) const {
-        for (int i = 0; i < 7; ++i) {
+        for (int i = 0; i < kGameCount; ++i) {
             const bool onFirst = i < 4;
             const float offset = (onFirst == (page == 1)) ? 0 : (onFirst ? -768 : 768);
             EXPECT_EQ(picker->gameIcons[i]->position(), gridOf(i) + tw::Vec2(offset, 0)) << i;
@@ -85,7 +85,7 @@ TEST(Picker, LayoutIsSquashedAroundTheCentre) {
     EXPECT_EQ(s->pageMarker->localZOrder(), 50);
     EXPECT_EQ(s->pickerParticles->localZOrder(), 1000);
     EXPECT_FALSE(s->pickerParticles->isActive());
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < kGameCount; ++i) {
         EXPECT_EQ(s->gameIcons[i]->textureName(), "lel_" + std::to_string(i + 1) + ".png");
     }
     // The heading at design y 1070 shows at about 936 on the screen.
@@ -141,7 +141,7 @@ TEST(Picker, APageSlideReversedMidWayEndsOnTheFirstPage) {
         p.h->runFrames(gapFrames);
         p.h->tapNode(p.picker->prevButton, 1);
         p.h->runFrames(2 * kSlideFrames);
-        for (int i = 0; i < 7; ++i) {
+        for (int i = 0; i < kGameCount; ++i) {
             const tw::Vec2 want = gridOf(i) + tw::Vec2(i < 4 ? 0 : 768, 0);
             EXPECT_NEAR(p.picker->gameIcons[i]->position().x, want.x, 1e-3) << i;
             EXPECT_NEAR(p.picker->gameIcons[i]->position().y, want.y, 1e-3) << i;
@@ -302,7 +302,7 @@ TEST(Picker, WhileWaitingBackLeavesAndAnotherGameTakesOver) {
 }
 
 TEST(Picker, IconTapStartsItsGameOneSecondLaterThroughAFade) {
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < kGameCount; ++i) {
         SCOPED_TRACE(i);
         Picker p(i < 4 ? 0 : 4);
         LevelScene* s = p.picker;

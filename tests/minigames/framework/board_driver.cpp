@@ -60,7 +60,7 @@ int countPraise(const std::vector<std::string>& effects) {
 std::string storeWithLevel(int gameIndex, long long level) {
     std::string json = "{\"Launch\": true, \"MusicOnOff\": true, \"SFXOnOff\": true";
     json += ", \"MemoryLevel\": 0";
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < kGameCount; ++i) {
         json += ", \"GlobleLevel_" + std::to_string(i) + "\": ";
         json += i == gameIndex ? std::to_string(level) : "0";
     }
