@@ -126,7 +126,7 @@ test('splash then main menu', async () => {
   equal(size, [0, 0, 390, 844, 780, 1688], 'canvas box and pixels');
   // The settings lie beside the asset folder, where the game looks for them on every host.
   equal(await g.page.evaluate(() =>
-    JSON.parse(window.Module.FS.readFile('/settings.json', { encoding: 'utf8' }))['store-url']),
+    JSON.parse(window.Module.FS_readFile('/settings.json', { encoding: 'utf8' }))['store-url']),
   '', 'the settings the game reads (no address unless a build sets one)');
   check(await g.page.evaluate(() => document.getElementById('loading').classList.contains('done')),
     'the loading bar is still up on the main menu');
