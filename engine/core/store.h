@@ -60,6 +60,9 @@ public:
     virtual void endUpdate() {}
 };
 
+// The store file's name in its folder; the log names a store by it on every host.
+constexpr const char* kStoreFileName = "store.json";
+
 // "store.json" in a folder (created with user-only permissions when missing).
 class FileStorage : public StorageBackend {
 public:
@@ -80,6 +83,11 @@ private:
     bool crashBeforeRename_ = false;
     int lockFd_ = -1;
 };
+
+// The store of an engine whose host names none: a FileStorage in a fresh temporary folder, so
+// tests never share state (engine/core/file_storage.cpp). The browser build has no store files
+// and gets the page's localStorage (engine/web).
+std::unique_ptr<StorageBackend> defaultStorage();
 
 // At most this many keys are kept from a stored file (the game uses eleven); the rest are
 // dropped as bad values are, so a store swollen by something else stays quick to read and write.
