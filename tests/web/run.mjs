@@ -1297,6 +1297,81 @@ test('a throttled first visit (1.6 Mbit/s, 150 ms): the splash at once, the figu
   await context.close();
 });
 
+// Two fingers spreading over the same CSS points, the way a pinch reaches the page.
+async function pinch(g, cx, cy) {
+  await g.touch('touchStart', [{ x: cx - 20, y: cy, id: 1 }, { x: cx + 20, y: cy, id: 2 }]);
+  for (let i = 1; i <= 10; i++) {
+    await g.frames(2);
+    await g.touch('touchMove', [{ x: cx - 20 - i * 12, y: cy, id: 1 }, { x: cx + 20 + i * 12, y: cy, id: 2 }]);
+  }
+  await g.touch('touchEnd', []);
+  await g.frames(10);
+}
+
+const zoomOf = (page) => page.evaluate(() =>
+  [visualViewport.scale, visualViewport.offsetLeft, visualViewport.offsetTop, scrollX, scrollY]);
+
+test('the page may be zoomed, the game is not: a pinch or a double tap on it changes nothing',
+  async () => {
+    const context = await L.phoneContext(browser);
+    // The same pinch zooms a page that does not keep it from doing so: the gesture is real.
+    const plain = new L.Game(await context.newPage());
+    await plain.page.setContent('<meta name="viewport" content="width=device-width, initial-scale=1">' +
+      '<div style="height: 2000px">text</div>');
+    await pinch(plain, 195, 250);
+    check((await zoomOf(plain.page))[0] > 1.5, 'the pinch did not zoom a plain page');
+    await plain.page.close();
+
+    const g = await openGame(context);
+    await mainMenuSettled(g);
+    const viewport = await g.page.evaluate(() =>
+      document.querySelector('meta[name="viewport"]').getAttribute('content'));
+    check(!/user-scalable\s*=\s*no|maximum-scale/.test(viewport), `the viewport forbids zoom: ${viewport}`);
+    // In the sky under the title, where no button is.
+    const from = g.mark();
+    await pinch(g, 195, 250);
+    for (let i = 0; i < 2; i++) {
+      await g.touch('touchStart', [{ x: 195, y: 250 }]);
+      await g.touch('touchEnd', []);
+    }
+    await g.frames(10);
+    equal(await zoomOf(g.page), [1, 0, 0, 0, 0], 'zoom and scroll after a pinch and a double tap');
+    equal((await g.page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return [r.left, r.top, r.width, r.height];
+    })), [0, 0, 390, 844], 'the canvas box');
+    equal(g.events('scene').slice(-1), ['MainScreen'], 'the screen after the pinch');
+    // Play goes on: the clock runs and the play button still leads to the picker.
+    await g.gameTime(0.5);
+    const menu = await g.dump();
+    await g.tapNode(L.byTexture(menu, 'play_button.png')[0]);
+    await g.waitFor(/ scene LevelScene$/, { from });
+    equal(g.errors, [], 'page errors');
+    await context.close();
+  });
+
+// Lighthouse (npm) in Debian's Chromium, against the build as served: accessibility, SEO and
+// best practices must all score 100. Performance is not scored: a canvas page has no largest
+// contentful paint.
+test('Lighthouse: accessibility, SEO and best practices at 100', async () => {
+  const bin = path.join(here, 'node_modules', '.bin', 'lighthouse');
+  if (!fs.existsSync(bin)) return 'skip: lighthouse is not installed in tests/web (tools/web/setup.sh installs it)';
+  const out = path.join(shots, 'lighthouse.json');
+  execFileSync(bin, [server.base, '--quiet', '--output=json', `--output-path=${out}`,
+    '--only-categories=accessibility,seo,best-practices', '--form-factor=mobile',
+    '--chrome-flags=--headless=new --no-sandbox ' + L.CHROMIUM_ARGS.join(' ')],
+  { env: { ...process.env, CHROME_PATH: L.chromiumPath() }, stdio: ['ignore', 'ignore', 'pipe'], timeout: 180000 });
+  const report = JSON.parse(fs.readFileSync(out, 'utf8'));
+  const failing = Object.values(report.audits)
+    .filter((a) => a.score !== null && a.score < 1 && ['binary', 'numeric'].includes(a.scoreDisplayMode))
+    .map((a) => a.id);
+  const scores = Object.fromEntries(Object.entries(report.categories)
+    .map(([k, c]) => [k, Math.round(c.score * 100)]));
+  console.log(`     lighthouse ${report.lighthouseVersion}: ${JSON.stringify(scores)}`);
+  equal(scores, { accessibility: 100, 'best-practices': 100, seo: 100 },
+    `Lighthouse scores (failing audits: ${failing.join(', ') || 'none'})`);
+});
+
 let passed = 0, failed = 0, skipped = 0;
 for (const t of tests) {
   if (only && !only.test(t.name)) continue;

@@ -59,7 +59,7 @@ if [ ! -x "$root/tools/web/node_modules/.bin/google-closure-compiler" ]; then
     (cd "$root/tools/web" && npm ci --no-audit --no-fund --loglevel=error)
 fi
 
-# The browser tests' driver.
-if [ ! -d "$root/tests/web/node_modules/playwright-core" ]; then
+# The browser tests' driver and Lighthouse (12.2.3: later ones want a newer Node).
+if [ ! -d "$root/tests/web/node_modules/playwright-core" ] || [ ! -d "$root/tests/web/node_modules/lighthouse" ]; then
     (cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
 fi
