@@ -6,6 +6,7 @@
 //
 //   node tests/web/run.mjs [BUILD_DIR]        (default build/web; exit 77 when it is missing)
 import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -1061,7 +1062,14 @@ test('a bad value: every other stored key survives', async () => {
 
 // A copy of the build as a second deployment would change it: a new build name in the page and
 // the worker (their compressed copies go, so the server sends the new text).
-function redeploy(dir, from, to) {
+// The files the service worker keeps, each with its content's hash, as its build lists them.
+function workerFiles(dir) {
+  return JSON.parse(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8').match(/var FILES = (\{[^}]*\})/)[1]);
+}
+
+// A new build in place of the old one: the page and the worker name it, and the worker lists
+// the page's new hash and that of each other file in `changed`.
+function redeploy(dir, from, to, changed = []) {
   for (const f of ['index.html', 'sw.js']) {
     const p = path.join(dir, f);
     const text = fs.readFileSync(p, 'utf8');
@@ -1069,6 +1077,14 @@ function redeploy(dir, from, to) {
     fs.writeFileSync(p, text.split(from).join(to));
     fs.rmSync(p + '.gz', { force: true });
   }
+  const files = workerFiles(dir);
+  const sw = path.join(dir, 'sw.js');
+  let text = fs.readFileSync(sw, 'utf8');
+  for (const f of ['index.html', ...changed]) {
+    const hash = createHash('sha256').update(fs.readFileSync(path.join(dir, f))).digest('hex').slice(0, 12);
+    text = text.replace(`"${f}": "${files[f]}"`, `"${f}": "${hash}"`);
+  }
+  fs.writeFileSync(sw, text);
 }
 
 test('a new deployment reaches the next launch, never under a running level', async () => {
@@ -1083,14 +1099,13 @@ test('a new deployment reaches the next launch, never under a running level', as
     const build0 = (await g.waitFor(/^build \S+$/)).split(' ')[1];
     await g.waitFor(/^offline ready$/, { timeout: 30000 });
     // A child plays a level in this tab when a new build reaches the server; a new tab (a
-    // next launch) finds it, installs it in the background (Chromium answers a check about a
-    // minute after the last one) and starts on it. The tab in the level keeps its build until
-    // the child is back on the main menu.
+    // next launch) finds it, installs it in the background and starts on it. The tab in the
+    // level keeps its build until the child is back on the main menu.
     await openFromPicker(g, 'lel_5.png', 'ABC');
     redeploy(dir, build0, 'a0000000000b');
     const tab = new L.Game(await context.newPage());
     await tab.page.goto(own.base + '?log=1&seed=2');
-    await tab.waitFor(/^new build installed$/, { timeout: 150000 });
+    await tab.waitFor(/^new build installed$/, { timeout: 30000 });
     await tab.waitFor(/^build a0000000000b$/, { timeout: 30000 });
     await tab.page.close();
     await page.bringToFront();
@@ -1114,6 +1129,57 @@ test('a new deployment reaches the next launch, never under a running level', as
   }
 });
 
+// Every file of a deployment written anew (fresh file times, as a build server's copy has),
+// with one picture changed.
+function redeployFresh(dir, from, to, changed) {
+  fs.appendFileSync(path.join(dir, changed), Buffer.alloc(16));
+  redeploy(dir, from, to, [changed]);
+  const later = new Date(Date.now() + 120000);
+  const touch = (d) => {
+    for (const e of fs.readdirSync(d, { withFileTypes: true })) {
+      const f = path.join(d, e.name);
+      if (e.isDirectory()) touch(f); else fs.utimesSync(f, later, later);
+    }
+  };
+  touch(dir);
+}
+
+test('a deployment while no tab is open: the next tab asks at once, fetches only what changed, ' +
+  'and starts the new build on the main menu', async () => {
+  const dir = fs.mkdtempSync(path.join(shots, 'deploy-'));
+  fs.cpSync(buildDir, dir, { recursive: true });
+  const own = await L.serve(dir);
+  const context = await L.phoneContext(browser);
+  try {
+    const first = new L.Game(await context.newPage());
+    await first.page.goto(own.base + '?log=1&seed=1');
+    const build0 = (await first.waitFor(/^build \S+$/)).split(' ')[1];
+    await first.waitFor(/^offline ready$/, { timeout: 30000 });
+    await first.page.close();
+    const changed = 'assets/quit_yes.png';
+    check(workerFiles(dir)[changed], `${changed} is not among the worker's files`);
+    redeployFresh(dir, build0, 'c0000000000d', changed);
+    const mark = own.requests().length;
+    const g = new L.Game(await context.newPage());
+    await g.page.goto(own.base + '?log=1&seed=2');
+    await g.waitFor(/ scene MainScreen$/, { timeout: 30000 });
+    const menuAt = Date.now() / 1000;
+    await g.waitFor(/^build c0000000000d$/, { timeout: 30000 });
+    await g.waitFor(/ scene MainScreen$/, { from: g.messages.indexOf('build c0000000000d'), timeout: 30000 });
+    const got = own.requests(mark);
+    const asked = got.find((r) => r.path === '/sw.js');
+    check(asked && asked.t <= menuAt, 'the new tab did not ask for sw.js before its main menu');
+    const sent = [...new Set(got.map((r) => `${r.path} ${r.status}`))].sort();
+    equal(sent, ['/' + changed + ' 200', '/index.html 200', '/sw.js 200'],
+      'what the server sent for the new build');
+    equal(g.errors, [], 'page errors');
+  } finally {
+    await context.close();
+    own.stop();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
 const sizes = () => JSON.parse(fs.readFileSync(path.join(buildDir, 'sizes.json'), 'utf8'));
 const budget = JSON.parse(fs.readFileSync(path.join(here, 'budget.json'), 'utf8'));
 
@@ -1124,8 +1190,7 @@ test('a first visit fetches every byte once, within the written budget', async (
   await g.waitFor(/ scene MainScreen$/, { timeout: 30000 });
   const menuAt = Date.now() / 1000;
   await g.waitFor(/^offline ready$/, { timeout: 60000 });
-  const files = new Set(JSON.parse(fs.readFileSync(path.join(buildDir, 'sw.js'), 'utf8')
-    .match(/var FILES = (\[[^\]]*\])/)[1]).map((f) => '/' + f.replace(/^\.\//, '')));
+  const files = new Set(Object.keys(workerFiles(buildDir)).map((f) => '/' + f));
   // The page under its two names is one file.
   const named = (p) => (p === '/' ? '/index.html' : p);
   // Everything the page fetches by itself has been answered (the music last of all) before
