@@ -1362,6 +1362,70 @@ test('a throttled first visit (1.6 Mbit/s, 150 ms): the splash at once, the figu
   await context.close();
 });
 
+// The page's own record of its main thread on a slow phone: long tasks (the Performance
+// timeline's "longtask" entries, over 50 ms) and the gaps between animation frames, from the
+// main menu's first frame on, while the packs arrive and the first game is played.
+test('a slow phone (CPU 4x slower): no task over 100 ms from the main menu on; the frames measured',
+  async () => {
+    const context = await L.phoneContext(browser);
+    const page = await context.newPage();
+    await page.addInitScript(() => {
+      const seen = window.twTimeline = { tasks: [], frames: [], from: Infinity };
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) seen.tasks.push([e.startTime, e.duration]);
+      }).observe({ type: 'longtask', buffered: true });
+      let last = 0;
+      const step = (t) => {
+        if (last) seen.frames.push([last, t - last]);
+        last = t;
+        requestAnimationFrame(step);
+      };
+      requestAnimationFrame(step);
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) {
+          if (e.name === 'tarnwick scene MainScreen') seen.from = Math.min(seen.from, e.startTime);
+        }
+      }).observe({ type: 'mark', buffered: true });
+    });
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    const g = new L.Game(page);
+    await page.goto(server.base + '?log=1&seed=1');
+    const { from } = await tapFirstGame(g);
+    const opened = await g.waitFor(/ scene MatchTheSpelling$/, { from, timeout: 60000 });
+    await g.after(opened, 2.0, { timeout: 60000 });
+    // Play: a few lines drawn from each written word to a picture, right or wrong.
+    const d = await g.dump();
+    const words = L.nodes(d, (n) => n.text && n.visible && n.kind === 'Label').slice(1, 5);
+    const pictures = L.nodes(d, (n) => /^small_\d+\.png$/.test(n.texture) && n.visible).slice(0, 4);
+    for (let i = 0; i < Math.min(words.length, pictures.length); i++) {
+      await g.drag(L.centre(words[i]), L.centre(pictures[i]), 0.4, 8);
+      await g.gameTime(0.5);
+    }
+    await g.page.waitForFunction(() => window.Module.twAssetSets['voice-12'] === true, null, { timeout: 120000 })
+      .catch(() => {});
+    await g.gameTime(1.0);
+    const t = await page.evaluate(() => window.twTimeline);
+    const scenes = await page.evaluate(() => performance.getEntriesByType('mark')
+      .filter((m) => m.name.startsWith('tarnwick scene ')).map((m) => [m.name.slice(15), Math.round(m.startTime)]));
+    check(Number.isFinite(t.from), 'no main menu mark on the timeline');
+    const tasks = t.tasks.filter(([at]) => at >= t.from);
+    const frames = t.frames.filter(([at]) => at >= t.from);
+    const worstTask = Math.max(0, ...tasks.map(([, d]) => d));
+    const worstFrame = Math.max(0, ...frames.map(([, d]) => d));
+    const over = (list, ms) => list.filter(([, d]) => d > ms).map(([at, d]) => `${Math.round(d)} ms at ${Math.round(at)}`);
+    console.log(`     CPU 4x: ${tasks.length} long tasks from the main menu on, the longest ${Math.round(worstTask)} ms; ` +
+      `${frames.length} frames, the longest ${Math.round(worstFrame)} ms, ${over(frames, 50).length} over 50 ms; ` +
+      `before the menu: the longest task ${Math.round(Math.max(0, ...t.tasks.filter(([at]) => at < t.from).map(([, d]) => d)))} ms`);
+    // Frames over 50 ms are still there, each within half a second of a scene change (the
+    // picker's and the game's pictures decoded as the scene is built): reported, not yet held.
+    console.log(`     frames over 50 ms: ${over(frames, 50).join(', ') || 'none'}; scenes at ` +
+      scenes.map(([n, at]) => `${n} ${at}`).join(', '));
+    check(frames.length > 100, `only ${frames.length} frames seen`);
+    equal(over(tasks, 100), [], 'tasks over 100 ms');
+    await context.close();
+  });
+
 // Two fingers spreading over the same CSS points, the way a pinch reaches the page.
 async function pinch(g, cx, cy) {
   await g.touch('touchStart', [{ x: cx - 20, y: cy, id: 1 }, { x: cx + 20, y: cy, id: 2 }]);
