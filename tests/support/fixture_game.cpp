@@ -1,6 +1,7 @@
 #include "tests/support/fixture_game.h"
 
 #include "app/game_state.h"
+#include "minigames/framework/hand_hint.h"
 
 namespace {
 
@@ -36,6 +37,13 @@ bool FixtureGame::onTouchBegan(const tw::Touch&) {
         cheer();
         isLvlDone();
     }
+    return true;
+}
+
+bool FixtureGame::firstRightMove(HintMove& out) const {
+    if (tapped_ || star == nullptr) return false;
+    out.kind = HintMove::Kind::Point;
+    out.from = star->position();
     return true;
 }
 

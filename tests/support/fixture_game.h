@@ -17,6 +17,8 @@ public:
     static const MinigameInfo& gameInfo();
     FixtureGame() : FrameGame() {}
     bool onTouchBegan(const tw::Touch& touch) override;
+    // The hand points at the star until it is tapped.
+    bool firstRightMove(HintMove& out) const override;
 
     tw::Sprite* star = nullptr;
 
