@@ -29,7 +29,8 @@ public:
     tw::Sprite* backButton = nullptr;
     tw::Sprite* nextButton = nullptr;
     tw::Sprite* prevButton = nullptr;
-    // One icon per game of the game list, by game index.
+    // One icon per game of the game list, by game index, from each game's record; the two
+    // pages hold the first eight.
     std::vector<tw::Sprite*> gameIcons;
     std::array<tw::Sprite*, 2> pageDots{};
     tw::Sprite* pageMarker = nullptr;
