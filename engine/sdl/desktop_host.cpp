@@ -15,6 +15,7 @@
 #include "engine/core/director.h"
 #include "engine/core/engine.h"
 #include "engine/core/event_dispatcher.h"
+#include "engine/core/host.h"
 #include "engine/core/render.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_dump.h"
@@ -311,8 +312,8 @@ int fail(const char* what) {
 bool assetsOptionUsable(const DesktopOptions& opt) {
     if (opt.assetsDir.empty()) return true;
     if (const std::string problem = folderProblem(opt.assetsDir); !problem.empty()) {
-        std::fprintf(stderr, "tarnwick: --assets \"%s\": %s\n", opt.assetsDir.c_str(),
-                     problem.c_str());
+        const std::string why = "--assets \"" + opt.assetsDir + "\": " + problem;
+        std::fputs(commandLineRefusal(why).c_str(), stderr);
         return false;
     }
     return true;
@@ -452,7 +453,7 @@ int playInWindow(const DesktopOptions& opt, const std::string& storeDir, SdlWind
 int runDesktop(int argc, char** argv, const AppFactory& makeApp) {
     DesktopOptionsResult parsed = parseDesktopOptions(argc, argv);
     if (!parsed.ok) {
-        std::fprintf(stderr, "tarnwick: %s\n%s", parsed.error.c_str(), kDesktopUsage);
+        std::fputs(commandLineRefusal(parsed.error).c_str(), stderr);
         return 2;
     }
     const DesktopOptions& opt = parsed.options;
