@@ -126,7 +126,8 @@ std::string helpText(const std::string& storeDir, const std::string& assetsDir) 
 }
 
 std::string manOptions() {
-    std::string text = ".SH OPTIONS\nEvery option may also be written\n.BI \\-\\- name = value\\fR.\n";
+    std::string text =
+        ".SH OPTIONS\nEvery option may also be written\n.BI \\-\\- name = value\\fR.\n";
     for (const OptionSpec& spec : optionSpecs()) {
         text += ".TP\n";
         if (spec.value == nullptr) {

@@ -10,9 +10,9 @@
 namespace program {
 
 struct OptionSpec {
-    const char* name;   // without the leading "--"
-    const char* value;  // the value's placeholder ("DIR"), nullptr for a switch
-    const char* help;   // one line
+    const char* name;            // without the leading "--"
+    const char* value;           // the value's placeholder ("DIR"), nullptr for a switch
+    const char* help;            // one line
     const char* more = nullptr;  // what the manual page adds to the line, if anything
 };
 

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
 
     if (headless) return tw::runHeadless(count, args.data(), factory);
 #if TW_HAVE_DESKTOP
-    return tw::runDesktop(count, args.data(), factory);
+    return tw::runDesktop(count, args.data(), factory, {kTarnwickAppId, "window_icon.png"});
 #else
     std::fprintf(stderr,
                  "tarnwick: this build has no desktop window; run it with --headless "

@@ -50,5 +50,4 @@ std::string defaultStoreDir(const char* xdgDataHome, const char* home);
 // exists afterwards.
 bool makeUserOnlyDirs(const std::string& dir);
 
-
 }  // namespace tw

@@ -64,6 +64,19 @@ for plist in "$here"/particles/*.plist; do
     cmp -s "$plist" "$out/$(basename "$plist")" || cp "$plist" "$out/"
 done
 
+# The window's icon: the desktop entry's icon (dist/desktop_icon.py of web/icon.svg) at 128 px,
+# which the desktop host gives the window (_NET_WM_ICON), so a dock shows the game's picture.
+root=$(cd "$here/../../.." && pwd)
+icon_stamp=$( (sha256sum "$root/web/icon.svg" "$root/dist/desktop_icon.py" "$shrink" | cut -d' ' -f1
+    rsvg-convert --version) | sha256sum | cut -d' ' -f1)
+if [ ! -s "$out/window_icon.png" ] || [ "$(cat "$stamps/window_icon" 2>/dev/null)" != "$icon_stamp" ]; then
+    python3 "$root/dist/desktop_icon.py" "$root/web/icon.svg" "$stamps/window_icon.svg"
+    rsvg-convert -w 128 -h 128 "$stamps/window_icon.svg" -o "$out/window_icon.png.tmp"
+    sh "$shrink" "$out/window_icon.png.tmp"
+    mv "$out/window_icon.png.tmp" "$out/window_icon.png"
+    echo "$icon_stamp" >"$stamps/window_icon"
+fi
+
 # The game's font under the file name the game asks for.
 cmp -s "$font_file" "$out/calibrib.ttf" || cp "$font_file" "$out/calibrib.ttf"
 
