@@ -19,12 +19,13 @@ def fenced_blocks(text):
     return re.findall(r"^```\n(.*?)^```$", text, flags=re.S | re.M)
 
 
-def section(text, heading):
+def section(text, heading, level=3):
+    """The text under a heading, up to the next heading of its level or above."""
     start = text.find(heading)
     if start < 0:
         sys.exit(f"debian_copyright: no section {heading!r}")
     rest = text[start + len(heading):]
-    end = re.search(r"^#{2,3} ", rest, flags=re.M)
+    end = re.search(r"^#{2,%d} " % level, rest, flags=re.M)
     return rest[: end.start()] if end else rest
 
 
@@ -53,7 +54,11 @@ def main():
     pictures = (source / "tools/assets/pictures/LICENSES.md").read_text(encoding="utf-8")
     mit = (source / "LICENSE").read_text(encoding="utf-8")
     mit_body = mit[mit.index("Permission is hereby granted"):]
-    ofl = only_block(assets, "### Carlito (calibrib.ttf) and Comfortaa")[0]
+    # The font licence by its text, whichever font the section is headed by.
+    ofl = next((b for b in fenced_blocks(section(assets, "## Licence texts\n", level=2))
+                if b.startswith("SIL OPEN FONT LICENSE Version 1.1")), None)
+    if ofl is None:
+        sys.exit("debian_copyright: no SIL Open Font License text in ASSETS.md")
     slt, slt_scm = only_block(assets, "### cmu_us_slt_arctic_hts voice")[:2]
     flite = only_block(assets, "### flite and its cmu_us_rms voice")[0]
     apache_note = ("On Debian systems the complete text of the Apache License, Version 2.0\n"

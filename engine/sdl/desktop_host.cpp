@@ -494,7 +494,8 @@ int runDesktop(int argc, char** argv, const AppFactory& makeApp, const WindowIde
         int w = 0, h = 0;
         std::string rendererWhy;
         status = openWindow(opt, sdl, w, h, rendererWhy);
-        if (status == 0) status = playInWindow(opt, storeDir, sdl, w, h, rendererWhy, makeApp, identity);
+        if (status == 0)
+            status = playInWindow(opt, storeDir, sdl, w, h, rendererWhy, makeApp, identity);
     }
     SDL_Quit();
     return status;
