@@ -422,6 +422,9 @@ TEST(Program, UnusableCommandLinesExitWithCodeTwoAndSayWhy) {
              {{"--script", dir}, "--script \"" + dir + "\": is a folder, not a script"},
              {{"--assets", dir + "/missing"}, "--assets \"" + dir + "/missing\": no such folder"},
              {{"--frobnicate"}, "unknown option \"--frobnicate\""},
+             // Refused by the desktop host itself, before SDL starts.
+             {{"--size", "big"}, "--size needs WxH, for example 450x800"},
+             {{"stray"}, "unexpected argument 'stray'"},
          }) {
         SCOPED_TRACE("window " + ::testing::PrintToString(c.extra));
         const RunResult r = runProgram(c.extra);
