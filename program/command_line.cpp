@@ -102,6 +102,8 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
         }
     }
     // The same checks the headless host makes, so that the window refuses what it would.
+    // --help and --version start nothing, so the folders they would use need not exist.
+    if (line.help || line.version) return line;
     tw::HeadlessOptions files;
     files.assetsDir = line.assetsDir;
     files.scriptPath = script;

@@ -317,7 +317,7 @@ int runScript(HeadlessHost& host, const std::string& scriptPath, std::istream& i
     }
     std::ifstream file(scriptPath);
     if (!file) {
-        err << "tarnwick: cannot read the script \"" << scriptPath << "\"\n";
+        err << commandLineRefusal("--script \"" + scriptPath + "\": cannot read it");
         return 2;
     }
     // A file is checked whole before anything runs, so a typo near the end does not leave

@@ -398,7 +398,8 @@ int runLoop(const DesktopOptions& opt, DesktopLoop& loop) {
     if (opt.scriptPath == "-") return loop.runScript(std::cin, "standard input");
     std::ifstream script(opt.scriptPath);
     if (!script) {
-        std::fprintf(stderr, "tarnwick: cannot read the script \"%s\"\n", opt.scriptPath.c_str());
+        const std::string why = "--script \"" + opt.scriptPath + "\": cannot read it";
+        std::fputs(commandLineRefusal(why).c_str(), stderr);
         return 2;
     }
     return loop.runScript(script, opt.scriptPath);

@@ -447,6 +447,9 @@ TEST(Program, VersionAndHelpPrintAndExitWithoutStarting) {
         {{"--headless", "--help"}, "(now a new temporary folder, removed at exit)"},
         {{"--help", "--store", dir + "/mine"}, "(now " + dir + "/mine)"},
         {{"--store=" + dir + "/mine", "--help"}, "(now " + dir + "/mine)"},
+        // Help starts nothing: a folder that is not there yet is named, not refused.
+        {{"--headless", "--help", "--assets", dir + "/missing"},
+         "(now a new temporary folder, removed at exit)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
