@@ -188,6 +188,9 @@ private:
             case ScriptOp::KeyBack:
                 input.keyReleased(kKeyBack);
                 break;
+            case ScriptOp::Key:
+                engine_.director().focus().keyPressed(c.key);
+                break;
             case ScriptOp::Background:
                 goBackground();
                 break;
