@@ -99,7 +99,7 @@ void LineBoard::buildContent() {
             FocusSpec spec;
             spec.name = itemName(side, k);
             spec.voice = [this, side, k] { return voiceForItem(side, k); };
-            spec.available = [this, node] {
+            spec.available = [node] {
                 return node->opacity() == kOpacityFree && !isPushScene;
             };
             spec.column = side;
