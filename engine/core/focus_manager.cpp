@@ -221,6 +221,9 @@ bool FocusManager::ringShown() const {
 }
 
 void FocusManager::setFocus(Node* node) {
+    // A scene not seen yet starts afresh now, not on its first frame, which would forget this.
+    eraseDead();
+    if (director_.runningScene() != sceneSeen_) forgetScene();
     Entry* e = entryFor(node);
     if (e && isLive(*e)) land(e, false);
 }
