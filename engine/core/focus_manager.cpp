@@ -412,14 +412,15 @@ void FocusManager::keyPressed(InputKey key) {
     eraseDead();
     if (director_.runningScene() != sceneSeen_) forgetScene();
     if (!accepting()) return;
-    const bool hadRing = ringShown();
-    keysUsed_ = true;
     const bool escape =
         key == InputKey::Escape || (key == InputKey::PadB && scanMode_ == ScanMode::Off);
+    // The Back key alone does not show the ring: touch play stays as it looks.
     if (escape) {
         cancelOrBack();
         return;
     }
+    const bool hadRing = ringShown();
+    keysUsed_ = true;
     if (!ensureFocus()) return;
     // The first key only shows where the focus is.
     const bool isChoice = key == InputKey::Enter || key == InputKey::Space ||

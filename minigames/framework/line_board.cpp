@@ -99,9 +99,7 @@ void LineBoard::buildContent() {
             FocusSpec spec;
             spec.name = itemName(side, k);
             spec.voice = [this, side, k] { return voiceForItem(side, k); };
-            spec.available = [node] {
-                return node->opacity() == kOpacityFree && !isPushScene;
-            };
+            spec.available = [node] { return node->opacity() == kOpacityFree && !isPushScene; };
             spec.column = side;
             spec.startsLine = true;
             addFocusItem(node, std::move(spec));

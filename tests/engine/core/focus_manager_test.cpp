@@ -197,6 +197,8 @@ TEST_F(Focus, EscapeBackspaceAndControllerBAreTheBackKey) {
     press(InputKey::PadB);
     EXPECT_EQ(counter->codes, (std::vector<int>{kKeyBack, kKeyBack}));
     EXPECT_TRUE(touches_.empty());
+    // The Back key of touch play shows no ring.
+    EXPECT_FALSE(focus().ringShown());
 }
 
 TEST_F(Focus, ADialogLayerOnTopTakesTheFocusAndGivesItBack) {
