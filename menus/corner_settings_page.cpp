@@ -9,11 +9,11 @@ namespace {
 using namespace corner;
 
 constexpr float kRowStep = 140;
-constexpr float kSwitchRowY = 300;
-constexpr float kPaceRowY = 180;
+constexpr float kSwitchRowY = 240;
+constexpr float kPaceRowY = 130;
 constexpr float kPaceButtonWidth = 80;
-constexpr float kShorterX = 534;
-constexpr float kLongerX = 694;
+constexpr float kShorterX = 504;
+constexpr float kLongerX = 704;
 
 const char* modeText(tw::ScanMode mode) {
     switch (mode) {
@@ -67,8 +67,8 @@ void CornerSettingsPage::build(tw::Node* parent) {
     switchModeButton = addButton(parent, "Off", {kButtonX, kSwitchRowY}, kButtonWidth);
     addText(parent, "Switch pace", kTextSize, {kLeft, kPaceRowY}, 0, tw::TextHAlignment::Left);
     shorterButton = addButton(parent, "-", {kShorterX, kPaceRowY}, kPaceButtonWidth);
-    paceLabel =
-        addText(parent, "", kTextSize, {kButtonX, kPaceRowY}, 0, tw::TextHAlignment::Center);
+    paceLabel = addText(parent, "", kTextSize, {(kShorterX + kLongerX) / 2, kPaceRowY}, 0,
+                        tw::TextHAlignment::Center);
     longerButton = addButton(parent, "+", {kLongerX, kPaceRowY}, kPaceButtonWidth);
     showSwitchSettings();
 }
