@@ -743,7 +743,21 @@ test('keys and a controller: the menus and a level of ABC without a touch, named
       await g.gameTime(0.3);
     }
     await g.waitFor(/ store set GlobleLevel_4 1$/, { from: level, timeout: 15000 });
-    await g.waitFor(/ scene ABC$/, { from: level, timeout: 15000 });
+    await g.after(await g.waitFor(/ scene ABC$/, { from: level, timeout: 15000 }), 1.3);
+    // The controller's B is Back: the exit prompt, whose No it answers again.
+    const back = g.mark();
+    await padPress(g, 1);
+    await g.waitFor(/ scene LevelScene$/, { from: back });
+    await g.gameTime(1.2);
+    await padPress(g, 1);
+    await g.waitFor(/ scene MainScreen$/, { from: back });
+    await g.gameTime(1.2);
+    await padPress(g, 1);
+    await g.page.waitForSelector('#prompt.shown');
+    await padPress(g, PAD.right);
+    equal(await g.page.evaluate(() => document.activeElement.id), 'yes', 'the d-pad on the prompt');
+    await padPress(g, 1);
+    check(!(await g.page.isVisible('#prompt')), 'B did not answer No');
     equal(g.events('warn'), [], 'warnings');
     equal(g.errors, [], 'page errors');
     await context.close();

@@ -4,7 +4,8 @@
 // (a key held down does not repeat: an adapted switch held down chooses once), Backspace as
 // Escape on release (prompt.js sends Escape itself). Controllers come from the Gamepad API,
 // polled each frame, so one plugged in while the game runs simply starts to work: the d-pad and
-// the left stick move, A and the other face and shoulder buttons choose, B is Escape. The name
+// the left stick move, A and the other face and shoulder buttons choose, B is Escape; on the
+// exit prompt (the page's own buttons) they move between Yes and No and press, B answers No. The name
 // of the focused item goes into a polite live region, so a screen reader follows the ring.
 //
 // The rules that turn events and controller states into the program's key numbers need no page,
@@ -94,6 +95,24 @@
     }
   });
 
+  // The controller on the page's own buttons: the d-pad between them, A presses the one in
+  // focus, B answers No (the prompt's way back to the game).
+  function onPageButtons(code) {
+    var buttons = Array.prototype.slice.call(
+      document.querySelectorAll('#prompt.shown button, #bye.shown button'));
+    if (!buttons.length) return;
+    var at = buttons.indexOf(document.activeElement);
+    if (code === KEY.padA) {
+      (at >= 0 ? buttons[at] : buttons[0]).click();
+    } else if (code === KEY.padB) {
+      var no = document.querySelector('#prompt.shown #no');
+      if (no) no.click();
+    } else {
+      var step = code === KEY.padLeft || code === KEY.padUp ? -1 : 1;
+      buttons[(at + step + buttons.length) % buttons.length].focus();
+    }
+  }
+
   var pads = {};
   function poll() {
     var list = root.navigator.getGamepads ? root.navigator.getGamepads() : [];
@@ -102,7 +121,7 @@
       if (!pad) continue;
       var last = pads[pad.index] || (pads[pad.index] = {});
       var pressed = padPresses(last, pad);
-      if (!pageHasKeys()) pressed.forEach(send);
+      if (pageHasKeys()) pressed.forEach(onPageButtons); else pressed.forEach(send);
     }
     root.requestAnimationFrame(poll);
   }
