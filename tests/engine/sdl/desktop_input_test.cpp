@@ -299,5 +299,46 @@ TEST_F(DesktopFocusTest, TheStickCountsAPushOnceUntilItComesBack) {
     EXPECT_EQ(focus().focused(), items_[0]);
 }
 
+// SDL's virtual controller stands in for one plugged in and out while the game runs.
+TEST_F(DesktopFocusTest, AControllerPluggedInWhileRunningPlaysAndIsLetGoWhenUnplugged) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    const auto pump = [this] {
+        SDL_PumpEvents();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) input_->handle(e);
+    };
+    pump();
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    pump();
+    EXPECT_EQ(input_->controllersOpen(), 1);
+    SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+    ASSERT_NE(stick, nullptr);
+    const auto press = [&](int button) {
+        SDL_JoystickSetVirtualButton(stick, button, SDL_PRESSED);
+        pump();
+        SDL_JoystickSetVirtualButton(stick, button, SDL_RELEASED);
+        pump();
+    };
+    press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);  // the first press shows the ring
+    press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    EXPECT_EQ(focus().focused(), items_[1]);
+    press(SDL_CONTROLLER_BUTTON_A);
+    const Vec2 centre = engine_->director().convertToView({550, 550});
+    const std::vector<Seen> chosen = {{"began", kFocusTouchId, centre},
+                                      {"ended", kFocusTouchId, centre}};
+    EXPECT_EQ(seen_, chosen);
+
+    ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0) << SDL_GetError();
+    pump();
+    EXPECT_EQ(input_->controllersOpen(), 0);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
 }  // namespace
 }  // namespace tw
