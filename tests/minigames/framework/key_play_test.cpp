@@ -190,13 +190,13 @@ TEST(KeyPlay, TheLevelCompleteLayerContinuesByKeys) {
     EXPECT_EQ(scenes, std::vector<std::string>{"Maths"});
 }
 
-// Random keys from the splash on, through whatever screens they lead to. Between bursts, some
-// item must be choosable within a few seconds on every screen the keys reach.
-TEST(KeyPlay, AMonkeyOfRandomKeysFindsNoStuckScreen) {
-    HarnessOptions options = gameOptions(0, 0);
-    options.ensureAssets.push_back("Wrong_tap.mp3");
-    options.ensureAssets.push_back("flip_card.mp3");
-    GameHarness h(options);
+// Random keys from the splash on, through whatever screens they lead to, with the keys alone and
+// with the one-switch scan running under them. Between bursts, some item must be choosable
+// within a few seconds on every screen the keys reach.
+class Monkey : public ::testing::TestWithParam<PlayBy> {};
+
+TEST_P(Monkey, RandomKeysFindNoStuckScreen) {
+    GameHarness h(keyOptions(0, GetParam()));
     ASSERT_TRUE(h.launch());
     const InputKey keys[] = {InputKey::Tab,   InputKey::ShiftTab, InputKey::Enter,
                              InputKey::Space, InputKey::Left,     InputKey::Right,
@@ -226,5 +226,10 @@ TEST(KeyPlay, AMonkeyOfRandomKeysFindsNoStuckScreen) {
     // The keys got past the menus.
     EXPECT_GE(seen.size(), 3u);
 }
+
+INSTANTIATE_TEST_SUITE_P(KeyPlay, Monkey, ::testing::Values(PlayBy::Keys, PlayBy::OneSwitch),
+                         [](const auto& info) {
+                             return std::string(info.param == PlayBy::Keys ? "Keys" : "OneSwitch");
+                         });
 
 }  // namespace
