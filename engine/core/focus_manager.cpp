@@ -59,7 +59,6 @@ Rect lerpRect(const Rect& a, const Rect& b, float t) {
 struct FocusManager::Entry {
     RefPtr<Node> node;
     Focusable item;
-    bool dead = false;
     bool seenRunning = false;
 };
 
@@ -76,7 +75,7 @@ FocusManager::~FocusManager() = default;
 void FocusManager::addItem(Node* node, Focusable item) {
     if (!node) return;
     removeItemsFor(node);
-    entries_.push_back(Entry{RefPtr<Node>(node), std::move(item), false, false});
+    entries_.push_back(Entry{RefPtr<Node>(node), std::move(item), false});
 }
 
 void FocusManager::removeItemsFor(const Node* node) {
@@ -103,7 +102,7 @@ bool FocusManager::accepting() const {
 }
 
 bool FocusManager::isLive(const Entry& e) const {
-    return !e.dead && shownAndRunning(e.node.get(), director_.runningScene());
+    return shownAndRunning(e.node.get(), director_.runningScene());
 }
 
 bool FocusManager::isCandidate(const Entry& e) const {
