@@ -227,6 +227,8 @@ void FocusManager::setFocus(Node* node) {
     if (e && isLive(*e)) land(e, false);
 }
 
+// A touch delivered from here may make a screen register items, which moves the entries: no
+// Entry pointer is used after one.
 void FocusManager::land(Entry* e, bool speak) {
     const Entry* before = entryFor(focused());
     ringFrom_ = before ? worldBox(before->node.get()) : worldBox(e->node.get());
@@ -399,7 +401,8 @@ void FocusManager::cancelOrBack() {
     const Entry* e = entryFor(start.get());
     if (e && isLive(*e)) {
         input.touchEnded(kFocusTouchId, viewCentre(start.get()));
-        land(entryFor(start.get()), true);
+        // Looked up again: what the release did may have changed the items.
+        if (Entry* again = entryFor(start.get())) land(again, true);
     } else {
         input.touchCancelled(kFocusTouchId, {});
     }

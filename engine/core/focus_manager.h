@@ -142,7 +142,6 @@ private:
     void eraseDead();
     std::vector<Entry*> liveInScope(Layer* layer) const;
     Layer* layerOf(const Node* node) const;
-    void remember();
 
     Director& director_;
     std::vector<Entry> entries_;
