@@ -104,8 +104,14 @@ void GrownUpsCorner::showPage(Page page) {
         tabButtons[t]->setColor(t == static_cast<int>(page) ? kTabChosen : kTabOther);
     }
     pageObject(page).build(pageNode);
+    focusPageButtons();
+}
+
+// A page may build its buttons again (the progress page's rows, a page at a time), so they are
+// registered after each build and each touch the page took.
+void GrownUpsCorner::focusPageButtons() {
     // While the question is open only its answers are in play.
-    for (tw::Node* button : pageObject(page).buttons()) {
+    for (tw::Node* button : pageObject(page_).buttons()) {
         if (button)
             menus::addFocusItem(button, buttonName(button), [this] { return !confirm_.isOpen(); });
     }
@@ -159,7 +165,7 @@ bool GrownUpsCorner::onTouchBegan(const tw::Touch& touch) {
             return true;
         }
     }
-    pageObject(page_).touchBegan();
+    if (pageObject(page_).touchBegan()) focusPageButtons();
     return true;
 }
 
