@@ -11,6 +11,7 @@
 #include "menus/grown_ups_corner.h"
 #include "menus/level_scene.h"
 #include "menus/main_screen.h"
+#include "tests/support/fixture_game.h"
 #include "tests/support/focus_driver.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/gate_driver.h"
@@ -159,6 +160,27 @@ TEST(KeyMenus, TheCornersStartOverQuestionTakesTheFocusWithNoFirst) {
     // Tabs by keys too.
     chooseItem(*k.h, corner->tabButtons[2]);
     EXPECT_EQ(corner->page(), GrownUpsCorner::Page::About);
+}
+
+TEST(KeyMenus, TheCornersRowsOfAnotherPageAreReachedByKeys) {
+    HarnessOptions o;
+    o.ensureAssets = kMenuAssets;
+    o.addFixtureGame = true;
+    GameHarness h(o);
+    ASSERT_TRUE(h.launch());
+    h.runSeconds(2.0);
+    h.show(GrownUpsCorner::createScene());
+    auto* corner = h.screen<GrownUpsCorner>();
+    ASSERT_NE(corner, nullptr);
+    CornerProgressPage& page = corner->progress();
+    ASSERT_NE(page.nextButton, nullptr);
+    chooseItem(h, page.nextButton);
+    ASSERT_EQ(page.rowsIndex(), 1);
+    // The second page's rows were built by that choice; the ring reaches them.
+    ASSERT_NE(page.startOverButtons[kFixtureGameIndex], nullptr);
+    chooseItem(h, page.startOverButtons[kFixtureGameIndex]);
+    EXPECT_TRUE(corner->confirm().isOpen());
+    EXPECT_EQ(corner->confirm().game(), kFixtureGameIndex);
 }
 
 }  // namespace
