@@ -6,6 +6,7 @@
 #include "app/game_state.h"
 #include "app/layout.h"
 #include "app/minigame_factory.h"
+#include "app/texts.h"
 #include "menus/level_scene.h"
 #include "menus/screen_util.h"
 
@@ -57,7 +58,7 @@ bool LevelComplete::init() {
         text = (tw::random32() & 1u) == 0 ? kPraiseCongratulations : kPraiseKeepPlaying;
         size = 65;
     }
-    auto label = tw::Label::createWithTTF(text, kFont, size, tw::Size(0, 0),
+    auto label = tw::Label::createWithTTF(::text(text), kFont, size, tw::Size(0, 0),
                                           tw::TextHAlignment::Left, tw::TextVAlignment::Top);
     label->setPosition(win.width / 2, 580 * sy);
     label->setScale(0);

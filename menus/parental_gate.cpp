@@ -4,6 +4,7 @@
 
 #include "app/game_state.h"
 #include "app/layout.h"
+#include "app/texts.h"
 
 namespace {
 constexpr const char* kFont = "calibrib.ttf";
@@ -28,10 +29,8 @@ constexpr float kDotsY = 690;
 constexpr float kKeysTopY = 570;
 }  // namespace
 
-const char* gateNumberWord(int digit) {
-    static const char* const kWords[] = {"zero", "one", "two",   "three", "four",
-                                         "five", "six", "seven", "eight", "nine"};
-    return digit >= 0 && digit < 10 ? kWords[digit] : "";
+std::string gateNumberWord(int digit) {
+    return digit >= 0 && digit < 10 ? text("gate.number." + std::to_string(digit)) : "";
 }
 
 tw::RefPtr<ParentalGate> ParentalGate::create() {
@@ -64,7 +63,7 @@ bool ParentalGate::init() {
     addChild(close, 2);
     closeButton = close;
 
-    const auto text = [this, sx, sy](const std::string& s, float size, float y) {
+    const auto addText = [this, sx, sy](const std::string& s, float size, float y) {
         auto label =
             tw::Label::createWithTTF(s, kFont, size, tw::Size(0, 0), tw::TextHAlignment::Center);
         label->setColor(kInk);
@@ -73,9 +72,9 @@ bool ParentalGate::init() {
         addChild(label, 2);
         return label.get();
     };
-    titleLabel = text("Grown-ups only", kTitleSize, kTitleY);
-    askLabel = text("Tap these numbers in order:", kTextSize, kAskY);
-    numbersLabel = text("", kTextSize, kNumbersY);
+    titleLabel = addText(::text("gate.title"), kTitleSize, kTitleY);
+    askLabel = addText(::text("gate.ask"), kTextSize, kAskY);
+    numbersLabel = addText("", kTextSize, kNumbersY);
     numbersLabel->setPosition(384 * sx, kNumbersY * sy);
 
     for (int i = 0; i < kAnswerLength; ++i) {
@@ -126,7 +125,7 @@ void ParentalGate::drawQuestion() {
     }
     std::string words;
     for (int i = 0; i < kAnswerLength; ++i) {
-        if (i > 0) words += ", ";
+        if (i > 0) words += text("gate.list_separator");
         words += gateNumberWord(answer_[i]);
     }
     numbersLabel->setString(words);

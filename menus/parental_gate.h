@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 
 #include "engine/core/tarnwick_engine.h"
 
@@ -61,4 +62,4 @@ private:
 };
 
 // The numbers the gate asks for, as words ("zero" to "nine").
-const char* gateNumberWord(int digit);
+std::string gateNumberWord(int digit);

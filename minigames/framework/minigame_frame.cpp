@@ -10,6 +10,7 @@
 #include "app/game_state.h"
 #include "app/layout.h"
 #include "app/sound_settings.h"
+#include "app/texts.h"
 #include "engine/core/file_read.h"
 #include "menus/level_complete.h"
 #include "menus/level_scene.h"
@@ -234,7 +235,7 @@ void MinigameFrame::addBackgroundAndPanel() {
 }
 
 void MinigameFrame::addTitleAndButtons() {
-    auto title = tw::Label::createWithTTF(info_.title, "calibrib.ttf", info_.titleSize);
+    auto title = tw::Label::createWithTTF(text(info_.title), "calibrib.ttf", info_.titleSize);
     const tw::Size panelSize = headerPanel->contentSize();
     title->setPosition(panelSize.width / 2, panelSize.height / 2);
     title->setScale(1.0f);
@@ -496,10 +497,9 @@ std::string MinigameFrame::shortWordClip(int n) {
     return wordClip(n);
 }
 
-std::string MinigameFrame::letterClip(char letter) {
-    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-    if (c < 'a' || c > 'z') return {};
-    return std::string("voice/letter_") + c + ".mp3";
+std::string MinigameFrame::letterClip(const std::string& letter) {
+    const AlphabetLetter* a = findLetter(letter);
+    return a ? "voice/" + a->clip + ".mp3" : std::string();
 }
 
 std::string MinigameFrame::numberClip(int n) {

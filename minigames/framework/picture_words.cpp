@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/texts.h"
+
 namespace {
 
 struct Entry {
@@ -46,15 +48,12 @@ void PictureWords::addSmallPictures(int first, int entries, std::vector<std::str
     }
 }
 
-std::string PictureWords::letterPicture(int n) {
-    const std::string w = word(n);
-    return "alp_" + w.substr(0, 1) + ".png";
+std::string PictureWords::firstLetter(int n) {
+    const std::vector<std::string> letters = splitLetters(word(n));
+    return letters.empty() ? std::string() : letters.front();
 }
 
-std::string PictureWords::capitals(const std::string& text) {
-    std::string out = text;
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return out;
+std::string PictureWords::letterPicture(int n) {
+    const AlphabetLetter* a = findLetter(firstLetter(n));
+    return a ? a->picture : std::string();
 }

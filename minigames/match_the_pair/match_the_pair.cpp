@@ -15,13 +15,13 @@ const MinigameInfo kPairInfo = [] {
     MinigameInfo info;
     info.gameIndex = kGameMatchThePair;
     info.className = "MemoryView";
-    info.title = "Match The Pair";
+    info.title = "title.match_the_pair";
     info.titleSize = 65;
     info.background = "bg_4.png";
     info.wrapValue = 320;
     info.levelStep = 10;
     info.handOverThreshold = 2;
-    info.displayName = "Match the Pair";
+    info.displayName = "name.match_the_pair";
     info.extraLevelKey = kKeyMemoryLevel;
     info.instructionClip = "voice/instr_match_the_pair.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {

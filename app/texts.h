@@ -1,0 +1,49 @@
+// The words of one language: every text a child or parent sees, by key, and the alphabet the
+// games draw letters from. English, made from vocabulary/texts_en.tsv and alphabet_en.tsv, is
+// the language the game ships with; tests set others to see every screen in them.
+//
+//   label->setString(text("gate.title"));             // "Grown-ups only"
+//   textWith("corner.start_over", name);              // "{}" in the text becomes name
+//   capitals("apple");                                // "APPLE", by the alphabet's capitals
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+// One letter as a game shows and says it: the small and the capital form (UTF-8, either may be
+// more than one byte), its spoken clip in the voice folder and the picture ABC draws for it.
+struct AlphabetLetter {
+    std::string letter;
+    std::string capital;
+    std::string clip;
+    std::string picture;
+};
+
+struct Language {
+    std::string code;
+    std::map<std::string, std::string> texts;
+    // In the order the games draw letters from.
+    std::vector<AlphabetLetter> alphabet;
+};
+
+const Language& englishLanguage();
+const Language& currentLanguage();
+// English until set otherwise; the screens read it as they are made, so a screen already shown
+// keeps its words.
+void setLanguage(Language language);
+
+// The text under key; the key itself where the language has none, so that a text missing from a
+// table shows up as what it is rather than as nothing.
+std::string text(const std::string& key);
+// The text under key with its "{}" replaced by arg.
+std::string textWith(const std::string& key, const std::string& arg);
+
+const std::vector<AlphabetLetter>& alphabet();
+// The alphabet letter whose small or capital form is s; nullptr for none.
+const AlphabetLetter* findLetter(const std::string& s);
+// The word cut into letters: the longest alphabet letter (small or capital) where one starts,
+// else one UTF-8 character (a space, a hyphen, a byte that is not UTF-8).
+std::vector<std::string> splitLetters(const std::string& word);
+// Each alphabet letter of text in its capital form; anything else as it stands.
+std::string capitals(const std::string& text);
