@@ -25,6 +25,11 @@ struct Language {
     std::map<std::string, std::string> texts;
     // In the order the games draw letters from.
     std::vector<AlphabetLetter> alphabet;
+    // The catalogue's words by number as this language shows them, the standard and the short
+    // form (an empty short form: the word itself); both empty for the vocabulary the catalogue
+    // was built from. The pictures and the numbers stay the catalogue's.
+    std::vector<std::string> words;
+    std::vector<std::string> shortWords;
 };
 
 const Language& englishLanguage();

@@ -18,6 +18,8 @@ constexpr float kPraiseDelay = 0.5f;
 constexpr float kButtonsDelay = 1.3f;
 constexpr float kButtonStagger = 0.3f;
 constexpr int kLabelZ = 200;
+// The share of the panel's width a praise may take.
+constexpr float kPraiseWidthShare = 0.8f;
 }  // namespace
 
 tw::RefPtr<LevelComplete> LevelComplete::create() {
@@ -58,8 +60,12 @@ bool LevelComplete::init() {
         text = (tw::random32() & 1u) == 0 ? kPraiseCongratulations : kPraiseKeepPlaying;
         size = 65;
     }
-    auto label = tw::Label::createWithTTF(::text(text), kFont, size, tw::Size(0, 0),
-                                          tw::TextHAlignment::Left, tw::TextVAlignment::Top);
+    // On the panel with room to spare on either side, at its final scale u.
+    const std::string words = ::text(text);
+    const float room = panel->contentSize().width * sx * kPraiseWidthShare / u;
+    auto label =
+        tw::Label::createWithTTF(words, kFont, fittingFontSize(words, kFont, size, room),
+                                 tw::Size(0, 0), tw::TextHAlignment::Left, tw::TextVAlignment::Top);
     label->setPosition(win.width / 2, 580 * sy);
     label->setScale(0);
     addChild(label, kLabelZ);

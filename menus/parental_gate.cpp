@@ -1,5 +1,6 @@
 #include "menus/parental_gate.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/game_state.h"
@@ -27,6 +28,9 @@ constexpr float kAskY = 830;
 constexpr float kNumbersY = 762;
 constexpr float kDotsY = 690;
 constexpr float kKeysTopY = 570;
+// Room kept between a text and the close button, and between a text and the panel's edge.
+constexpr float kMargin = 8;
+constexpr float kPanelPadding = 24;
 }  // namespace
 
 std::string gateNumberWord(int digit) {
@@ -63,18 +67,25 @@ bool ParentalGate::init() {
     addChild(close, 2);
     closeButton = close;
 
-    const auto addText = [this, sx, sy](const std::string& s, float size, float y) {
-        auto label =
-            tw::Label::createWithTTF(s, kFont, size, tw::Size(0, 0), tw::TextHAlignment::Center);
+    // Each text is centred at x = 400 and keeps clear of the panel's edges and the close button.
+    const float panelLeft = box->boundingBox().minX(), panelRight = box->boundingBox().maxX();
+    const float titleRoom =
+        2 * std::min(400 * sx - close->boundingBox().maxX(), panelRight - 400 * sx) - 2 * kMargin;
+    const float textRoom =
+        2 * std::min(400 * sx - panelLeft, panelRight - 400 * sx) - 2 * kPanelPadding;
+    const auto addText = [this, sx, sy](const std::string& s, float size, float y, float room) {
+        auto label = tw::Label::createWithTTF(s, kFont, fittingFontSize(s, kFont, size, room / sx),
+                                              tw::Size(0, 0), tw::TextHAlignment::Center);
         label->setColor(kInk);
         label->setPosition(400 * sx, y * sy);
         label->setScale(sx, sy);
         addChild(label, 2);
         return label.get();
     };
-    titleLabel = addText(::text("gate.title"), kTitleSize, kTitleY);
-    askLabel = addText(::text("gate.ask"), kTextSize, kAskY);
-    numbersLabel = addText("", kTextSize, kNumbersY);
+    titleLabel = addText(::text("gate.title"), kTitleSize, kTitleY, titleRoom);
+    askLabel = addText(::text("gate.ask"), kTextSize, kAskY, textRoom);
+    numbersLabel = addText("", kTextSize, kNumbersY, textRoom);
+    numbersRoom_ = (panelRight - panelLeft) - 2 * kPanelPadding;
     numbersLabel->setPosition(384 * sx, kNumbersY * sy);
 
     for (int i = 0; i < kAnswerLength; ++i) {
@@ -129,6 +140,10 @@ void ParentalGate::drawQuestion() {
         words += gateNumberWord(answer_[i]);
     }
     numbersLabel->setString(words);
+    // Five number words in a longer language may need smaller letters to stay on the panel.
+    const float width = numbersLabel->contentSize().width * layoutSx();
+    const float fit = width > numbersRoom_ ? numbersRoom_ / width : 1.0f;
+    numbersLabel->setScale(layoutSx() * fit, layoutSy() * fit);
 
     // The keys take the ten places of a 5 x 2 grid in a random order (swap shuffle).
     std::array<int, kKeyCount> place{};

@@ -58,6 +58,8 @@ private:
     bool isOpen_ = false;
     int rightTaps_ = 0;
     std::array<int, kAnswerLength> answer_{};
+    // The widest the numbers may be drawn, in the gate's units.
+    float numbersRoom_ = 0;
     std::function<void()> onPass_;
 };
 

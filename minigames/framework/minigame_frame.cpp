@@ -24,6 +24,8 @@ constexpr float kPanelY = 1190.0f;
 constexpr float kButtonDropBelowPanel = 55.0f;
 constexpr float kSoundButtonX = 691.0f;
 constexpr float kBackButtonX = 70.0f;
+// Room kept between the title and the buttons beside it.
+constexpr float kTitleMargin = 8.0f;
 constexpr float kCheerCooldown = 2.0f;
 constexpr int kPraiseSounds = 7;
 constexpr float kHandOverDelay = 2.0f;
@@ -235,14 +237,6 @@ void MinigameFrame::addBackgroundAndPanel() {
 }
 
 void MinigameFrame::addTitleAndButtons() {
-    auto title = tw::Label::createWithTTF(text(info_.title), "calibrib.ttf", info_.titleSize);
-    const tw::Size panelSize = headerPanel->contentSize();
-    title->setPosition(panelSize.width / 2, panelSize.height / 2);
-    title->setScale(1.0f);
-    headerPanel->addChild(title);
-    title->setColor(kTitleColor);
-    titleLabel = title;
-
     const float buttonY = headerPanel->position().y - sy_ * kButtonDropBelowPanel;
     auto sound = tw::Sprite::create(SFX ? "p_sound_on.png" : "p_sound_off.png");
     sound->setPosition(sx_ * kSoundButtonX, buttonY);
@@ -255,6 +249,22 @@ void MinigameFrame::addTitleAndButtons() {
     addChild(back);
     back->setPosition(sx_ * kBackButtonX, buttonY);
     backButton = back;
+
+    // Centred on the panel, clear of the back and sound buttons on either side of it.
+    const float centre = win_.width / 2;
+    const float room =
+        2 * std::min(centre - back->boundingBox().maxX(), sound->boundingBox().minX() - centre) -
+        2 * kTitleMargin;
+    const std::string words = text(info_.title);
+    auto title = tw::Label::createWithTTF(
+        words, "calibrib.ttf",
+        fittingFontSize(words, "calibrib.ttf", info_.titleSize, room / headerPanel->scaleX()));
+    const tw::Size panelSize = headerPanel->contentSize();
+    title->setPosition(panelSize.width / 2, panelSize.height / 2);
+    title->setScale(1.0f);
+    headerPanel->addChild(title);
+    title->setColor(kTitleColor);
+    titleLabel = title;
 }
 
 void MinigameFrame::listenToTouches() {

@@ -29,13 +29,26 @@ std::string numbered(const char* format, int n) {
     return buffer;
 }
 
+// A language with a vocabulary of its own holds every word of the catalogue.
+bool ownWords(const Language& language) {
+    return language.words.size() == static_cast<size_t>(PictureWords::count) &&
+           language.shortWords.size() == language.words.size();
+}
+
 }  // namespace
 
-std::string PictureWords::word(int n) { return inCatalogue(n) ? kEntries[n].word : ""; }
+std::string PictureWords::word(int n) {
+    if (!inCatalogue(n)) return "";
+    const Language& language = currentLanguage();
+    return ownWords(language) ? language.words[static_cast<size_t>(n)] : kEntries[n].word;
+}
 
 std::string PictureWords::shortWord(int n) {
-    if (inCatalogue(n) && kEntries[n].shortWord[0] != '\0') return kEntries[n].shortWord;
-    return word(n);
+    if (!inCatalogue(n)) return "";
+    const Language& language = currentLanguage();
+    const std::string own =
+        ownWords(language) ? language.shortWords[static_cast<size_t>(n)] : kEntries[n].shortWord;
+    return own.empty() ? word(n) : own;
 }
 
 std::string PictureWords::smallPicture(int n) { return numbered("small_%d.png", n); }
