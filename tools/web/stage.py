@@ -21,9 +21,9 @@ program's file system. The program and the packs carry a hash of their content i
 so a server may let browsers keep them for good, and a new build shares what did not change. Sounds are never copied into the program's memory: Web Audio fetches them itself, and the
 file system only gets an empty stand-in so the game knows they exist.
 
-The font is cut down to the characters the game can show: every character in the string
-literals of the game's sources and settings and in the text files among the assets, plus
-letters and digits (labels are also made
+The font is cut down to the characters the game can show: every character of the language's
+texts and alphabet (vocabulary/), in the string literals of the game's sources and settings
+and in the text files among the assets, plus letters and digits (labels are also made
 from numbers and single letters at run time).
 """
 import argparse
@@ -35,6 +35,9 @@ import re
 import shutil
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "vocabulary"))
+import texts  # noqa: E402  (vocabulary/texts.py: the language's texts and alphabet)
 
 BOOT = ["settings.json", "portrait-splash-screen.png", "portrait_splash_screen.png"]
 CATALOGUE = re.compile(r"^(big|small|alp)_")
@@ -49,16 +52,15 @@ GAMES = re.compile(r"^(lel_|lvl_|bg_|v\d_|card_|com_btn|n_round|next_btn|pre_btn
 SOUND = re.compile(r"\.(mp3|ogg|wav)$")
 FONT = re.compile(r"\.(ttf|otf)$")
 GAME_SOURCE_DIRS = ["app", "menus", "minigames", "services"]
-# The page itself writes these (the exit prompt, the notices) in the game's font, which it takes
-# from the menus pack; the exit prompt's pictures are the page's alone, loose files fetched when
-# it first shows.
-PAGE_TEXT = "See you soon! Play again Progress cannot be saved in this browser Turn me!"
+# The page's pictures for the exit prompt are its alone, loose files fetched when it first shows.
 PAGE_FILES = ["quit_panel.png", "quit_yes.png", "quit_no.png"]
 
 
 def game_characters(root, assets):
     chars = set("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ")
-    chars.update(PAGE_TEXT)
+    # The game's texts and letters, and the page's own words (the exit prompt, the notices), which
+    # it writes in the game's font taken from the menus pack.
+    chars.update(texts.characters())
     # Text files among the assets are shown as they stand (the licence texts of the corner).
     for name in sorted(os.listdir(assets)):
         if name.endswith(".txt"):
@@ -244,6 +246,8 @@ def main():
         with open(os.path.join(out, scripts[name]), "wb") as fh:
             fh.write(data)
     page = PAGE_SCRIPT.sub(lambda m: 'src="%s"' % scripts[m.group(1)], page)
+    # The page's words and accessible names, from the language's table as the game's are.
+    page = texts.fill(page, texts.read())
     for size in [192, 512]:
         subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size),
                         os.path.join(web, "icon.svg"), "-o",
