@@ -35,3 +35,30 @@ float fittingFontSize(const std::string& text, const std::string& fontFile, floa
     }
     return std::max(size, 1.0f);
 }
+
+namespace {
+
+bool fitsWrapped(const std::string& text, const std::string& fontFile, float size, float width,
+                 float maxHeight) {
+    auto probe = tw::Label::createWithTTF(text, fontFile, size, tw::Size(width, 0));
+    if (probe->contentSize().height > maxHeight) return false;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = std::min(text.find_first_of(" \n", at), text.size());
+        if (end > at) {
+            auto word = tw::Label::createWithTTF(text.substr(at, end - at), fontFile, size);
+            if (word->contentSize().width > width) return false;
+        }
+        at = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+float fittingWrappedFontSize(const std::string& text, const std::string& fontFile, float fontSize,
+                             float width, float maxHeight) {
+    float size = fontSize;
+    while (size > 1 && !fitsWrapped(text, fontFile, size, width, maxHeight)) --size;
+    return size;
+}

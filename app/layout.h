@@ -36,3 +36,7 @@ tw::Vec2 designPoint(float x, float y);
 // its button or panel.
 float fittingFontSize(const std::string& text, const std::string& fontFile, float fontSize,
                       float maxWidth);
+// The same for text wrapped into lines `width` wide: at most maxHeight tall, and no word wider
+// than a line (which would be broken between its letters).
+float fittingWrappedFontSize(const std::string& text, const std::string& fontFile, float fontSize,
+                             float width, float maxHeight);

@@ -57,10 +57,15 @@ std::string text(const std::string& key) {
     return it != texts.end() ? it->second : key;
 }
 
-std::string textWith(const std::string& key, const std::string& arg) {
+std::string textWith(const std::string& key, const std::vector<std::string>& args) {
     std::string out = text(key);
-    const size_t at = out.find("{}");
-    if (at != std::string::npos) out.replace(at, 2, arg);
+    size_t from = 0;
+    for (const std::string& arg : args) {
+        const size_t at = out.find("{}", from);
+        if (at == std::string::npos) break;
+        out.replace(at, 2, arg);
+        from = at + arg.size();
+    }
     return out;
 }
 

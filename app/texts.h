@@ -3,7 +3,7 @@
 // the language the game ships with; tests set others to see every screen in them.
 //
 //   label->setString(text("gate.title"));             // "Grown-ups only"
-//   textWith("corner.start_over", name);              // "{}" in the text becomes name
+//   textWith("corner.level_of", {"3", "65"});         // "level 3 of 65"
 //   capitals("apple");                                // "APPLE", by the alphabet's capitals
 #pragma once
 
@@ -41,8 +41,9 @@ void setLanguage(Language language);
 // The text under key; the key itself where the language has none, so that a text missing from a
 // table shows up as what it is rather than as nothing.
 std::string text(const std::string& key);
-// The text under key with its "{}" replaced by arg.
-std::string textWith(const std::string& key, const std::string& arg);
+// The text under key with its "{}" places filled by args in order (a language may put them
+// anywhere in its sentence).
+std::string textWith(const std::string& key, const std::vector<std::string>& args);
 
 const std::vector<AlphabetLetter>& alphabet();
 // The alphabet letter whose small or capital form is s; nullptr for none.

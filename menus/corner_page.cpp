@@ -17,6 +17,11 @@ const tw::Color3B kWarn{229, 57, 53};
 
 bool hits(const tw::Node* node) { return node && node->boundingBox().containsPoint(location); }
 
+namespace {
+// Room kept between a button's label and its ends.
+constexpr float kButtonPadding = 12;
+}  // namespace
+
 tw::Label* addText(tw::Node* parent, const std::string& text, float size, tw::Vec2 at, float width,
                    tw::TextHAlignment align) {
     const float sx = layoutSx(), sy = layoutSy();
@@ -41,7 +46,9 @@ tw::Sprite* addButton(tw::Node* parent, const std::string& text, tw::Vec2 at, fl
     button->setPosition(at.x * sx, at.y * sy);
     button->setColor(kTabOther);
     parent->addChild(button, 1);
-    auto label = tw::Label::createWithTTF(text, kFont, kTextSize);
+    // A longer word than the button was made for takes smaller letters, never its edges.
+    auto label = tw::Label::createWithTTF(
+        text, kFont, fittingFontSize(text, kFont, kTextSize, width - 2 * kButtonPadding));
     label->setColor(kButtonInk);
     // The label sits in the button's own units, so undo the button's stretch.
     label->setScale(1.0f / wide, 1.0f);

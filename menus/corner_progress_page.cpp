@@ -7,6 +7,7 @@
 #include "app/game_progress.h"
 #include "app/game_state.h"
 #include "app/layout.h"
+#include "app/texts.h"
 
 namespace {
 using namespace corner;
@@ -28,9 +29,10 @@ const tw::Color3B kStartOver{239, 108, 0};
 
 std::string levelText(const GameProgress& p) {
     if (p.levelCount == 0) {
-        return std::to_string(p.level) + (p.level == 1 ? " level done" : " levels done");
+        return textWith(p.level == 1 ? "corner.level_done" : "corner.levels_done",
+                        {std::to_string(p.level)});
     }
-    return "level " + std::to_string(p.level) + " of " + std::to_string(p.levelCount);
+    return textWith("corner.level_of", {std::to_string(p.level), std::to_string(p.levelCount)});
 }
 
 tw::Sprite* addBar(tw::Node* parent, float y, float share, tw::Color3B color, int z) {
@@ -77,10 +79,11 @@ void CornerProgressPage::buildRow(tw::Node* parent, int game, float y) {
         const float share = static_cast<float>(p.level - 1) / static_cast<float>(p.levelCount);
         progressBars[g] = addBar(parent, y - kBarBelow, share, kBarFill, 2);
     } else {
-        addText(parent, "every level is new", kTextSize, {kLeft, y - kBarBelow}, 0,
+        addText(parent, text("corner.every_level_new"), kTextSize, {kLeft, y - kBarBelow}, 0,
                 tw::TextHAlignment::Left);
     }
-    startOverButtons[g] = addButton(parent, "Start over", {kButtonX, y - kBarBelow}, kButtonWidth);
+    startOverButtons[g] =
+        addButton(parent, text("corner.start_over"), {kButtonX, y - kBarBelow}, kButtonWidth);
     startOverButtons[g]->setColor(kStartOver);
 }
 

@@ -2,7 +2,9 @@
 
 #include "app/button_feel.h"
 #include "app/game_state.h"
+#include "app/layout.h"
 #include "app/sound_settings.h"
+#include "app/texts.h"
 
 namespace {
 using namespace corner;
@@ -18,9 +20,9 @@ bool musicOn() { return tw::engine().store().getBool(kKeyMusicOnOff); }
 
 const std::vector<CornerSettingsPage::Setting>& CornerSettingsPage::settings() {
     static const std::vector<Setting> rows = {
-        {"Sound effects", effectsOn, setEffectsOn},
-        {"Music", musicOn, setMusicOn},
-        {"Spoken words", isVoiceOn, setVoiceOn},
+        {"corner.setting.effects", effectsOn, setEffectsOn},
+        {"corner.setting.music", musicOn, setMusicOn},
+        {"corner.setting.voice", isVoiceOn, setVoiceOn},
     };
     return rows;
 }
@@ -31,18 +33,20 @@ void CornerSettingsPage::build(tw::Node* parent) {
     switchLabels.assign(rows.size(), nullptr);
     for (size_t i = 0; i < rows.size(); ++i) {
         const float y = kFirstRowY - kRowStep * static_cast<float>(i);
-        addText(parent, rows[i].name, kTextSize, {kLeft, y}, 0, tw::TextHAlignment::Left);
+        addText(parent, text(rows[i].name), kTextSize, {kLeft, y}, 0, tw::TextHAlignment::Left);
         const bool on = rows[i].isOn();
-        switchButtons[i] = addButton(parent, on ? "On" : "Off", {kButtonX, y}, kButtonWidth);
+        switchButtons[i] =
+            addButton(parent, text(on ? "corner.on" : "corner.off"), {kButtonX, y}, kButtonWidth);
         switchButtons[i]->setColor(on ? kOn : kOff);
         switchLabels[i] = dynamic_cast<tw::Label*>(switchButtons[i]->children().front().get());
     }
-    addText(parent,
-            "Music and spoken words play only while the sound effects are on. The sound "
-            "button of the main menu and of every game switches the sound effects alone: "
-            "music or words switched off here stay off.",
-            kTextSize, {kLeft, kFirstRowY - kRowStep * static_cast<float>(rows.size()) - 40},
-            kTextWidth, tw::TextHAlignment::Left);
+    // Centred under the last row, so a longer note may take smaller letters rather than reach up
+    // into the row's button.
+    const float noteY = kFirstRowY - kRowStep * static_cast<float>(rows.size()) - 40;
+    const float room = 2 * (switchButtons.back()->boundingBox().minY() / layoutSy() - noteY);
+    const std::string note = text("corner.settings_note");
+    addText(parent, note, fittingWrappedFontSize(note, kFont, kTextSize, kTextWidth, room),
+            {kLeft, noteY}, kTextWidth, tw::TextHAlignment::Left);
 }
 
 void CornerSettingsPage::toggle(size_t row) {
@@ -52,7 +56,7 @@ void CornerSettingsPage::toggle(size_t row) {
     playTapSound();
     const bool on = setting.isOn();
     switchButtons[row]->setColor(on ? kOn : kOff);
-    switchLabels[row]->setString(on ? "On" : "Off");
+    switchLabels[row]->setString(text(on ? "corner.on" : "corner.off"));
 }
 
 bool CornerSettingsPage::touchBegan() {

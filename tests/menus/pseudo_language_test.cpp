@@ -17,6 +17,7 @@
 #include "app/game_state.h"
 #include "app/minigame_factory.h"
 #include "app/texts.h"
+#include "menus/grown_ups_corner.h"
 #include "menus/level_complete.h"
 #include "menus/level_scene.h"
 #include "menus/main_screen.h"
@@ -68,23 +69,18 @@ bool shows(const tw::Node* node) {
     return true;
 }
 
-// The layer a node is drawn in: what lies under a label in another layer (the screen under a
-// dimmed gate) is not where the label was placed.
-const tw::Node* layerOf(const tw::Node* node) {
-    for (const tw::Node* n = node->parent(); n; n = n->parent()) {
-        if (dynamic_cast<const tw::Layer*>(n)) return n;
+// The labels and pictures in the order they are drawn: children by z, those below zero under
+// their parent.
+void collect(tw::Node* node, std::vector<const tw::Node*>& drawn) {
+    const std::vector<tw::Node*> children = node->sortedChildren();
+    auto it = children.begin();
+    for (; it != children.end() && (*it)->localZOrder() < 0; ++it) collect(*it, drawn);
+    if (shows(node) &&
+        (dynamic_cast<const tw::Label*>(node) || (dynamic_cast<const tw::Sprite*>(node) &&
+                                                  static_cast<const tw::Sprite*>(node)->image()))) {
+        drawn.push_back(node);
     }
-    return nullptr;
-}
-
-void collect(tw::Node* node, std::vector<const tw::Label*>& labels,
-             std::vector<const tw::Sprite*>& sprites) {
-    if (auto* label = dynamic_cast<const tw::Label*>(node)) {
-        if (shows(label)) labels.push_back(label);
-    } else if (auto* sprite = dynamic_cast<const tw::Sprite*>(node)) {
-        if (shows(sprite) && sprite->image()) sprites.push_back(sprite);
-    }
-    for (const auto& child : node->children()) collect(child.get(), labels, sprites);
+    for (; it != children.end(); ++it) collect(*it, drawn);
 }
 
 std::string describe(const tw::Rect& r) {
@@ -94,37 +90,62 @@ std::string describe(const tw::Rect& r) {
 }
 
 // What is wrong with the screen's texts, one line each; empty when nothing is.
-std::vector<std::string> textFaults(GameHarness& h, const std::string& screen) {
-    std::vector<const tw::Label*> labels;
-    std::vector<const tw::Sprite*> sprites;
-    collect(h.runningScene(), labels, sprites);
+// Licence texts are shown as they were published, in no language of ours: they must stay on
+// their page like any text but need not be marked, and their addresses may break.
+std::vector<std::string> textFaults(GameHarness& h, const std::string& screen,
+                                    const std::string& asPublished = "") {
+    std::vector<const tw::Node*> drawn;
+    collect(h.runningScene(), drawn);
     const tw::Size win = h.director().winSize();
     const tw::Rect window{0, 0, win.width, win.height};
     std::vector<std::string> faults;
     const auto fault = [&](const tw::Label* label, const std::string& what) {
         faults.push_back(screen + ": \"" + label->string() + "\" " + what);
     };
-    for (const tw::Label* label : labels) {
-        if (label->string().empty()) continue;
-        if (!isPseudoText(label->string())) fault(label, "is not in the language's tables");
+    const auto isBackdrop = [&](const tw::Rect& r) {
+        return r.size.width >= win.width * 0.98f && r.size.height >= win.height * 0.5f;
+    };
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        const auto* label = dynamic_cast<const tw::Label*>(drawn[i]);
+        if (!label || label->string().empty()) continue;
+        if (label->string() != asPublished && !isPseudoText(label->string()))
+            fault(label, "is not in the language's tables");
         const tw::Image* image = label->image();
         if (!image) continue;
         const tw::Rect seen = seenRect(*label, *image);
         if (seen.size.width <= 0) continue;
         if (!inside(seen, window)) fault(label, "leaves the screen: " + describe(seen));
-        // The panel or button it lies on: the smallest picture under its middle that is not a
-        // backdrop as large as the screen.
+        // The pictures drawn under it since the last backdrop as large as the screen (a veil
+        // hides what was before it); of them, the panel or button it lies on is the smallest
+        // under its middle.
+        std::vector<std::pair<const tw::Sprite*, tw::Rect>> near;
+        for (size_t j = 0; j < i; ++j) {
+            const auto* s = dynamic_cast<const tw::Sprite*>(drawn[j]);
+            if (!s) continue;
+            const tw::Rect r = seenRect(*s, *s->image());
+            if (r.size.width <= 0) continue;
+            if (isBackdrop(r)) {
+                near.clear();
+                continue;
+            }
+            near.emplace_back(s, r);
+        }
+        const size_t below = near.size();
+        // And what is drawn over it until the next veil: a button placed beside it.
+        for (size_t j = i + 1; j < drawn.size(); ++j) {
+            const auto* s = dynamic_cast<const tw::Sprite*>(drawn[j]);
+            if (!s) continue;
+            const tw::Rect r = seenRect(*s, *s->image());
+            if (r.size.width <= 0) continue;
+            if (isBackdrop(r)) break;
+            near.emplace_back(s, r);
+        }
         const tw::Vec2 middle{seen.midX(), seen.midY()};
         const tw::Sprite* under = nullptr;
         tw::Rect underRect;
-        std::vector<std::pair<const tw::Sprite*, tw::Rect>> near;
-        for (const tw::Sprite* s : sprites) {
-            if (layerOf(s) != layerOf(label)) continue;
-            const tw::Rect r = seenRect(*s, *s->image());
-            if (r.size.width <= 0) continue;
-            near.emplace_back(s, r);
+        for (size_t k = 0; k < below; ++k) {
+            const auto& [s, r] = near[k];
             if (!r.containsPoint(middle)) continue;
-            if (r.size.width >= win.width * 0.98f && r.size.height >= win.height * 0.5f) continue;
             if (!under ||
                 r.size.width * r.size.height < underRect.size.width * underRect.size.height) {
                 under = s;
@@ -145,9 +166,10 @@ std::vector<std::string> textFaults(GameHarness& h, const std::string& screen) {
             fault(label,
                   "runs over " + s->textureName() + ": " + describe(seen) + " on " + describe(r));
         }
-        // A word wider than the label's lines is broken between its letters.
+        // A word wider than the label's lines is broken between its letters (a licence's long
+        // addresses have nowhere else to break).
         const float width = label->dimensions().width;
-        if (width > 0) {
+        if (width > 0 && label->string() != asPublished) {
             std::istringstream words(label->string());
             std::string word;
             while (words >> word) {
@@ -170,8 +192,8 @@ protected:
         ASSERT_TRUE(harness_->launch());
     }
 
-    void check(const std::string& screen) {
-        const auto faults = textFaults(*harness_, screen);
+    void check(const std::string& screen, const std::string& asPublished = "") {
+        const auto faults = textFaults(*harness_, screen, asPublished);
         ++screensChecked_;
         for (const std::string& f : faults) ADD_FAILURE() << f;
     }
@@ -232,7 +254,33 @@ TEST_F(PseudoLanguage, EveryScreenKeepsItsTextsInsideTheirPlaces) {
     h.tapNode(menu->cornerButton);
     h.runSeconds(0.5);
     check("gate");
-    EXPECT_GE(screensChecked_, 5 + 2 * kGameCount);
+
+    answerGate(h, menu->gate);
+    h.runSeconds(1.5);
+    auto* corner = h.screen<GrownUpsCorner>();
+    ASSERT_NE(corner, nullptr);
+    check("corner progress");
+    h.tapNode(corner->progress().startOverButtons[0]);
+    h.runSeconds(0.5);
+    check("corner start-over question");
+    h.tapNode(corner->confirm().noButton);
+    h.runSeconds(0.5);
+    corner->showPage(GrownUpsCorner::Page::Settings);
+    check("corner settings");
+    corner->showPage(GrownUpsCorner::Page::About);
+    CornerAboutPage& about = corner->about();
+    const std::string credits = cornerCreditsText();
+    int creditPages = 0;
+    for (int i = 0; i < static_cast<int>(about.pages().size()); ++i) {
+        about.showPage(i);
+        const std::string& page = about.pages()[static_cast<size_t>(i)];
+        // The credits come first, from the tables; the licences follow as published.
+        const bool fromTables = credits.find(page.substr(0, 24)) != std::string::npos;
+        creditPages += fromTables ? 1 : 0;
+        check("corner about page " + std::to_string(i + 1), fromTables ? "" : page);
+    }
+    EXPECT_GE(creditPages, 1);
+    EXPECT_GE(screensChecked_, 5 + 2 * kGameCount + 4);
 }
 
 // The test's own yardstick: English passes the letter check only where it has none, and the
