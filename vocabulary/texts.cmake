@@ -5,7 +5,8 @@
 # into the arrays kTexts and kAlphabet of TextEntry and LetterEntry, which the including file
 # declares.
 # The texts table is key, text (a "\n" in a text is a line break); the alphabet is letter,
-# capital, clip, picture in the order the games draw letters from. A repeated key, a line
+# capital, clip, picture and said (the spoken form, for the voice build alone) in the order the
+# games draw letters from. A repeated key, a line
 # without its columns or an alphabet without letters stops the build.
 
 cmake_policy(SET CMP0057 NEW)
@@ -55,10 +56,10 @@ foreach(line IN LISTS text_lines)
     string(APPEND texts "    {\"${key}\", ${text}},\n")
 endforeach()
 
-tw_table_lines("${ALPHABET}" "^letter\tcapital\tclip\tpicture$" letter_lines)
+tw_table_lines("${ALPHABET}" "^letter\tcapital\tclip\tpicture\tsaid$" letter_lines)
 set(letters "")
 foreach(line IN LISTS letter_lines)
-    if(NOT line MATCHES "^([^\t]+)\t([^\t]+)\t([^\t]+)\t([^\t]+)$")
+    if(NOT line MATCHES "^([^\t]+)\t([^\t]+)\t([^\t]+)\t([^\t]+)\t[^\t]*$")
         message(FATAL_ERROR "${ALPHABET}: \"${line}\" is not a letter, capital, clip and picture")
     endif()
     set(fields "")

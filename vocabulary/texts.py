@@ -3,13 +3,15 @@ file), the tables the game's own texts are made from (texts.cmake), for the web 
 its words and accessible names, and the characters its font must keep.
 
     texts.read()            -> {key: text}, "\\n" in a text a line break
-    texts.alphabet()        -> [{letter, capital, clip, picture}, ...]
+    texts.alphabet()        -> [{letter, capital, clip, picture, said}, ...]
+    texts.py                prints the letters' clips for the voice build: clip, letter, said
     texts.fill(page, table) -> page with each {{key}} replaced by its text, HTML-escaped
 """
 
 import html
 import os
 import re
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PLACE = re.compile(r"\{\{([A-Za-z0-9_.]+)\}\}")
@@ -48,3 +50,9 @@ def characters(language="en"):
     for letter in alphabet(language):
         chars.update(letter["letter"] + letter["capital"])
     return chars
+
+
+if __name__ == "__main__":
+    # The same three columns as the voice build's own words.tsv.
+    for letter in alphabet():
+        sys.stdout.write("\t".join((letter["clip"], letter["letter"], letter["said"])) + "\n")
