@@ -123,7 +123,8 @@ SCREENSHOTS = ["docs/shots/main_menu.png", "docs/shots/picker_page1.png", "docs/
 COMPRESS = re.compile(r"\.(wasm|js|html|json|webmanifest|svg)$")
 
 
-SHOT_LABELS = ["The main menu", "The game picker", "ABC: a line from each letter to its picture"]
+# The install sheet's names for them, keys of the language's texts.
+SHOT_LABELS = ["web.shot.menu", "web.shot.picker", "web.shot.abc"]
 
 
 def fetch_order(name):
@@ -286,9 +287,13 @@ def main():
     page = page.replace("/*TW_ASSET_LIST*/null", json.dumps(listing, separators=(",", ":")))
     with open(os.path.join(web, "manifest.webmanifest"), encoding="utf-8") as fh:
         manifest = json.load(fh)
+    # The install sheet's words, from the same table as the page's.
+    words = texts.read()
+    manifest["name"] = manifest["short_name"] = words["app.name"]
+    manifest["description"] = words["web.description"]
     manifest["screenshots"] = [{"src": f, "sizes": png_size(os.path.join(out, f)),
                                 "type": "image/png", "form_factor": "narrow",
-                                "label": label} for f, label in zip(shots, SHOT_LABELS)]
+                                "label": words[label]} for f, label in zip(shots, SHOT_LABELS)]
     with open(os.path.join(out, "manifest.webmanifest"), "w", encoding="utf-8") as fh:
         json.dump(manifest, fh, indent=2)
     with open(os.path.join(out, "index.html"), "w", encoding="utf-8") as fh:
