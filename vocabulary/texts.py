@@ -46,7 +46,8 @@ def characters(language="en"):
     """Every character the language's texts and alphabet can show."""
     chars = set()
     for text in read(language).values():
-        chars.update(c for c in text if c.isprintable())
+        # A "{}" is a place the game fills (a number, a name), never drawn itself.
+        chars.update(c for c in text.replace("{}", "") if c.isprintable())
     for letter in alphabet(language):
         chars.update(letter["letter"] + letter["capital"])
     return chars
