@@ -75,6 +75,9 @@ def game_characters(root, assets):
                 with open(os.path.join(base, f), encoding="utf-8", errors="replace") as fh:
                     text = fh.read()
                 for m in literal.finditer(text):
+                    # The texts' "{}" marks a place filled at run time, not drawn itself.
+                    if m.group(1) == "{}":
+                        continue
                     # An escape stands for one character (backslash-n a line break, and so on).
                     s = re.sub(r"\\(.)", lambda e: {"n": "\n", "t": "\t"}.get(e.group(1), e.group(1)),
                                m.group(1))
