@@ -19,10 +19,15 @@ namespace en {
 #include "vocabulary/texts_en.inc"
 }  // namespace en
 
-Language& current() {
-    static Language language = englishLanguage();
+// Null while the game speaks English, which is read where it was built rather than copied; a
+// language set in its place is kept by setLanguageStore.
+const Language* chosenLanguage = nullptr;
+Language& setLanguageStore() {
+    static Language language;
     return language;
 }
+
+const Language& current() { return chosenLanguage ? *chosenLanguage : englishLanguage(); }
 
 // Bytes of the UTF-8 character that starts with c; 1 for a byte that cannot start one.
 size_t utf8Length(unsigned char c) {
@@ -38,7 +43,7 @@ const Language& englishLanguage() {
     static const Language english = [] {
         Language language;
         language.code = "en";
-        for (const TextEntry& e : en::kTexts) language.texts[e.key] = e.text;
+        for (const TextEntry& e : en::kTexts) language.texts.emplace_back(e.key, e.text);
         for (const LetterEntry& e : en::kAlphabet) {
             language.alphabet.push_back({e.letter, e.capital, e.clip, e.picture});
         }
@@ -49,12 +54,16 @@ const Language& englishLanguage() {
 
 const Language& currentLanguage() { return current(); }
 
-void setLanguage(Language language) { current() = std::move(language); }
+void setLanguage(Language language) {
+    setLanguageStore() = std::move(language);
+    chosenLanguage = &setLanguageStore();
+}
 
 std::string text(const std::string& key) {
-    const auto& texts = current().texts;
-    auto it = texts.find(key);
-    return it != texts.end() ? it->second : key;
+    for (const auto& [k, t] : current().texts) {
+        if (k == key) return t;
+    }
+    return key;
 }
 
 std::string textWith(const std::string& key, const std::vector<std::string>& args) {

@@ -7,8 +7,8 @@
 //   capitals("apple");                                // "APPLE", by the alphabet's capitals
 #pragma once
 
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One letter as a game shows and says it: the small and the capital form (UTF-8, either may be
@@ -22,7 +22,9 @@ struct AlphabetLetter {
 
 struct Language {
     std::string code;
-    std::map<std::string, std::string> texts;
+    // Key and text; a few dozen, looked up by text() one after another (a tree or a hash of
+    // them would cost the browser more program than the lookups ever cost).
+    std::vector<std::pair<std::string, std::string>> texts;
     // In the order the games draw letters from.
     std::vector<AlphabetLetter> alphabet;
     // The catalogue's words by number as this language shows them, the standard and the short

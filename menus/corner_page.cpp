@@ -1,5 +1,7 @@
 #include "menus/corner_page.h"
 
+#include <algorithm>
+
 #include "app/game_state.h"
 #include "app/layout.h"
 
@@ -37,7 +39,8 @@ tw::Label* addText(tw::Node* parent, const std::string& text, float size, tw::Ve
     return label.get();
 }
 
-tw::Sprite* addButton(tw::Node* parent, const std::string& text, tw::Vec2 at, float width) {
+tw::Sprite* addButton(tw::Node* parent, const std::string& text, tw::Vec2 at, float width,
+                      const std::vector<std::string>& others) {
     const float sx = layoutSx(), sy = layoutSy();
     auto button = tw::Sprite::create(kButton);
     const tw::Size natural = button->contentSize();
@@ -47,8 +50,11 @@ tw::Sprite* addButton(tw::Node* parent, const std::string& text, tw::Vec2 at, fl
     button->setColor(kTabOther);
     parent->addChild(button, 1);
     // A longer word than the button was made for takes smaller letters, never its edges.
-    auto label = tw::Label::createWithTTF(
-        text, kFont, fittingFontSize(text, kFont, kTextSize, width - 2 * kButtonPadding));
+    const float room = width - 2 * kButtonPadding;
+    float size = fittingFontSize(text, kFont, kTextSize, room);
+    for (const std::string& other : others)
+        size = std::min(size, fittingFontSize(other, kFont, kTextSize, room));
+    auto label = tw::Label::createWithTTF(text, kFont, size);
     label->setColor(kButtonInk);
     // The label sits in the button's own units, so undo the button's stretch.
     label->setScale(1.0f / wide, 1.0f);

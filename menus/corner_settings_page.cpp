@@ -35,8 +35,10 @@ void CornerSettingsPage::build(tw::Node* parent) {
         const float y = kFirstRowY - kRowStep * static_cast<float>(i);
         addText(parent, text(rows[i].name), kTextSize, {kLeft, y}, 0, tw::TextHAlignment::Left);
         const bool on = rows[i].isOn();
-        switchButtons[i] =
-            addButton(parent, text(on ? "corner.on" : "corner.off"), {kButtonX, y}, kButtonWidth);
+        // Its letters fit both of the words it shows in turn.
+        const std::string onText = text("corner.on"), offText = text("corner.off");
+        switchButtons[i] = addButton(parent, on ? onText : offText, {kButtonX, y}, kButtonWidth,
+                                     {on ? offText : onText});
         switchButtons[i]->setColor(on ? kOn : kOff);
         switchLabels[i] = dynamic_cast<tw::Label*>(switchButtons[i]->children().front().get());
     }

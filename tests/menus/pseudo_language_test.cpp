@@ -267,6 +267,10 @@ TEST_F(PseudoLanguage, EveryScreenKeepsItsTextsInsideTheirPlaces) {
     h.runSeconds(0.5);
     corner->showPage(GrownUpsCorner::Page::Settings);
     check("corner settings");
+    // Each switch shows its other word.
+    for (tw::Sprite* button : corner->settings().switchButtons) h.tapNode(button);
+    h.runSeconds(0.5);
+    check("corner settings switched");
     corner->showPage(GrownUpsCorner::Page::About);
     CornerAboutPage& about = corner->about();
     const std::string credits = cornerCreditsText();
@@ -289,9 +293,11 @@ TEST(PseudoLanguageTexts, EveryTextIsMarkedLongerAndAccented) {
     const Language pseudo = pseudoLanguage();
     const Language& english = englishLanguage();
     ASSERT_EQ(pseudo.texts.size(), english.texts.size());
-    for (const auto& [key, text] : english.texts) {
+    for (size_t i = 0; i < english.texts.size(); ++i) {
+        const auto& [key, text] = english.texts[i];
         SCOPED_TRACE(key);
-        const std::string& marked = pseudo.texts.at(key);
+        ASSERT_EQ(pseudo.texts[i].first, key);
+        const std::string& marked = pseudo.texts[i].second;
         EXPECT_TRUE(isPseudoText(marked)) << marked;
         EXPECT_EQ(marked.front(), '[');
         EXPECT_EQ(marked.back(), ']');
@@ -301,7 +307,9 @@ TEST(PseudoLanguageTexts, EveryTextIsMarkedLongerAndAccented) {
             EXPECT_FALSE(isPseudoText(text)) << text;
         }
     }
-    EXPECT_EQ(pseudo.texts.at("gate.ask"), "[ŤáṗŤá ťĥéšéťĥ ñüḿḃéŕšñüḿ íñí öŕďéŕöŕ:]");
+    setLanguage(pseudo);
+    EXPECT_EQ(::text("gate.ask"), "[ŤáṗŤá ťĥéšéťĥ ñüḿḃéŕšñüḿ íñí öŕďéŕöŕ:]");
+    setLanguage(englishLanguage());
     ASSERT_EQ(pseudo.alphabet.size(), english.alphabet.size());
     EXPECT_EQ(pseudo.alphabet[0].capital, "Á");
     EXPECT_EQ(pseudo.alphabet[0].clip, english.alphabet[0].clip);

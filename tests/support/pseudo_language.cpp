@@ -74,7 +74,7 @@ Language pseudoLanguage() {
     const Language& english = englishLanguage();
     Language pseudo;
     pseudo.code = "x-pseudo";
-    for (const auto& [key, text] : english.texts) pseudo.texts[key] = pseudoText(text);
+    for (const auto& [key, text] : english.texts) pseudo.texts.emplace_back(key, pseudoText(text));
     for (int i = 0; i < 26; ++i) {
         const AlphabetLetter& a = english.alphabet[static_cast<size_t>(i)];
         pseudo.alphabet.push_back({kSmall[i], kCapital[i], a.clip, a.picture});
