@@ -19,15 +19,13 @@ namespace en {
 #include "vocabulary/texts_en.inc"
 }  // namespace en
 
-// Null while the game speaks English, which is read where it was built rather than copied; a
-// language set in its place is kept by setLanguageStore.
-const Language* chosenLanguage = nullptr;
+// Null while the game speaks English, which is read from its tables as built (the browser's
+// program stays smaller without a copy of them); a language set in its place is kept here.
+const Language* chosen = nullptr;
 Language& setLanguageStore() {
     static Language language;
     return language;
 }
-
-const Language& current() { return chosenLanguage ? *chosenLanguage : englishLanguage(); }
 
 // Bytes of the UTF-8 character that starts with c; 1 for a byte that cannot start one.
 size_t utf8Length(unsigned char c) {
@@ -52,33 +50,52 @@ const Language& englishLanguage() {
     return english;
 }
 
-const Language& currentLanguage() { return current(); }
+const Language* chosenLanguage() { return chosen; }
 
 void setLanguage(Language language) {
     setLanguageStore() = std::move(language);
-    chosenLanguage = &setLanguageStore();
+    chosen = &setLanguageStore();
 }
 
 std::string text(const std::string& key) {
-    for (const auto& [k, t] : current().texts) {
-        if (k == key) return t;
+    if (chosen) {
+        for (const auto& [k, t] : chosen->texts) {
+            if (k == key) return t;
+        }
+    } else {
+        for (const TextEntry& e : en::kTexts) {
+            if (key == e.key) return e.text;
+        }
     }
     return key;
 }
 
 std::string textWith(const std::string& key, const std::vector<std::string>& args) {
-    std::string out = text(key);
-    size_t from = 0;
-    for (const std::string& arg : args) {
-        const size_t at = out.find("{}", from);
-        if (at == std::string::npos) break;
-        out.replace(at, 2, arg);
-        from = at + arg.size();
+    const std::string pattern = text(key);
+    std::string out;
+    size_t next = 0;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern.compare(i, 2, "{}") == 0 && next < args.size()) {
+            out += args[next++];
+            ++i;
+        } else {
+            out += pattern[i];
+        }
     }
     return out;
 }
 
-const std::vector<AlphabetLetter>& alphabet() { return current().alphabet; }
+const std::vector<AlphabetLetter>& alphabet() {
+    if (chosen) return chosen->alphabet;
+    static const std::vector<AlphabetLetter> english = [] {
+        std::vector<AlphabetLetter> letters;
+        for (const LetterEntry& e : en::kAlphabet) {
+            letters.push_back({e.letter, e.capital, e.clip, e.picture});
+        }
+        return letters;
+    }();
+    return english;
+}
 
 const AlphabetLetter* findLetter(const std::string& s) {
     for (const AlphabetLetter& a : alphabet()) {

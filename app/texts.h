@@ -35,7 +35,9 @@ struct Language {
 };
 
 const Language& englishLanguage();
-const Language& currentLanguage();
+// The language set in English's place; nullptr while the game speaks English, whose texts are
+// read from the tables it was built from.
+const Language* chosenLanguage();
 // English until set otherwise; the screens read it as they are made, so a screen already shown
 // keeps its words.
 void setLanguage(Language language);

@@ -40,7 +40,7 @@ tw::Label* addText(tw::Node* parent, const std::string& text, float size, tw::Ve
 }
 
 tw::Sprite* addButton(tw::Node* parent, const std::string& text, tw::Vec2 at, float width,
-                      const std::vector<std::string>& others) {
+                      const std::string& other) {
     const float sx = layoutSx(), sy = layoutSy();
     auto button = tw::Sprite::create(kButton);
     const tw::Size natural = button->contentSize();
@@ -51,9 +51,8 @@ tw::Sprite* addButton(tw::Node* parent, const std::string& text, tw::Vec2 at, fl
     parent->addChild(button, 1);
     // A longer word than the button was made for takes smaller letters, never its edges.
     const float room = width - 2 * kButtonPadding;
-    float size = fittingFontSize(text, kFont, kTextSize, room);
-    for (const std::string& other : others)
-        size = std::min(size, fittingFontSize(other, kFont, kTextSize, room));
+    const float size = std::min(fittingFontSize(text, kFont, kTextSize, room),
+                                fittingFontSize(other, kFont, kTextSize, room));
     auto label = tw::Label::createWithTTF(text, kFont, size);
     label->setColor(kButtonInk);
     // The label sits in the button's own units, so undo the button's stretch.

@@ -38,7 +38,7 @@ void CornerSettingsPage::build(tw::Node* parent) {
         // Its letters fit both of the words it shows in turn.
         const std::string onText = text("corner.on"), offText = text("corner.off");
         switchButtons[i] = addButton(parent, on ? onText : offText, {kButtonX, y}, kButtonWidth,
-                                     {on ? offText : onText});
+                                     on ? offText : onText);
         switchButtons[i]->setColor(on ? kOn : kOff);
         switchLabels[i] = dynamic_cast<tw::Label*>(switchButtons[i]->children().front().get());
     }

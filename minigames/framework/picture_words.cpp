@@ -39,15 +39,17 @@ bool ownWords(const Language& language) {
 
 std::string PictureWords::word(int n) {
     if (!inCatalogue(n)) return "";
-    const Language& language = currentLanguage();
-    return ownWords(language) ? language.words[static_cast<size_t>(n)] : kEntries[n].word;
+    const Language* language = chosenLanguage();
+    return language && ownWords(*language) ? language->words[static_cast<size_t>(n)]
+                                           : kEntries[n].word;
 }
 
 std::string PictureWords::shortWord(int n) {
     if (!inCatalogue(n)) return "";
-    const Language& language = currentLanguage();
-    const std::string own =
-        ownWords(language) ? language.shortWords[static_cast<size_t>(n)] : kEntries[n].shortWord;
+    const Language* language = chosenLanguage();
+    const std::string own = language && ownWords(*language)
+                                ? language->shortWords[static_cast<size_t>(n)]
+                                : kEntries[n].shortWord;
     return own.empty() ? word(n) : own;
 }
 
