@@ -7,6 +7,7 @@
 #include "app/game_progress.h"
 #include "app/game_state.h"
 #include "app/layout.h"
+#include "app/minigame_factory.h"
 #include "app/texts.h"
 
 namespace {
@@ -14,10 +15,6 @@ using namespace corner;
 
 constexpr const char* kBar = "corner_bar.png";
 constexpr float kRowStep = 150;
-// The lowest a progress row may sit: its bar and button still show on the page there.
-constexpr float kLowestRowY = 0;
-static_assert(kGameCount <= CornerProgressPage::kMostRows,
-              "more games than progress rows: the corner's progress page needs pages");
 constexpr float kBarWidth = 440;
 // The name and level above the row's middle, the bar and button below it.
 constexpr float kTextAbove = 28;
@@ -50,41 +47,63 @@ tw::Sprite* addBar(tw::Node* parent, float y, float share, tw::Color3B color, in
 
 }  // namespace
 
-float CornerProgressPage::progressRowY(int row, int rows) {
-    // Rows keep their full spacing while they fit and close up evenly when the list grows.
-    const float step =
-        rows < 2 ? kRowStep : std::min(kRowStep, (kFirstRowY - kLowestRowY) / (rows - 1));
-    return kFirstRowY - step * row;
+float CornerProgressPage::rowY(int row) { return kFirstRowY - kRowStep * row; }
+
+int CornerProgressPage::pageCount(int games) {
+    return games <= kRowsPerPage ? 1 : (games + kRowsPerPage - 1) / kRowsPerPage;
 }
 
 void CornerProgressPage::build(tw::Node* parent) {
-    const size_t games = static_cast<size_t>(kGameCount);
-    gameLabels.assign(games, nullptr);
-    levelLabels.assign(games, nullptr);
-    progressBars.assign(games, nullptr);
-    startOverButtons.assign(games, nullptr);
-    for (int g = 0; g < kGameCount; ++g) buildRow(parent, g, progressRowY(g, kGameCount));
+    parent_ = parent;
+    showRows(rowsIndex_);
 }
 
-void CornerProgressPage::buildRow(tw::Node* parent, int game, float y) {
+void CornerProgressPage::showRows(int index) {
+    if (parent_ == nullptr) return;
+    parent_->removeAllChildren();
+    forget();
+    const int games = gameCount();
+    const int pages = pageCount(games);
+    rowsIndex_ = std::clamp(index, 0, pages - 1);
+    const size_t count = static_cast<size_t>(games);
+    gameLabels.assign(count, nullptr);
+    levelLabels.assign(count, nullptr);
+    progressBars.assign(count, nullptr);
+    startOverButtons.assign(count, nullptr);
+    const int first = rowsIndex_ * kRowsPerPage;
+    for (int g = first; g < std::min(games, first + kRowsPerPage); ++g)
+        buildRow(g, rowY(g - first));
+    if (pages > 1) buildPaging(pages);
+}
+
+void CornerProgressPage::buildRow(int game, float y) {
     const size_t g = static_cast<size_t>(game);
     const GameProgress p = gameProgress(game, tw::engine().store());
-    gameLabels[g] = addText(parent, gameDisplayName(game), kTextSize, {kLeft, y + kTextAbove}, 0,
+    gameLabels[g] = addText(parent_, gameDisplayName(game), kTextSize, {kLeft, y + kTextAbove}, 0,
                             tw::TextHAlignment::Left);
-    levelLabels[g] = addText(parent, levelText(p), kTextSize, {kRight, y + kTextAbove}, 0,
+    levelLabels[g] = addText(parent_, levelText(p), kTextSize, {kRight, y + kTextAbove}, 0,
                              tw::TextHAlignment::Right);
     if (p.levelCount > 0) {
-        addBar(parent, y - kBarBelow, 1.0f, kBarBack, 1);
+        addBar(parent_, y - kBarBelow, 1.0f, kBarBack, 1);
         // The share of the game's levels that lie behind the child.
         const float share = static_cast<float>(p.level - 1) / static_cast<float>(p.levelCount);
-        progressBars[g] = addBar(parent, y - kBarBelow, share, kBarFill, 2);
+        progressBars[g] = addBar(parent_, y - kBarBelow, share, kBarFill, 2);
     } else {
-        addText(parent, text("corner.every_level_new"), kTextSize, {kLeft, y - kBarBelow}, 0,
+        addText(parent_, text("corner.every_level_new"), kTextSize, {kLeft, y - kBarBelow}, 0,
                 tw::TextHAlignment::Left);
     }
     startOverButtons[g] =
-        addButton(parent, text("corner.start_over"), {kButtonX, y - kBarBelow}, kButtonWidth);
+        addButton(parent_, text("corner.start_over"), {kButtonX, y - kBarBelow}, kButtonWidth);
     startOverButtons[g]->setColor(kStartOver);
+}
+
+void CornerProgressPage::buildPaging(int pages) {
+    pageLabel = addText(parent_, std::to_string(rowsIndex_ + 1) + " / " + std::to_string(pages),
+                        kTextSize, {384, kFooterY}, 0, tw::TextHAlignment::Center);
+    prevButton = addPicture(parent_, "pre_btn.png", {80, kFooterY});
+    nextButton = addPicture(parent_, "next_btn.png", {688, kFooterY});
+    prevButton->setOpacity(rowsIndex_ > 0 ? kOpacityFree : kOpacityDisabled);
+    nextButton->setOpacity(rowsIndex_ + 1 < pages ? kOpacityFree : kOpacityDisabled);
 }
 
 bool CornerProgressPage::touchBegan() {
@@ -95,11 +114,27 @@ bool CornerProgressPage::touchBegan() {
             return true;
         }
     }
+    const int pages = pageCount(gameCount());
+    if (hits(prevButton) && rowsIndex_ > 0) {
+        playTapSound();
+        showRows(rowsIndex_ - 1);
+        return true;
+    }
+    if (hits(nextButton) && rowsIndex_ + 1 < pages) {
+        playTapSound();
+        showRows(rowsIndex_ + 1);
+        return true;
+    }
     return false;
 }
 
 std::vector<tw::Node*> CornerProgressPage::buttons() const {
-    return {startOverButtons.begin(), startOverButtons.end()};
+    std::vector<tw::Node*> out;
+    for (tw::Sprite* button : startOverButtons) {
+        if (button != nullptr) out.push_back(button);
+    }
+    if (prevButton != nullptr) out.insert(out.end(), {prevButton, nextButton});
+    return out;
 }
 
 void CornerProgressPage::forget() {
@@ -107,4 +142,6 @@ void CornerProgressPage::forget() {
     levelLabels.assign(levelLabels.size(), nullptr);
     progressBars.assign(progressBars.size(), nullptr);
     startOverButtons.assign(startOverButtons.size(), nullptr);
+    pageLabel = nullptr;
+    prevButton = nextButton = nullptr;
 }

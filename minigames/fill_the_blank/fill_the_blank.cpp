@@ -11,6 +11,7 @@ namespace {
 const MinigameInfo kFillInfo = [] {
     MinigameInfo info;
     info.gameIndex = kGameFillTheBlank;
+    info.icon = "lel_2.png";
     info.className = "FillTheBlank";
     info.title = "title.fill_the_blank";
     info.titleSize = 65;

@@ -11,6 +11,7 @@ namespace {
 const MinigameInfo kFindInfo = [] {
     MinigameInfo info;
     info.gameIndex = kGameFindTheName;
+    info.icon = "lel_4.png";
     info.className = "FindTheName";
     info.title = "title.find_the_name";
     info.titleSize = 65;

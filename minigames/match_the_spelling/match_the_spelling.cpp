@@ -11,6 +11,7 @@ constexpr int kRows = 5;
 const MinigameInfo kSpellingInfo = [] {
     MinigameInfo info;
     info.gameIndex = kGameMatchTheSpelling;
+    info.icon = "lel_1.png";
     info.className = "MatchTheSpelling";
     info.title = "title.match_the_spelling";
     info.titleSize = 60;
