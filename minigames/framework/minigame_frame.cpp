@@ -265,6 +265,23 @@ void MinigameFrame::addTitleAndButtons() {
     headerPanel->addChild(title);
     title->setColor(kTitleColor);
     titleLabel = title;
+    addFocusItem(backButton, {text("focus.back"), nullptr, nullptr});
+    addFocusItem(titleLabel, {words, nullptr, nullptr});
+    tw::Sprite* soundNode = soundButton;
+    addFocusItem(soundButton, {text("focus.sound"), nullptr,
+                               [soundNode] { return soundNode->opacity() == kOpacityFree; }});
+}
+
+void MinigameFrame::addFocusItem(tw::Node* node, FocusSpec spec) {
+    tw::Focusable item;
+    item.name = std::move(spec.name);
+    item.available = std::move(spec.available);
+    item.column = spec.column;
+    item.startsLine = spec.startsLine;
+    if (spec.voice) {
+        item.onFocus = [this, voice = std::move(spec.voice)] { say(voice()); };
+    }
+    tw::engine().director().focus().addItem(node, std::move(item));
 }
 
 void MinigameFrame::listenToTouches() {

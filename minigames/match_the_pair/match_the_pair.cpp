@@ -4,6 +4,7 @@
 
 #include "app/button_feel.h"
 #include "app/game_state.h"
+#include "app/texts.h"
 #include "minigames/framework/hand_hint.h"
 #include "minigames/framework/picture_words.h"
 
@@ -99,6 +100,15 @@ void MemoryView::buildContent() {
 
     for (auto& stars : starParticles) {
         stars = addStoppedParticles("white_star.plist", designPoint(10000, 10000), kStarsZ);
+    }
+
+    // A face-down card says nothing as the focus lands on it: its picture is the answer.
+    for (int half : {1, 2}) {
+        for (int i = 0; i < n; ++i) {
+            tw::Sprite* card = face(half, randOrder[i]);
+            addFocusItem(card, {text("focus.card"), nullptr,
+                                [card] { return card->opacity() == kOpacityFree; }});
+        }
     }
 }
 
