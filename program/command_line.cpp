@@ -13,6 +13,7 @@ const std::vector<OptionSpec>& optionSpecs() {
     static const std::vector<OptionSpec> specs = {
         {"size", "WxH", "window size in pixels (window 450x800, headless 768x1024)"},
         {"fullscreen", nullptr, "fill the whole screen"},
+        {"full-redraw", nullptr, "draw and present every changed frame whole (for comparisons)"},
         {"store", "DIR", "folder of the saved progress"},
         {"assets", "DIR", "folder of the pictures, sounds and font"},
         {"seed", "N", "deal the same boards on every start (a whole number)"},

@@ -12,7 +12,7 @@ namespace tw {
 
 const char* const kDesktopUsage =
     "usage: tarnwick [--size WxH] [--fullscreen] [--assets DIR] [--store DIR] [--seed N] [--log]\n"
-    "                [--script FILE|-] [--name value ...]\n";
+    "                [--script FILE|-] [--full-redraw] [--name value ...]\n";
 
 namespace {
 
@@ -89,6 +89,8 @@ DesktopOptionsResult parseDesktopOptions(int argc, const char* const* argv) {
         };
         if (name == "fullscreen") {
             o.fullscreen = true;
+        } else if (name == "full-redraw") {
+            o.fullRedraw = true;
         } else if (name == "log") {
             o.log = true;
         } else if (name == "size") {
