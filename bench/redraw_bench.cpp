@@ -13,9 +13,9 @@
 
 #include "app/game_app_factory.h"
 #include "app/splace_screen.h"
-#include "engine/core/tarnwick_engine.h"
 #include "engine/core/frame_damage.h"
 #include "engine/core/idle_sleep.h"
+#include "engine/core/tarnwick_engine.h"
 #include "engine/headless/headless_host.h"
 #include "engine/headless/software_rasterizer.h"
 #include "menus/main_screen.h"
@@ -88,9 +88,8 @@ void redraw(benchmark::State& state, const std::vector<std::string>& script, boo
             damaged += static_cast<double>(damage.damagedArea()) / (kWidth * kHeight);
         }
     }
-    state.counters["frame"] =
-        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate |
-                                                            benchmark::Counter::kInvert);
+    state.counters["frame"] = benchmark::Counter(
+        static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["unchanged"] = static_cast<double>(unchanged) / static_cast<double>(frames);
     state.counters["damaged"] = damaged / static_cast<double>(frames);
     state.counters["idle"] = static_cast<double>(idleFrames) / static_cast<double>(frames);

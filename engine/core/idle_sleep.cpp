@@ -12,7 +12,8 @@ Ticks IdleSleep::sleepTicks() const {
     if (frame <= 0 || !director_.isAnimating()) return 0;
     const Ticks left = director_.ticksUntilChange();
     const Ticks cap = secondsToTicks(kMaxSleepSeconds);
-    const Ticks usable = left == kForeverTicks ? cap : std::min(cap, left - kWakeFramesEarly * frame);
+    const Ticks usable =
+        left == kForeverTicks ? cap : std::min(cap, left - kWakeFramesEarly * frame);
     if (usable < frame) return 0;
     return usable / frame * frame;
 }

@@ -144,6 +144,8 @@ public:
     static void resetVoice();
     // Each frame: starts the next clip that is due.
     void stepContent(float dtSeconds) override;
+    // Until the next clip is due.
+    tw::Ticks contentTicksUntilChange() const override;
 
     // The first right move that is still open (the hand shows it); false when none is.
     virtual bool firstRightMove(HintMove& /*out*/) const { return false; }

@@ -442,8 +442,7 @@ TEST(Program, VersionAndHelpPrintAndExitWithoutStarting) {
         // Every option on its own line, the hosts' and the game's alike.
         for (const char* option :
              {"size", "fullscreen", "full-redraw", "store", "assets", "seed", "log", "store-url",
-              "review-url",
-              "headless", "script", "demo", "version", "help"}) {
+              "review-url", "headless", "script", "demo", "version", "help"}) {
             EXPECT_EQ(std::count(named.begin(), named.end(), option), 1) << option;
         }
     }
