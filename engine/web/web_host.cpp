@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include "engine/core/director.h"
 #include "engine/core/engine.h"
 #include "engine/core/event_dispatcher.h"
+#include "engine/core/frame_damage.h"
+#include "engine/core/idle_sleep.h"
 #include "engine/core/render.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_dump.h"
@@ -46,7 +49,8 @@ std::string screenClass(const Scene* scene) {
 
 class WebLoop {
 public:
-    explicit WebLoop(std::unique_ptr<Engine> engine) : engine_(std::move(engine)) {}
+    explicit WebLoop(std::unique_ptr<Engine> engine)
+        : engine_(std::move(engine)), idle_(engine_->director()) {}
 
     Engine& engine() { return *engine_; }
     bool initDrawer() { return drawer_.init(); }
@@ -65,6 +69,8 @@ public:
         emscripten_set_webglcontextlost_callback(kCanvas, this, true, &WebLoop::onContextLost);
         emscripten_set_webglcontextrestored_callback(kCanvas, this, true,
                                                      &WebLoop::onContextRestored);
+        emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true,
+                                       &WebLoop::onResize);
     }
 
     void updateFrameSize() {
@@ -113,7 +119,12 @@ public:
         if (!hold) director.step(dt);
         list_.clear();
         director.render(list_);
-        if (!contextLost_) drawer_.draw(list_, width_, height_);
+        // A frame like the last is not drawn: the canvas keeps showing what it shows. A changed
+        // frame is drawn whole: keeping the drawing buffer to redraw only the damage
+        // (preserveDrawingBuffer) cost the page more than it saved, measured on the menu.
+        if (!contextLost_ && damage_.update(list_, width_, height_) != DamageKind::None) {
+            drawer_.draw(list_, width_, height_);
+        }
         if (!drawnOnce_) {
             drawnOnce_ = true;
             tw_web_mark("first frame");
@@ -126,9 +137,46 @@ public:
             tw_web_mark(("scene " + screen_).c_str());
             tw_web_screen(screen_.c_str());
         }
+        if (!hold && !gateTouches_ && menusReady_ && gamesReady_) sleepIfIdle();
+    }
+
+    // While nothing moves the page asks for no animation frames: the loop pauses until the
+    // next timer, or until input, a resize or the page's visibility wakes it.
+    void sleepIfIdle() {
+        if (asleep_ || background_ || quit_) return;
+        const double wait = idle_.sleepSeconds();
+        if (wait <= 0.0) return;
+        asleep_ = true;
+        emscripten_pause_main_loop();
+        wakeTimer_ = emscripten_set_timeout(&WebLoop::onWakeTimer, wait * 1000.0, this);
+    }
+
+    static void onWakeTimer(void* self) {
+        WebLoop* loop = static_cast<WebLoop*>(self);
+        loop->wakeTimer_ = 0;
+        loop->wake();
+    }
+
+    void wake() {
+        if (!asleep_) return;
+        asleep_ = false;
+        if (wakeTimer_ != 0) emscripten_clear_timeout(wakeTimer_);
+        wakeTimer_ = 0;
+        // The clock steps through the time asleep before what woke the loop counts, so a touch
+        // lands at its own moment and every timer keeps its time.
+        const double now = emscripten_get_now();
+        if (last_ > 0.0 && now > last_) idle_.catchUp((now - last_) / 1000.0);
+        last_ = now;
+        emscripten_resume_main_loop();
+    }
+
+    static EM_BOOL onResize(int, const EmscriptenUiEvent*, void* self) {
+        static_cast<WebLoop*>(self)->wake();
+        return EM_FALSE;
     }
 
     void back() {
+        wake();
         if (!quit_) engine_->director().eventDispatcher().keyReleased(kKeyBack);
     }
 
@@ -137,6 +185,9 @@ public:
         cancelTouches();
         goBackground();
         quit_ = true;
+        if (wakeTimer_ != 0) emscripten_clear_timeout(wakeTimer_);
+        wakeTimer_ = 0;
+        asleep_ = false;
         emscripten_cancel_main_loop();
     }
 
@@ -177,6 +228,7 @@ private:
 
     void touch(int type, const EmscriptenTouchEvent& e) {
         if (quit_) return;
+        wake();
         EventDispatcher& input = engine_->director().eventDispatcher();
         for (int i = 0; i < e.numTouches; ++i) {
             const EmscriptenTouchPoint& t = e.touches[i];
@@ -217,6 +269,8 @@ private:
 
     bool mouse(int type, const EmscriptenMouseEvent& e) {
         if (quit_) return false;
+        // A pointer passing over the canvas is no input: the loop sleeps on.
+        if (type != EMSCRIPTEN_EVENT_MOUSEMOVE || mouseDown_) wake();
         EventDispatcher& input = engine_->director().eventDispatcher();
         const Vec2 point = toPixels(e.targetX, e.targetY);
         switch (type) {
@@ -277,11 +331,14 @@ private:
         WebLoop* loop = static_cast<WebLoop*>(self);
         loop->drawer_ = WebGLDrawer();
         loop->contextLost_ = !loop->drawer_.init();
+        loop->damage_.invalidate();
+        loop->wake();
         return EM_TRUE;
     }
 
     static EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
         WebLoop* loop = static_cast<WebLoop*>(self);
+        loop->wake();
         if (e->hidden) {
             loop->goBackground();
         } else {
@@ -328,6 +385,10 @@ private:
     std::unique_ptr<Engine> engine_;
     WebGLDrawer drawer_;
     RenderList list_;
+    FrameDamage damage_;
+    IdleSleep idle_;
+    bool asleep_ = false;
+    long wakeTimer_ = 0;
     int width_ = 0;
     int height_ = 0;
     double last_ = 0.0;
