@@ -14,6 +14,7 @@ int storedMemoryLevel() { return tw::engine().store().getInt(kKeyMemoryLevel); }
 const MinigameInfo kPairInfo = [] {
     MinigameInfo info;
     info.gameIndex = kGameMatchThePair;
+    info.icon = "lel_6.png";
     info.className = "MemoryView";
     info.title = "Match The Pair";
     info.titleSize = 65;
