@@ -7,16 +7,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/core/director.h"
 #include "engine/core/engine.h"
 #include "engine/core/event_dispatcher.h"
-#include "engine/core/frame_damage.h"
 #include "engine/core/idle_sleep.h"
+#include "engine/core/image.h"
 #include "engine/core/render.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_dump.h"
@@ -46,6 +48,16 @@ std::string screenClass(const Scene* scene) {
     }
     return "Scene";
 }
+
+// What a frame draws, without pointers that may dangle by the next frame; no padding, so two
+// are compared as bytes.
+struct DrawnQuad {
+    uint64_t image = 0;
+    uint32_t version = 0;
+    uint32_t solid = 0;
+    float values[12] = {};
+};
+static_assert(sizeof(DrawnQuad) == 16 + 12 * sizeof(float), "DrawnQuad must have no padding");
 
 class WebLoop {
 public:
@@ -122,9 +134,7 @@ public:
         // A frame like the last is not drawn: the canvas keeps showing what it shows. A changed
         // frame is drawn whole: keeping the drawing buffer to redraw only the damage
         // (preserveDrawingBuffer) cost the page more than it saved, measured on the menu.
-        if (!contextLost_ && damage_.update(list_, width_, height_) != DamageKind::None) {
-            drawer_.draw(list_, width_, height_);
-        }
+        if (!contextLost_ && !sameAsLastFrame()) drawer_.draw(list_, width_, height_);
         if (!drawnOnce_) {
             drawnOnce_ = true;
             tw_web_mark("first frame");
@@ -138,6 +148,36 @@ public:
             tw_web_screen(screen_.c_str());
         }
         if (!hold && !gateTouches_ && menusReady_ && gamesReady_) sleepIfIdle();
+    }
+
+    bool sameAsLastFrame() {
+        next_.clear();
+        const Color4F& c = list_.clearColor;
+        DrawnQuad head;
+        head.version = static_cast<uint32_t>(width_);
+        head.solid = static_cast<uint32_t>(height_);
+        head.values[0] = c.r;
+        head.values[1] = c.g;
+        head.values[2] = c.b;
+        next_.push_back(head);
+        for (const DrawQuad& q : list_.quads()) {
+            DrawnQuad d;
+            d.image = q.image != nullptr ? q.image->id : 0;
+            d.version = q.image != nullptr ? q.image->version : 0;
+            d.solid = q.image == nullptr;
+            const Affine& m = q.transform;
+            const float values[12] = {m.a,       m.b,       m.c,       m.d,
+                                      m.tx,      m.ty,      q.width,   q.height,
+                                      q.color.r, q.color.g, q.color.b, q.color.a};
+            std::copy(values, values + 12, d.values);
+            next_.push_back(d);
+        }
+        const bool same =
+            lastValid_ && next_.size() == lastFrame_.size() &&
+            std::memcmp(next_.data(), lastFrame_.data(), next_.size() * sizeof(DrawnQuad)) == 0;
+        std::swap(next_, lastFrame_);
+        lastValid_ = true;
+        return same;
     }
 
     // While nothing moves the page asks for no animation frames: the loop pauses until the
@@ -331,7 +371,7 @@ private:
         WebLoop* loop = static_cast<WebLoop*>(self);
         loop->drawer_ = WebGLDrawer();
         loop->contextLost_ = !loop->drawer_.init();
-        loop->damage_.invalidate();
+        loop->lastValid_ = false;
         loop->wake();
         return EM_TRUE;
     }
@@ -385,7 +425,10 @@ private:
     std::unique_ptr<Engine> engine_;
     WebGLDrawer drawer_;
     RenderList list_;
-    FrameDamage damage_;
+    // The last frame drawn, to see whether the next differs.
+    std::vector<DrawnQuad> lastFrame_;
+    std::vector<DrawnQuad> next_;
+    bool lastValid_ = false;
     IdleSleep idle_;
     bool asleep_ = false;
     long wakeTimer_ = 0;
