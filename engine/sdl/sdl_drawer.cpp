@@ -182,7 +182,7 @@ void SdlDrawer::snap(const RenderList& list) {
     }
 }
 
-SDL_Texture* SdlDrawer::sizedTextureFor(const Image& image, const SnappedQuad& snap) {
+SDL_Texture* SdlDrawer::sizedTextureFor(const Image& image, const SnappedQuad& snap, bool& opaque) {
     if (image.width <= 0 || image.height <= 0 || snap.rect.w <= 0 || snap.rect.h <= 0 ||
         image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4) {
         return nullptr;
@@ -199,6 +199,7 @@ SDL_Texture* SdlDrawer::sizedTextureFor(const Image& image, const SnappedQuad& s
     }
     if (slot != nullptr && slot->version == image.version) {
         slot->lastUsedFrame = frame_;
+        opaque = slot->opaque;
         return slot->texture;
     }
     if (slot == nullptr) {
@@ -244,6 +245,10 @@ SDL_Texture* SdlDrawer::sizedTextureFor(const Image& image, const SnappedQuad& s
         }
     }
     SDL_UpdateTexture(slot->texture, nullptr, scratch_.data(), w * 4);
+    slot->opaque = true;
+    for (size_t i = 3; i < scratch_.size() && slot->opaque; i += 4)
+        slot->opaque = scratch_[i] == 255;
+    opaque = slot->opaque;
     slot->version = image.version;
     slot->lastUsedFrame = frame_;
     ++uploads_;
@@ -259,8 +264,13 @@ void SdlDrawer::drawSnapped(const DrawQuad& quad, const SnappedQuad& snap) {
         SDL_RenderFillRect(renderer_, &snap.rect);
         return;
     }
-    SDL_Texture* texture = sizedTextureFor(*quad.image, snap);
+    bool opaque = false;
+    SDL_Texture* texture = sizedTextureFor(*quad.image, snap, opaque);
     if (texture == nullptr) return;
+    // An opaque picture at full opacity covers what is under it: a plain copy, the same pixels
+    // as blending, without the blending's work (the background of every screen).
+    SDL_SetTextureBlendMode(texture,
+                            opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
     SDL_RenderCopy(renderer_, texture, nullptr, &snap.rect);

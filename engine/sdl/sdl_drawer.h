@@ -92,6 +92,8 @@ private:
         int height = 0;
         bool flipX = false;
         bool flipY = false;
+        // Every texel fully opaque: drawn at full opacity it replaces what is under it.
+        bool opaque = false;
         uint32_t version = 0;
         uint64_t lastUsedFrame = 0;
     };
@@ -113,7 +115,8 @@ private:
     };
     static constexpr size_t kSizesPerPicture = 4;
     SDL_Texture* textureFor(const Image& image);
-    SDL_Texture* sizedTextureFor(const Image& image, const SnappedQuad& snap);
+    // The picture at the snapped size; `opaque` tells whether every texel is fully opaque.
+    SDL_Texture* sizedTextureFor(const Image& image, const SnappedQuad& snap, bool& opaque);
     // The list as the software renderer will draw it (upright quads on whole pixels, colours in
     // bytes), into snapped_ and snaps_.
     void snap(const RenderList& list);
