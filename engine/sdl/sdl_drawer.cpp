@@ -139,7 +139,7 @@ void SdlDrawer::evictStale() {
     }
 }
 
-void SdlDrawer::snap(const RenderList& list) {
+void SdlDrawer::snap(const RenderList& list, int outputWidth, int outputHeight) {
     snapped_.clear();
     snapped_.clearColor = list.clearColor;
     snaps_.clear();
@@ -159,7 +159,11 @@ void SdlDrawer::snap(const RenderList& list) {
             };
             const int left = whole(std::min(x0, x1)), right = whole(std::max(x0, x1));
             const int top = whole(std::min(y0, y1)), bottom = whole(std::max(y0, y1));
-            if (std::isfinite(x1) && std::isfinite(y1)) {
+            // A picture blown up far past the window goes through the triangles, which need no
+            // copy of it at that size.
+            const bool sane = std::isfinite(x1) && std::isfinite(y1) &&
+                              right - left <= kMaxSizedSide && bottom - top <= kMaxSizedSide;
+            if (sane) {
                 how.upright = true;
                 how.rect = SDL_Rect{left, top, right - left, bottom - top};
                 how.flipX = m.a < 0.0f;
@@ -174,7 +178,11 @@ void SdlDrawer::snap(const RenderList& list) {
                                      how.flipY ? h / quad.height : -h / quad.height,
                                      static_cast<float>(how.flipX ? right : left),
                                      static_cast<float>(how.flipY ? top : bottom)};
-                if (how.rect.w <= 0 || how.rect.h <= 0) q.color.a = 0.0f;
+                // Nothing of it on screen (a node put away at 10000, 10000): nothing to draw.
+                if (how.rect.w <= 0 || how.rect.h <= 0 || right <= 0 || bottom <= 0 ||
+                    left >= outputWidth || top >= outputHeight) {
+                    q.color.a = 0.0f;
+                }
             }
         }
         snapped_.add(q);
@@ -299,7 +307,7 @@ bool SdlDrawer::drawIfChanged(const RenderList& list) {
         kept_ = KeptPicture::None;
     }
     if (kept_ == KeptPicture::None || !partial_) damage_.invalidate();
-    if (kept_ == KeptPicture::WindowSurface) snap(list);
+    if (kept_ == KeptPicture::WindowSurface) snap(list, width, height);
     const RenderList& drawn = drawnList(list);
     if (damage_.update(drawn, width, height) == DamageKind::None) return false;
     ++frame_;
@@ -343,7 +351,9 @@ void SdlDrawer::draw(const RenderList& list) {
     ++frame_;
     if (kept_ == KeptPicture::Texture && canvas_ != nullptr)
         SDL_SetRenderTarget(renderer_, nullptr);
-    if (kept_ == KeptPicture::WindowSurface) snap(list);
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    if (kept_ == KeptPicture::WindowSurface) snap(list, width, height);
     drawInside(drawnList(list), nullptr);
     if (frame_ % 60 == 0) evictStale();
 }
@@ -391,8 +401,21 @@ void SdlDrawer::drawInside(const RenderList& list, const SDL_Rect* clip) {
         quadVertices(quad, corners);
         const int base = static_cast<int>(vertices_.size());
         vertices_.insert(vertices_.end(), corners, corners + 4);
-        const int order[6] = {0, 1, 2, 0, 2, 3};
-        for (int k : order) indices_.push_back(base + k);
+        if (snapped && quad.transform.b == 0.0f && quad.transform.c == 0.0f) {
+            // An upright quad too large to copy: SDL's software renderer would turn two
+            // triangles of a rectangle into a scaled blit through a buffer of the quad's whole
+            // size; four around the centre stay triangles, clipped to the window.
+            SDL_Vertex centre = corners[0];
+            centre.position.x = (corners[0].position.x + corners[2].position.x) * 0.5f;
+            centre.position.y = (corners[0].position.y + corners[2].position.y) * 0.5f;
+            centre.tex_coord = SDL_FPoint{0.5f, 0.5f};
+            vertices_.push_back(centre);
+            const int fan[12] = {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4};
+            for (int k : fan) indices_.push_back(base + k);
+        } else {
+            const int order[6] = {0, 1, 2, 0, 2, 3};
+            for (int k : order) indices_.push_back(base + k);
+        }
     }
     flush();
 }

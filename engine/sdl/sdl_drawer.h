@@ -114,12 +114,14 @@ private:
         bool flipY = false;
     };
     static constexpr size_t kSizesPerPicture = 4;
+    // Larger upright quads are drawn as triangles instead of a copy scaled to their size.
+    static constexpr int kMaxSizedSide = 4096;
     SDL_Texture* textureFor(const Image& image);
     // The picture at the snapped size; `opaque` tells whether every texel is fully opaque.
     SDL_Texture* sizedTextureFor(const Image& image, const SnappedQuad& snap, bool& opaque);
     // The list as the software renderer will draw it (upright quads on whole pixels, colours in
     // bytes), into snapped_ and snaps_.
-    void snap(const RenderList& list);
+    void snap(const RenderList& list, int outputWidth, int outputHeight);
     void drawSnapped(const DrawQuad& quad, const SnappedQuad& snap);
     const RenderList& drawnList(const RenderList& list) const {
         return kept_ == KeptPicture::WindowSurface ? snapped_ : list;

@@ -277,6 +277,33 @@ TEST_F(OffscreenDrawer, AFrameAtRestIsNotDrawnAgain) {
     EXPECT_TRUE(drawer_->drawIfChanged(list));
 }
 
+TEST_F(OffscreenDrawer, AHugeOrFarAwayPictureNeedsNoCopyOfItsSize) {
+    auto img = quadrants(501);
+    RenderList list;
+    // Blown up to 6000 px a side, its top left quadrant over the whole window.
+    list.add(upright(img.get(), -1000.0f, -1000.0f, 6000.0f));
+    // Put away far off screen, as nodes are hidden.
+    list.add(upright(img.get(), 5000.0f, 5000.0f, 20.0f));
+    EXPECT_TRUE(drawer_->drawIfChanged(list));
+    SDL_RenderFlush(renderer_);
+    expectPixel(0, 0, {255, 0, 0, 255});
+    expectPixel(kW - 1, kH - 1, {255, 0, 0, 255});
+    // One upload: the picture itself, for the triangles; no copy at either size.
+    EXPECT_EQ(drawer_->uploadCount(), 1u);
+
+    // Absurd sizes (a runaway scale) ask for no buffer of that size either, and the next
+    // frame draws as usual.
+    RenderList absurd;
+    absurd.add(upright(img.get(), -1.0e6f, -1.0e6f, 3.0e6f));
+    drawer_->drawIfChanged(absurd);
+    RenderList small;
+    small.add(upright(img.get(), 0, 0, 20));
+    EXPECT_TRUE(drawer_->drawIfChanged(small));
+    SDL_RenderFlush(renderer_);
+    expectPixel(2, 2, {255, 0, 0, 255});
+    expectPixel(17, 17, {255, 255, 255, 255});
+}
+
 TEST_F(OffscreenDrawer, BrokenQuadsAreSkippedAndTheRestStillDrawn) {
     Image empty;  // no pixels at all
     empty.id = 301;
