@@ -5,6 +5,7 @@
 
 #include "app/game_state.h"
 #include "app/minigame_factory.h"
+#include "app/texts.h"
 
 namespace {
 
@@ -24,7 +25,10 @@ int levelToOpen(int stored, const GameRecord& game) {
     return levelIndex(stepOverLevels(game, stored), game.wrapValue);
 }
 
-const char* gameDisplayName(int gameIndex) { return gameRecord(gameIndex).displayName; }
+std::string gameDisplayName(int gameIndex) {
+    const char* key = gameRecord(gameIndex).displayName;
+    return *key ? text(key) : std::string();
+}
 
 GameProgress gameProgress(int gameIndex, const tw::KeyValueStore& store) {
     const GameRecord& game = gameRecord(gameIndex);

@@ -4,6 +4,7 @@
 
 #include "app/game_progress.h"
 #include "app/layout.h"
+#include "app/texts.h"
 
 namespace {
 using namespace corner;
@@ -28,12 +29,11 @@ void CornerConfirm::open(tw::Node* layer, int game) {
     box->setPosition(384 * sx, 520 * sy);
     box->setScale(sx, 0.6f * sy);
     root->addChild(box, 1);
-    tw::Label* ask =
-        addText(node, std::string("Start ") + gameDisplayName(game) + " over from its first level?",
-                kTextSize + 4, {384, 610}, 560, tw::TextHAlignment::Center);
+    tw::Label* ask = addText(node, textWith("corner.confirm", {gameDisplayName(game)}),
+                             kTextSize + 4, {384, 610}, 560, tw::TextHAlignment::Center);
     ask->setColor(kWarn);
-    yesButton = addButton(node, "Yes", {250, 420}, 200);
-    noButton = addButton(node, "No", {518, 420}, 200);
+    yesButton = addButton(node, text("corner.yes"), {250, 420}, 200);
+    noButton = addButton(node, text("corner.no"), {518, 420}, 200);
     yesButton->setColor(kWarn);
     noButton->setColor(kTabOther);
 }
