@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/file_read.h"
@@ -166,6 +167,10 @@ bool KeyValueStore::write() {
     }
     log_.warn(held ? Warning::StoreBusy : Warning::StoreWriteFailed, kStoreFileName);
     return false;
+}
+
+double KeyValueStore::putOffRetryAt() const {
+    return putOff_ ? retryAt_ : std::numeric_limits<double>::infinity();
 }
 
 void KeyValueStore::retryPutOffSave(double now) {

@@ -112,6 +112,8 @@ public:
     // tried again once a second until it goes through, so changes are kept even when no other
     // save follows.
     void retryPutOffSave(double now);
+    // When retryPutOffSave will next try (infinity while no save is put off).
+    double putOffRetryAt() const;
     bool hasUnsavedChanges() const { return !unsaved_.empty(); }
     // Takes in what is stored now (another window's or tab's saves) for every key not set here
     // since the last save. Writes nothing and keeps nothing aside.
