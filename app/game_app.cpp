@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/children.h"
 #include "app/game_state.h"
 #include "app/minigame_factory.h"
 #include "app/splace_screen.h"
@@ -63,7 +64,7 @@ bool GameApp::applicationDidFinishLaunching() {
     writeFirstLaunchDefaults(store, /*onlyMissing=*/store.getBool(kKeyLaunch));
 
     MUSIC = store.getBool(kKeyMusicOnOff);
-    SFX = store.getBool(kKeySFXOnOff);
+    readPlayingChild(store);
 
     PushNotificationService::init();
     PushNotificationService::setSubscription(true);

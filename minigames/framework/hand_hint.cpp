@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 
+#include "app/children.h"
 #include "app/game_state.h"
 #include "app/layout.h"
 #include "minigames/framework/minigame_frame.h"
@@ -119,7 +120,7 @@ void HandHint::stepContent(float) {
         quietSince_ = now;
         tw::KeyValueStore& store = eng.store();
         const int game = frame_.info().gameIndex;
-        const std::string key = shownKey(game);
+        const std::string key = playerKey(shownKey(game));
         if (touchedEarly_) putOffGames().insert(game);
         if (putOffGames().count(game) == 0 && !store.getBool(key) && show()) {
             store.setBool(key, true);

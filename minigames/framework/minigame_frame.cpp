@@ -7,6 +7,7 @@
 #include <map>
 
 #include "app/button_feel.h"
+#include "app/children.h"
 #include "app/game_state.h"
 #include "app/layout.h"
 #include "app/sound_settings.h"
@@ -179,7 +180,7 @@ MinigameFrame::MinigameFrame(const MinigameInfo& info) : info_(info) {}
 
 MinigameFrame::~MinigameFrame() = default;
 
-std::string MinigameFrame::levelKey() const { return globleLevelKey(info_.gameIndex); }
+std::string MinigameFrame::levelKey() const { return playerKey(globleLevelKey(info_.gameIndex)); }
 
 bool MinigameFrame::init() {
     if (!tw::Layer::init()) return false;
@@ -319,8 +320,9 @@ MinigamePictures picturesToOpen(const MinigameInfo& info) {
     MinigamePictures pictures;
     if (info.levelPictures == nullptr || info.wrapValue < 0) return pictures;
     // As readStoredLevel reads it, without writing back.
-    const int level = levelToOpen(tw::engine().store().getInt(globleLevelKey(info.gameIndex)),
-                                  info.wrapValue, info.stepsOverLevels);
+    const int level =
+        levelToOpen(tw::engine().store().getInt(playerKey(globleLevelKey(info.gameIndex))),
+                    info.wrapValue, info.stepsOverLevels);
     info.levelPictures(level, pictures.need);
     addLevelsAfter(info, level, pictures.soon);
     return pictures;
