@@ -7,6 +7,7 @@
 #include "app/layout.h"
 #include "app/settings.h"
 #include "app/sound_settings.h"
+#include "menus/child_chooser.h"
 #include "menus/grown_ups_corner.h"
 #include "menus/level_scene.h"
 #include "menus/parental_gate.h"
@@ -21,6 +22,7 @@ constexpr const char* kPlaySound = "particle 2.mp3";
 constexpr float kInputLockSeconds = 1.0f;
 constexpr float kPlayToPickerSeconds = 0.3f;
 constexpr int kGateZ = 5000;
+constexpr int kChooserZ = 4000;
 // The grown-ups' corner button: small, in the top right corner, away from everything a child
 // plays with.
 constexpr float kCornerButtonX = 722;
@@ -194,6 +196,13 @@ void MainScreen::addCornerAndGate() {
     addChild(corner, 1);
     cornerButton = corner;
 
+    if (auto children = ChildChooser::create()) {
+        addChild(children, kChooserZ);
+        chooser = children.get();
+        // The chosen child's own sound setting shows on the sound button.
+        chooser->setOnChosen([this] { soundButton->setTexture(SFX ? kSoundOn : kSoundOff); });
+    }
+
     auto parentalGate = ParentalGate::create();
     addChild(parentalGate, kGateZ);
     gate = parentalGate;
@@ -212,6 +221,10 @@ void MainScreen::onKeyReleased(int keyCode) {
     if (keyCode != tw::kKeyBack) return;
     if (gate->isOpen()) {
         gate->close();
+        return;
+    }
+    if (chooser != nullptr && chooser->isOpen()) {
+        chooser->close();
         return;
     }
     ServiceBridge::exitGame();
