@@ -92,20 +92,21 @@ TEST(GrownUpsCorner, ShowsEachGamesLevelAsTheGamesStoreIt) {
         ASSERT_NE(k.corner, nullptr);
         for (int g = 0; g < kGameCount; ++g) {
             SCOPED_TRACE(g);
-            EXPECT_EQ(k.corner->gameLabels[g]->string(), gameDisplayName(g));
-            EXPECT_NE(k.corner->gameLabels[g]->string(), "");
+            EXPECT_EQ(k.corner->progress().gameLabels[g]->string(), gameDisplayName(g));
+            EXPECT_NE(k.corner->progress().gameLabels[g]->string(), "");
             // A game added after these seven has no expected text here, but all the rest.
             if (g < static_cast<int>(c.texts.size())) {
-                EXPECT_EQ(k.corner->levelLabels[g]->string(), c.texts[static_cast<size_t>(g)]);
+                EXPECT_EQ(k.corner->progress().levelLabels[g]->string(),
+                          c.texts[static_cast<size_t>(g)]);
             }
             const GameProgress p = gameProgress(g, k.h.engine().store());
             if (p.levelCount == 0) {
                 // Maths has no end, so no bar.
-                EXPECT_EQ(k.corner->progressBars[g], nullptr);
+                EXPECT_EQ(k.corner->progress().progressBars[g], nullptr);
                 continue;
             }
             // The bar is filled by the share of the game's levels already behind the child.
-            tw::Sprite* bar = k.corner->progressBars[g];
+            tw::Sprite* bar = k.corner->progress().progressBars[g];
             ASSERT_NE(bar, nullptr);
             const float full = 440.0f / bar->contentSize().width;
             EXPECT_NEAR(bar->scaleX(), full * (p.level - 1) / p.levelCount, 1e-4);
@@ -133,25 +134,25 @@ TEST(GrownUpsCorner, StartOverAsksFirstThenStartsOnlyThatGameAtItsFirstLevel) {
         Corner k(storeWith(stored));
         // No: nothing written, and the Back key closes the question just the same.
         size_t mark = k.h.mark();
-        k.h.tapNode(k.corner->startOverButtons[c.game]);
-        EXPECT_EQ(k.corner->confirmingGame(), c.game);
-        k.h.tapNode(k.corner->noButton);
-        EXPECT_EQ(k.corner->confirmingGame(), -1);
-        k.h.tapNode(k.corner->startOverButtons[c.game]);
+        k.h.tapNode(k.corner->progress().startOverButtons[c.game]);
+        EXPECT_EQ(k.corner->confirm().game(), c.game);
+        k.h.tapNode(k.corner->confirm().noButton);
+        EXPECT_EQ(k.corner->confirm().game(), -1);
+        k.h.tapNode(k.corner->progress().startOverButtons[c.game]);
         k.h.keyBack();
-        EXPECT_EQ(k.corner->confirmingGame(), -1);
+        EXPECT_EQ(k.corner->confirm().game(), -1);
         EXPECT_EQ(k.h.screen<GrownUpsCorner>(), k.corner);
         // Taps beside the question do not reach the page under it.
-        k.h.tapNode(k.corner->startOverButtons[c.game]);
+        k.h.tapNode(k.corner->progress().startOverButtons[c.game]);
         k.h.tapNode(k.corner->tabButtons[2]);
         EXPECT_EQ(k.corner->page(), GrownUpsCorner::Page::Progress);
         EXPECT_TRUE(k.h.storeRecordsSince(mark).empty());
         // Yes: one save of the game's first level.
         mark = k.h.mark();
-        k.h.tapNode(k.corner->yesButton);
+        k.h.tapNode(k.corner->confirm().yesButton);
         EXPECT_EQ(k.h.storeRecordsSince(mark), c.writes);
-        EXPECT_EQ(k.corner->confirmingGame(), -1);
-        EXPECT_EQ(k.corner->levelLabels[c.game]->string(),
+        EXPECT_EQ(k.corner->confirm().game(), -1);
+        EXPECT_EQ(k.corner->progress().levelLabels[c.game]->string(),
                   c.game == kGameMaths
                       ? "0 levels done"
                       : "level 1 of " +
@@ -199,11 +200,11 @@ TEST(GrownUpsCorner, SettingsSwitchEffectsMusicAndVoiceAndStayAfterTheSoundButto
         SCOPED_TRACE(c.key);
         for (bool on : {false, true}) {
             const size_t mark = k.h.mark();
-            k.h.tapNode(k.corner->switchButtons[c.which]);
+            k.h.tapNode(k.corner->settings().switchButtons[c.which]);
             EXPECT_EQ(k.h.storeRecordsSince(mark),
                       (std::vector<std::string>{
                           std::string("set ") + c.key + (on ? " true" : " false"), "save"}));
-            EXPECT_EQ(k.corner->switchLabels[c.which]->string(), on ? "On" : "Off");
+            EXPECT_EQ(k.corner->settings().switchLabels[c.which]->string(), on ? "On" : "Off");
             if (c.global) {
                 EXPECT_EQ(c.global(), on);
             }
@@ -214,10 +215,10 @@ TEST(GrownUpsCorner, SettingsSwitchEffectsMusicAndVoiceAndStayAfterTheSoundButto
     }
     // Everything off here. A child's two taps on the main menu's sound button bring the sound
     // effects back but not the music or the words a grown-up switched off.
-    for (int i = 0; i < GrownUpsCorner::kSettingCount; ++i) {
-        k.h.tapNode(k.corner->switchButtons[i]);
+    for (size_t i = 0; i < CornerSettingsPage::settings().size(); ++i) {
+        k.h.tapNode(k.corner->settings().switchButtons[i]);
     }
-    k.h.tapNode(k.corner->switchButtons[0]);
+    k.h.tapNode(k.corner->settings().switchButtons[0]);
     ASSERT_TRUE(SFX);
     k.h.show(MainScreen::createScene());
     auto* menu = k.h.screen<MainScreen>();
@@ -238,18 +239,18 @@ TEST(GrownUpsCorner, SettingsSwitchEffectsMusicAndVoiceAndStayAfterTheSoundButto
     auto* corner = k.h.screen<GrownUpsCorner>();
     ASSERT_NE(corner, nullptr);
     k.h.runSeconds(1.0);
-    k.h.tapNode(corner->switchButtons[1]);
+    k.h.tapNode(corner->settings().switchButtons[1]);
     EXPECT_FLOAT_EQ(audio.backgroundMusicVolume(), 0.3f);
 }
 
 TEST(GrownUpsCorner, AboutShowsTheVersionCreditsAndEveryLicenceText) {
     Corner k(std::nullopt, tw::Size(768, 1024), GrownUpsCorner::Page::About);
     GrownUpsCorner* c = k.corner;
-    const auto& pages = c->aboutPages();
+    const auto& pages = c->about().pages();
     ASSERT_GT(pages.size(), 3u);
     EXPECT_NE(pages[0].find(std::string("version ") + kTarnwickVersion), std::string::npos);
-    EXPECT_EQ(c->aboutLabel->string(), pages[0]);
-    EXPECT_EQ(c->aboutPageLabel->string(), "1 / " + std::to_string(pages.size()));
+    EXPECT_EQ(c->about().textLabel->string(), pages[0]);
+    EXPECT_EQ(c->about().pageLabel->string(), "1 / " + std::to_string(pages.size()));
     std::string all;
     for (const auto& p : pages) all += p + "\n";
     for (const char* notice :
@@ -265,14 +266,14 @@ TEST(GrownUpsCorner, AboutShowsTheVersionCreditsAndEveryLicenceText) {
         EXPECT_LE(probe->lineCount(), 18);
     }
     // Page by page, and no further than the ends.
-    k.h.tapNode(c->prevButton);
-    EXPECT_EQ(c->aboutPageIndex(), 0);
-    k.h.tapNode(c->nextButton);
-    EXPECT_EQ(c->aboutPageIndex(), 1);
-    EXPECT_EQ(c->aboutLabel->string(), pages[1]);
-    for (size_t i = 0; i < pages.size() + 2; ++i) k.h.tapNode(c->nextButton);
-    EXPECT_EQ(c->aboutPageIndex(), static_cast<int>(pages.size()) - 1);
-    EXPECT_EQ(c->nextButton->opacity(), 150);
+    k.h.tapNode(c->about().prevButton);
+    EXPECT_EQ(c->about().pageIndex(), 0);
+    k.h.tapNode(c->about().nextButton);
+    EXPECT_EQ(c->about().pageIndex(), 1);
+    EXPECT_EQ(c->about().textLabel->string(), pages[1]);
+    for (size_t i = 0; i < pages.size() + 2; ++i) k.h.tapNode(c->about().nextButton);
+    EXPECT_EQ(c->about().pageIndex(), static_cast<int>(pages.size()) - 1);
+    EXPECT_EQ(c->about().nextButton->opacity(), 150);
 }
 
 TEST(GrownUpsCorner, AMissingLicenceFileShowsAPlaceholderAndLogsOnce) {
@@ -287,8 +288,9 @@ TEST(GrownUpsCorner, AMissingLicenceFileShowsAPlaceholderAndLogsOnce) {
     EXPECT_EQ(h.log().warningCount(tw::Warning::MissingTextFile), 1);
     // The credits, then one page that says what is missing.
     const auto credits = paginateText(cornerCreditsText(), "calibrib.ttf", 40, 700, 18);
-    ASSERT_EQ(c->aboutPages().size(), credits.size() + 1);
-    EXPECT_EQ(c->aboutPages().back(), "The licence texts are missing from this copy of the game.");
+    ASSERT_EQ(c->about().pages().size(), credits.size() + 1);
+    EXPECT_EQ(c->about().pages().back(),
+              "The licence texts are missing from this copy of the game.");
 }
 
 TEST(GrownUpsCorner, BackButtonFadesToTheMenuAndTheBackKeyGoesAtOnce) {
@@ -344,15 +346,15 @@ TEST(GrownUpsCorner, EveryPageFitsTheScreenWithTextAtLeastAsLargeAsTheNames) {
             walk(root);
         };
         check(k.h.runningScene(), "progress");
-        k.h.tapNode(k.corner->startOverButtons[kGameMaths]);
+        k.h.tapNode(k.corner->progress().startOverButtons[kGameMaths]);
         check(k.h.runningScene(), "start over");
         k.h.keyBack();
         k.h.tapNode(k.corner->tabButtons[1]);
         check(k.h.runningScene(), "settings");
         k.h.tapNode(k.corner->tabButtons[2]);
-        for (size_t i = 0; i < k.corner->aboutPages().size(); ++i) {
+        for (size_t i = 0; i < k.corner->about().pages().size(); ++i) {
             check(k.h.runningScene(), "about");
-            k.h.tapNode(k.corner->nextButton);
+            k.h.tapNode(k.corner->about().nextButton);
         }
         k.h.show(MainScreen::createScene());
         k.h.runSeconds(3.5);
@@ -370,31 +372,34 @@ TEST(GrownUpsCorner, ProgressRowsOfAnyListUpToTheMostFitThePage) {
     GrownUpsCorner* c = k.corner;
     ASSERT_GE(kGameCount, 2);
     // Design units per node unit, from two rows of the page as built.
-    const float designStep =
-        GrownUpsCorner::progressRowY(0, kGameCount) - GrownUpsCorner::progressRowY(1, kGameCount);
-    const float nodeStep = c->gameLabels[0]->position().y - c->gameLabels[1]->position().y;
+    const float designStep = CornerProgressPage::progressRowY(0, kGameCount) -
+                             CornerProgressPage::progressRowY(1, kGameCount);
+    const float nodeStep =
+        c->progress().gameLabels[0]->position().y - c->progress().gameLabels[1]->position().y;
     ASSERT_GT(nodeStep, 0);
     const float perNode = designStep / nodeStep;
     for (int g = 0; g < kGameCount; ++g) {
-        EXPECT_FLOAT_EQ(c->startOverButtons[g]->position().y * perNode,
-                        GrownUpsCorner::progressRowY(g, kGameCount) - 30);
+        EXPECT_FLOAT_EQ(c->progress().startOverButtons[g]->position().y * perNode,
+                        CornerProgressPage::progressRowY(g, kGameCount) - 30);
     }
-    const float rowHeight =
-        (c->gameLabels[0]->boundingBox().maxY() - c->startOverButtons[0]->boundingBox().minY()) *
-        perNode;
-    const float lowestThatFits = GrownUpsCorner::progressRowY(kGameCount - 1, kGameCount);
-    for (int rows = 1; rows <= GrownUpsCorner::kMostProgressRows; ++rows) {
+    const float rowHeight = (c->progress().gameLabels[0]->boundingBox().maxY() -
+                             c->progress().startOverButtons[0]->boundingBox().minY()) *
+                            perNode;
+    const float lowestThatFits = CornerProgressPage::progressRowY(kGameCount - 1, kGameCount);
+    for (int rows = 1; rows <= CornerProgressPage::kMostRows; ++rows) {
         SCOPED_TRACE(rows);
-        EXPECT_FLOAT_EQ(GrownUpsCorner::progressRowY(0, rows), GrownUpsCorner::progressRowY(0, 7));
-        EXPECT_GE(GrownUpsCorner::progressRowY(rows - 1, rows), lowestThatFits - 0.01f);
+        EXPECT_FLOAT_EQ(CornerProgressPage::progressRowY(0, rows),
+                        CornerProgressPage::progressRowY(0, 7));
+        EXPECT_GE(CornerProgressPage::progressRowY(rows - 1, rows), lowestThatFits - 0.01f);
         for (int r = 1; r < rows; ++r) {
-            EXPECT_GE(
-                GrownUpsCorner::progressRowY(r - 1, rows) - GrownUpsCorner::progressRowY(r, rows),
-                rowHeight);
+            EXPECT_GE(CornerProgressPage::progressRowY(r - 1, rows) -
+                          CornerProgressPage::progressRowY(r, rows),
+                      rowHeight);
         }
     }
     // Today's seven games keep their spacing.
-    EXPECT_FLOAT_EQ(GrownUpsCorner::progressRowY(6, 7), GrownUpsCorner::progressRowY(0, 7) - 900);
+    EXPECT_FLOAT_EQ(CornerProgressPage::progressRowY(6, 7),
+                    CornerProgressPage::progressRowY(0, 7) - 900);
 }
 
 }  // namespace

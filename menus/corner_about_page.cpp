@@ -1,0 +1,197 @@
+#include "menus/corner_about_page.h"
+
+#include <cctype>
+#include <sstream>
+
+#include "app/button_feel.h"
+#include "engine/core/file_read.h"
+#include "tarnwick_version.h"
+
+namespace {
+using namespace corner;
+
+constexpr const char* kLicencesFile = "licences.txt";
+constexpr float kAboutTop = 930;
+constexpr int kAboutLines = 18;
+
+// Lines that stand alone in the licence texts: headings, list items, numbered conditions and
+// the capitalised section names of the font licence.
+bool standsAlone(const std::string& line) {
+    if (line.empty()) return false;
+    if (line[0] == '-' || line[0] == '*') return true;
+    if (line.size() > 1 && std::isdigit(static_cast<unsigned char>(line[0])) &&
+        (line[1] == ')' || line[1] == '.')) {
+        return true;
+    }
+    bool letters = false;
+    for (char c : line) {
+        if (std::islower(static_cast<unsigned char>(c))) return false;
+        letters = letters || std::isupper(static_cast<unsigned char>(c));
+    }
+    return letters && line.size() < 40;
+}
+
+struct Block {
+    std::string text;
+    const char* before;  // "\n" or "\n\n"
+};
+
+std::vector<Block> blocksOf(const std::string& text) {
+    std::vector<Block> blocks;
+    std::istringstream in(text);
+    std::string line;
+    bool blank = true, lastAlone = true;
+    while (std::getline(in, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (line.empty()) {
+            blank = true;
+            continue;
+        }
+        const bool alone = standsAlone(line);
+        if (blank || alone || lastAlone || blocks.empty()) {
+            blocks.push_back({line, blank ? "\n\n" : "\n"});
+        } else {
+            blocks.back().text += " " + line;
+        }
+        blank = false;
+        lastAlone = alone;
+    }
+    return blocks;
+}
+
+std::vector<std::string> wordsOf(const std::string& s) {
+    std::vector<std::string> out;
+    std::istringstream in(s);
+    std::string w;
+    while (in >> w) out.push_back(w);
+    return out;
+}
+
+std::string joinWords(const std::vector<std::string>& words, size_t from, size_t to) {
+    std::string s;
+    for (size_t i = from; i < to; ++i) {
+        if (i > from) s += ' ';
+        s += words[i];
+    }
+    return s;
+}
+
+}  // namespace
+
+std::string cornerCreditsText() {
+    return std::string("Tarnwick, version ") + kTarnwickVersion +
+           "\n\nA learning game for children aged 3 to 7, made by the Tarnwick developers."
+           "\n\nPictures: Fluent Emoji by Microsoft (MIT), Noto Emoji by Google (Apache "
+           "License 2.0) and our own drawings (CC BY 4.0), the letters after the font Andika "
+           "by SIL International (SIL Open Font License 1.1)."
+           "\n\nFont: Carlito Bold by tyPoland Lukasz Dziedzic (SIL Open Font License 1.1); "
+           "lettering in the pictures drawn with Comfortaa (SIL Open Font License 1.1)."
+           "\n\nSounds and music: our own, made with sox; the praises spoken with festival's "
+           "voice cmu_us_slt_arctic_hts by Carnegie Mellon University."
+           "\n\nThe licence texts follow on the next pages.";
+}
+
+std::vector<std::string> paginateText(const std::string& text, const std::string& fontFile,
+                                      float fontSize, float width, int maxLines) {
+    auto probe = tw::Label::createWithTTF("", fontFile, fontSize, tw::Size(width, 0));
+    const auto fits = [&](const std::string& s) {
+        probe->setString(s);
+        return probe->lineCount() <= maxLines;
+    };
+    std::vector<std::string> pages;
+    std::string page;
+    for (const Block& block : blocksOf(text)) {
+        const std::vector<std::string> words = wordsOf(block.text);
+        size_t start = 0;
+        while (start < words.size()) {
+            const std::string sep = page.empty() ? "" : (start == 0 ? block.before : " ");
+            const auto with = [&](size_t n) {
+                return page + sep + joinWords(words, start, start + n);
+            };
+            const size_t rest = words.size() - start;
+            if (fits(with(rest))) {
+                page = with(rest);
+                break;
+            }
+            // The most words of this block that still fit on the page.
+            size_t lo = 0, hi = rest - 1;
+            while (lo < hi) {
+                const size_t mid = (lo + hi + 1) / 2;
+                if (fits(with(mid))) {
+                    lo = mid;
+                } else {
+                    hi = mid - 1;
+                }
+            }
+            if (lo == 0 && !page.empty()) {
+                pages.push_back(page);
+                page.clear();
+                continue;
+            }
+            const size_t n = lo == 0 ? 1 : lo;  // a word too long for a page still goes on one
+            page = with(n);
+            pages.push_back(page);
+            page.clear();
+            start += n;
+        }
+    }
+    if (!page.empty()) pages.push_back(page);
+    return pages;
+}
+
+void CornerAboutPage::loadPages() {
+    if (!pages_.empty()) return;
+    pages_ = paginateText(cornerCreditsText(), kFont, kTextSize, kTextWidth, kAboutLines);
+    const std::string path = tw::engine().textures().assetsDir() + "/" + kLicencesFile;
+    std::string text;
+    if (tw::readRegularFile(path, tw::kTextAssetMaxBytes, text) != tw::ReadStatus::Ok) {
+        tw::engine().log().warn(tw::Warning::MissingTextFile, kLicencesFile);
+        pages_.push_back("The licence texts are missing from this copy of the game.");
+        return;
+    }
+    for (std::string& page : paginateText(text, kFont, kTextSize, kTextWidth, kAboutLines)) {
+        pages_.push_back(std::move(page));
+    }
+}
+
+void CornerAboutPage::build(tw::Node* parent) {
+    loadPages();
+    textLabel =
+        addText(parent, "", kTextSize, {kLeft, kAboutTop}, kTextWidth, tw::TextHAlignment::Left);
+    textLabel->setAnchorPoint({0.0f, 1.0f});
+    pageLabel = addText(parent, "", kTextSize, {384, kFooterY}, 0, tw::TextHAlignment::Center);
+    prevButton = addPicture(parent, "pre_btn.png", {80, kFooterY});
+    nextButton = addPicture(parent, "next_btn.png", {688, kFooterY});
+    showPage(0);
+}
+
+void CornerAboutPage::showPage(int index) {
+    const int count = static_cast<int>(pages_.size());
+    if (count == 0 || !textLabel) return;
+    index_ = index < 0 ? 0 : (index >= count ? count - 1 : index);
+    textLabel->setString(pages_[static_cast<size_t>(index_)]);
+    pageLabel->setString(std::to_string(index_ + 1) + " / " + std::to_string(count));
+    prevButton->setOpacity(index_ > 0 ? kOpacityFree : kOpacityDisabled);
+    nextButton->setOpacity(index_ + 1 < count ? kOpacityFree : kOpacityDisabled);
+}
+
+bool CornerAboutPage::touchBegan() {
+    if (hits(prevButton) && index_ > 0) {
+        playTapSound();
+        showPage(index_ - 1);
+        return true;
+    }
+    if (hits(nextButton) && index_ + 1 < static_cast<int>(pages_.size())) {
+        playTapSound();
+        showPage(index_ + 1);
+        return true;
+    }
+    return false;
+}
+
+std::vector<tw::Node*> CornerAboutPage::buttons() const { return {prevButton, nextButton}; }
+
+void CornerAboutPage::forget() {
+    textLabel = pageLabel = nullptr;
+    prevButton = nextButton = nullptr;
+}
