@@ -24,6 +24,12 @@ public:
     // Asked with the game index when its "Start over" is tapped.
     std::function<void(int)> onStartOver;
 
+    // Whose progress the rows show (a slot, see children.h): the playing child's when the
+    // corner opens; with two or more children a row of their animals above the games picks it.
+    int shownChild() const { return shownChild_; }
+    std::vector<tw::Sprite*> childAnimals;  // empty with one child
+    std::vector<int> childSlots;
+
     // By game index.
     std::vector<tw::Label*> gameLabels;
     std::vector<tw::Label*> levelLabels;    // "level 18 of 65", "12 levels done"
@@ -32,4 +38,8 @@ public:
 
 private:
     void buildRow(tw::Node* parent, int game, float y);
+    void buildChildren(tw::Node* parent);
+
+    tw::Node* parent_ = nullptr;
+    int shownChild_ = -1;
 };

@@ -1,6 +1,7 @@
 #include "menus/corner_settings_page.h"
 
 #include "app/button_feel.h"
+#include "app/children.h"
 #include "app/game_state.h"
 #include "app/sound_settings.h"
 
@@ -11,7 +12,7 @@ constexpr float kRowStep = 140;
 const tw::Color3B kOn{67, 160, 71};
 const tw::Color3B kOff{158, 158, 158};
 
-bool effectsOn() { return tw::engine().store().getBool(kKeySFXOnOff); }
+bool effectsOn() { return tw::engine().store().getBool(playerKey(kKeySFXOnOff)); }
 bool musicOn() { return tw::engine().store().getBool(kKeyMusicOnOff); }
 
 }  // namespace

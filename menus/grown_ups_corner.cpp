@@ -15,7 +15,10 @@ constexpr float kHeadingY = 1115;
 // Over the backdrop, the back button and the tabs.
 constexpr int kPageZ = 10;
 
-const char* const kTabNames[GrownUpsCorner::kPageCount] = {"Progress", "Settings", "About"};
+const char* const kTabNames[GrownUpsCorner::kPageCount] = {"Progress", "Settings", "About",
+                                                           "Children"};
+constexpr float kTabWidth = 180;
+constexpr float kTabStep = 190;
 
 }  // namespace
 
@@ -53,7 +56,7 @@ bool GrownUpsCorner::init() {
     titleLabel->setAnchorPoint({0.5f, 0.5f});
 
     for (int t = 0; t < kPageCount; ++t) {
-        tabButtons[t] = addButton(this, kTabNames[t], {134.0f + 250.0f * t, kTabsY}, 230);
+        tabButtons[t] = addButton(this, kTabNames[t], {99.0f + kTabStep * t, kTabsY}, kTabWidth);
     }
     progress_.onStartOver = [this](int game) { openConfirm(game); };
 
@@ -72,6 +75,8 @@ CornerPage& GrownUpsCorner::pageObject(Page page) {
             return settings_;
         case Page::About:
             return about_;
+        case Page::Children:
+            return children_;
         case Page::Progress:
             break;
     }
@@ -99,7 +104,7 @@ void GrownUpsCorner::openConfirm(int game) { confirm_.open(this, game); }
 void GrownUpsCorner::answerConfirm(CornerConfirm::Answer answer) {
     if (answer == CornerConfirm::Answer::Yes) {
         playTapSound();
-        startGameOver(confirm_.game(), tw::engine().store());
+        startGameOver(confirm_.game(), tw::engine().store(), progress_.shownChild());
         showPage(Page::Progress);
     } else if (answer == CornerConfirm::Answer::No) {
         playTapSound();
@@ -149,5 +154,6 @@ void GrownUpsCorner::onKeyReleased(int keyCode) {
         confirm_.close();
         return;
     }
+    if (page_ == Page::Children && children_.leaveMode()) return;
     backToMenu(false);
 }
