@@ -950,6 +950,61 @@ test('two tabs: no finished level is lost, whichever tab saves last', async () =
   await context.close();
 });
 
+// Two children on one device, each playing in a tab of their own: the first child's tab and
+// the second's (chosen on its main menu by the animals) each count their own child's levels,
+// and neither tab's save undoes the other's.
+test('two tabs as two children: each plays and keeps its own child\'s levels', async () => {
+  const context = await L.phoneContext(browser);
+  const children = { Launch: true, MusicOnOff: true, SFXOnOff: true, MemoryLevel: 0,
+    'Child_2.Animal': 3, 'Child_2.SFXOnOff': true, 'Child_2.MemoryLevel': 0 };
+  for (let i = 0; i < 7; i++) {
+    children[`GlobleLevel_${i}`] = 0;
+    children[`Child_2.GlobleLevel_${i}`] = 0;
+  }
+  await context.addInitScript(([k, v]) => {
+    if (localStorage.getItem(k) === null) localStorage.setItem(k, v);
+  }, [storeKey, JSON.stringify(children)]);
+  const a = await openGame(context);
+  const b = await openGame(context);
+  // B's main menu: the first child's cat in the corner; the row of both, the lion is the second.
+  let menu = await mainMenuSettled(b);
+  const visible = (d, texture) => L.nodes(d, (n) => n.visible && n.texture === texture);
+  const cat = visible(menu, 'small_19.png');
+  check(cat.length === 1, `the playing child's animal in the corner: ${cat.length}`);
+  await b.tapNode(cat[0]);
+  const row = await b.idleNode((d) => visible(d, 'small_59.png')[0]);
+  const chose = b.mark();
+  await b.tapNode(row);
+  await b.waitFor(/ store set PlayingChild 2$/, { from: chose });
+  menu = await b.dump();
+  equal(visible(menu, 'small_59.png').length, 1, 'the lion in the corner once chosen');
+
+  // A, the first child, finishes a level of Match the Pair.
+  await a.page.bringToFront();
+  await openFromPicker(a, 'lel_6.png', 'MemoryView');
+  await playPairsLevel(a);
+  await a.waitFor(/ store set MemoryLevel 1$/, { timeout: 15000 });
+  // B, the second child, finishes ABC and Match the Pair's level is still the first child's.
+  await b.page.bringToFront();
+  await openFromPicker(b, 'lel_5.png', 'ABC');
+  await playAbcLevel(b);
+  await b.waitFor(/ store set Child_2\.GlobleLevel_4 1$/, { timeout: 15000 });
+  let stored = await storedOf(b);
+  equal([stored.MemoryLevel, stored.GlobleLevel_4, stored['Child_2.MemoryLevel'],
+    stored['Child_2.GlobleLevel_4'], stored.PlayingChild], [1, 0, 0, 1, 2],
+  'each child\'s levels after B saved');
+  // A plays on as the first child: its sound switch is the first child's, B's level stays.
+  await a.page.bringToFront();
+  const menuA = await backToMainMenu(a);
+  await toggleSound(a, menuA, false);
+  stored = await storedOf(a);
+  equal([stored.SFXOnOff, stored['Child_2.SFXOnOff'], stored['Child_2.GlobleLevel_4'],
+    stored.MemoryLevel], [false, true, 1, 1], 'after A switched its sound off');
+  equal(storeWarnings(a).concat(storeWarnings(b)), [], 'store warnings');
+  equal(a.errors.concat(b.errors), [], 'page errors');
+  await context.close();
+});
+
 // Storage the browser refuses (private mode, storage off) and storage that is full: the game
 // plays on, the main menu says so to a grown-up, and saves are retried until they go through.
 const brokenStorage = [
