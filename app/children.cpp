@@ -163,6 +163,12 @@ void switchToChild(tw::KeyValueStore& store, int slot) {
     applyPlayerSound(store);
 }
 
+void forgetRemovedPlayer(const tw::KeyValueStore& store) {
+    if (childExists(store, playingChild)) return;
+    playingChild = 1;
+    applyPlayerSound(store);
+}
+
 void readPlayingChild(tw::KeyValueStore& store) {
     const int stored = store.getInt(kKeyPlayingChild, 1);
     playingChild = childExists(store, stored) ? stored : 1;

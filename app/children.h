@@ -68,6 +68,9 @@ void setChildName(tw::KeyValueStore& store, int slot, const std::string& name);
 bool removeChild(tw::KeyValueStore& store, int slot);
 // Makes the child the player: its sound setting is heard, its levels are played. Saved once.
 void switchToChild(tw::KeyValueStore& store, int slot);
+// The playing child removed meanwhile (by another window or tab): the first one plays, with its
+// own sound setting. Nothing is written.
+void forgetRemovedPlayer(const tw::KeyValueStore& store);
 // At launch: the child who played last (the first when that one is gone), its sound setting
 // into SFX, and any default a child lost (a bad value dropped) written back in one save.
 void readPlayingChild(tw::KeyValueStore& store);

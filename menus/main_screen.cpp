@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/button_feel.h"
+#include "app/children.h"
 #include "app/game_state.h"
 #include "app/layout.h"
 #include "app/settings.h"
@@ -54,6 +55,8 @@ bool MainScreen::init() {
     setKeyboardEnabled(false);
     menus::setInputEnabled(false);
     scheduleOnce([this] { keyBackStart(); }, kInputLockSeconds);
+    // Another window or tab may have removed the child who was playing here.
+    forgetRemovedPlayer(tw::engine().store());
 
     addBackground();
     addMenuObjects();

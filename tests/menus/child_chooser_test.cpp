@@ -168,3 +168,32 @@ TEST(ChildChooser, ClosingWithoutAChoiceChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another window on the same store folder removes the child playing here: the next main menu
+// lets the first child play, with the first child's sound, and offers no choice of one.
+TEST(ChildChooser, APlayerRemovedByAnotherWindowGivesTheFirstChild) {
+    Menu m(threeChildren(3));
+    ASSERT_EQ(playingChild, 3);
+    EXPECT_FALSE(SFX);
+    {
+        tw::EventLog log;
+        tw::KeyValueStore other(std::make_unique<tw::FileStorage>(m.h->storeDir()), log);
+        const int playingHere = playingChild;
+        playingChild = 1;  // the other window plays the first child
+        ASSERT_TRUE(removeChild(other, 3));
+        ASSERT_TRUE(removeChild(other, 2));
+        playingChild = playingHere;
+    }
+    m.h->engine().store().refresh();
+    m.h->show(MainScreen::createScene());
+    auto* menu = m.h->screen<MainScreen>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(playingChild, 1);
+    EXPECT_TRUE(SFX);
+    EXPECT_EQ(menu->soundButton->textureName(), "sound_on_button.png");
+    EXPECT_EQ(menu->chooser, nullptr);
+}
+
+}  // namespace
