@@ -1091,6 +1091,56 @@ for (const c of brokenStorage) {
   });
 }
 
+// Storage full on a device of two children: choosing the second child and switching its sound
+// off are kept while the saves fail, with the notice up, and saved for that child once there
+// is room.
+test('storage full with two children: the choice and the child\'s sound wait, then are saved',
+  async () => {
+    const context = await L.phoneContext(browser);
+    const children = { Launch: true, MusicOnOff: true, SFXOnOff: true, MemoryLevel: 0,
+      'Child_2.Animal': 3, 'Child_2.SFXOnOff': true, 'Child_2.MemoryLevel': 0 };
+    for (let i = 0; i < 7; i++) {
+      children[`GlobleLevel_${i}`] = 0;
+      children[`Child_2.GlobleLevel_${i}`] = 0;
+    }
+    await context.addInitScript(([k, v]) => {
+      if (localStorage.getItem(k) === null) localStorage.setItem(k, v);
+      const setItem = Storage.prototype.setItem;
+      window.twFull = true;
+      Storage.prototype.setItem = function (key, value) {
+        if (window.twFull && key === k) {
+          throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+        }
+        return setItem.call(this, key, value);
+      };
+    }, [storeKey, JSON.stringify(children)]);
+    const g = await openGame(context);
+    let menu = await mainMenuSettled(g);
+    const visible = (d, texture) => L.nodes(d, (n) => n.visible && n.texture === texture);
+    await g.tapNode(visible(menu, 'small_19.png')[0]);
+    const lion = await g.idleNode((d) => visible(d, 'small_59.png')[0]);
+    const from = g.mark();
+    await g.tapNode(lion);
+    await g.waitFor(/ store set PlayingChild 2$/, { from });
+    check(await g.page.isVisible('#notice'), 'no notice once the save failed');
+    menu = await g.dump();
+    const sound = g.mark();
+    await g.tapNode(L.byTexture(menu, 'sound_on_button.png')[0]);
+    await g.waitFor(/ store set Child_2\.SFXOnOff false$/, { from: sound });
+    let stored = await storedOf(g);
+    equal([stored.PlayingChild, stored['Child_2.SFXOnOff']], [undefined, true],
+      'nothing saved while the storage is full');
+    const mended = g.mark();
+    await g.page.evaluate(() => { window.twFull = false; });
+    await g.waitFor(/^store saved after a retry$/, { from: mended, timeout: 12000 });
+    stored = await storedOf(g);
+    equal([stored.PlayingChild, stored['Child_2.SFXOnOff'], stored.SFXOnOff], [2, false, true],
+      'the second child\'s choice and sound once there is room');
+    check(!(await g.page.isVisible('#notice')), 'the notice stayed once saves went through');
+    equal(g.errors, [], 'page errors');
+    await context.close();
+  });
+
 test('a bad value: every other stored key survives', async () => {
   const context = await L.phoneContext(browser);
   await context.addInitScript((k) => {
