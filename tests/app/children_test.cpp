@@ -206,6 +206,31 @@ TEST(Children, ALostDefaultOfAChildIsWrittenBackAtLaunch) {
     EXPECT_NE(h.storeJson().find("\"Child_2.SFXOnOff\": true"), std::string::npos);
 }
 
+// The launch's one save of a child's lost defaults, killed: the next launch writes them again.
+TEST(Children, ALaunchKilledWhileItWritesBackAChildsDefaultsIsCompletedByTheNext) {
+    nlohmann::json doc = nlohmann::json::parse(kTodaysStore);
+    doc["Child_2.Animal"] = 3;
+    doc["Child_2.GlobleLevel_4"] = 8;
+    const std::string dir = makeHarnessTempDir("children-killed-launch");
+    {
+        GameHarness h(withStore(doc.dump(), dir));
+        auto& file = dynamic_cast<tw::FileStorage&>(h.engine().store().backend());
+        h.log().setLineSink([&](const std::string& line) {
+            if (line.find(" store save") != std::string::npos) file.simulateCrashBeforeRename(true);
+        });
+        ASSERT_TRUE(h.launch());
+        EXPECT_EQ(nlohmann::json::parse(h.storeJson()), doc);
+    }
+    GameHarness h(withStore(std::nullopt, dir));
+    ASSERT_TRUE(h.launch());
+    const nlohmann::json found = nlohmann::json::parse(h.storeJson());
+    for (int i = 0; i < kGameCount; ++i) {
+        EXPECT_EQ(found.value(childKey(2, globleLevelKey(i)), -1), i == 4 ? 8 : 0) << i;
+    }
+    EXPECT_EQ(found.value("Child_2.SFXOnOff", false), true);
+    EXPECT_EQ(firstChildKeys(h.storeJson()).dump(2) + "\n", kTodaysStore);
+}
+
 // A store of three children read by a program that knows no children (the store and the
 // game's keys as they were): the first child's levels, untouched, and the other keys kept.
 TEST(Children, AProgramThatKnowsNoChildrenReadsTheFirstChildsProgress) {
