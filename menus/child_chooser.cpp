@@ -18,6 +18,8 @@ constexpr float kRowY = 512;
 constexpr float kRowWidth = 720;
 constexpr float kMaxStep = 180;
 constexpr float kPictureSize = 150;  // the catalogue's small pictures
+// The child playing now stands out a little in the row.
+constexpr float kPlayerGrowth = 1.2f;
 }  // namespace
 
 tw::RefPtr<ChildChooser> ChildChooser::create() {
@@ -65,6 +67,7 @@ bool ChildChooser::init() {
     const int n = static_cast<int>(children.size());
     const float step = std::min(kMaxStep, kRowWidth / static_cast<float>(n));
     const float picture = 0.85f * step / kPictureSize;
+    rowScale_ = picture;
     for (int i = 0; i < n; ++i) {
         auto animal = tw::Sprite::create(pictureOf(children[i].animal));
         animal->setPosition((384 + step * (static_cast<float>(i) - (n - 1) / 2.0f)) * sx,
@@ -90,6 +93,11 @@ bool ChildChooser::init() {
 void ChildChooser::showPlayer() {
     for (const ChildRecord& child : listChildren(tw::engine().store())) {
         if (child.slot == playingChild) cornerAnimal->setTexture(pictureOf(child.animal));
+    }
+    const float sx = layoutSx(), sy = layoutSy();
+    for (size_t i = 0; i < animals.size(); ++i) {
+        const float scale = rowScale_ * (slots[i] == playingChild ? kPlayerGrowth : 1.0f);
+        animals[i]->setScale(scale * sx, scale * sy * Scale_XY);
     }
 }
 

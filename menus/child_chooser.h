@@ -30,7 +30,8 @@ public:
     void onTouchEnded(const tw::Touch& touch);
 
     // The playing child's animal in the corner (the button), the row's backdrop and animals
-    // (in slot order, as listChildren gives them) with the slot each stands for.
+    // (in slot order, as listChildren gives them; the playing child's a little larger) with the
+    // slot each stands for.
     tw::Sprite* cornerAnimal = nullptr;
     tw::Sprite* backdrop = nullptr;
     std::vector<tw::Sprite*> animals;
@@ -47,6 +48,7 @@ private:
     int animalAt(tw::Vec2 p) const;
 
     bool isOpen_ = false;
+    float rowScale_ = 1.0f;
     int pressed_ = -1;  // index into animals of the finger's animal
     std::function<void()> onChosen_;
 };

@@ -13,10 +13,10 @@ constexpr float kRowStep = 110;
 constexpr float kAnimalX = 70;
 constexpr float kNameX = 130;
 constexpr float kRowPictureScale = 0.55f;
-constexpr float kPictureX = 420;
-constexpr float kNameButtonX = 560;
-constexpr float kRemoveX = 690;
-constexpr float kSmallButton = 126;
+constexpr float kNameButtonX = 530;
+constexpr float kNameWidth = 120;
+constexpr float kRemoveX = 672;
+constexpr float kRemoveWidth = 148;
 constexpr float kAddY = 0;
 constexpr int kChoiceColumns = 4;
 constexpr float kChoiceStep = 170;
@@ -97,12 +97,12 @@ void CornerChildrenPage::buildList() {
         rowAnimals.push_back(addAnimal(parent_, child.animal, {kAnimalX, y}, kRowPictureScale));
         rowNames.push_back(addText(parent_, child.name.empty() ? "no name" : child.name, kTextSize,
                                    {kNameX, y}, 0, tw::TextHAlignment::Left));
-        pictureButtons.push_back(
-            corner::addButton(parent_, "Picture", {kPictureX, y}, kSmallButton + 30));
-        nameButtons.push_back(corner::addButton(parent_, "Name", {kNameButtonX, y}, kSmallButton));
+        // The animal itself is the button that changes it.
+        pictureButtons.push_back(rowAnimals.back());
+        nameButtons.push_back(corner::addButton(parent_, "Name", {kNameButtonX, y}, kNameWidth));
         tw::Sprite* remove = nullptr;
         if (child.slot != 1) {
-            remove = corner::addButton(parent_, "Remove", {kRemoveX, y}, kSmallButton);
+            remove = corner::addButton(parent_, "Remove", {kRemoveX, y}, kRemoveWidth);
             remove->setColor(kRemove);
         }
         removeButtons.push_back(remove);

@@ -1,6 +1,6 @@
-// The corner's children page: a row per child (its animal, its name or "no name", and
-// "Picture", "Name" and, for all but the first child, "Remove"), and "Add a child" while there
-// are fewer than eight. "Add a child" and "Picture" show the twelve animals to pick from (a new
+// The corner's children page: a row per child (its animal, its name or "no name", "Name" and,
+// for all but the first child, "Remove"), and "Add a child" while there are fewer than eight.
+// "Add a child" and a tap on a child's animal show the twelve animals to pick from (a new
 // child is made the moment its picture is tapped); "Name" shows letter keys, "Delete" and
 // "Done"; "Remove" asks first ("Yes" removes, keeping the store aside once). Each change is
 // saved at once; every other part of the page is built again from the store.
@@ -29,7 +29,7 @@ public:
     std::vector<int> rowSlots;
     std::vector<tw::Sprite*> rowAnimals;
     std::vector<tw::Label*> rowNames;
-    std::vector<tw::Sprite*> pictureButtons;
+    std::vector<tw::Sprite*> pictureButtons;  // the row's animals: a tap picks another
     std::vector<tw::Sprite*> nameButtons;
     std::vector<tw::Sprite*> removeButtons;  // null for the first child
     tw::Sprite* addChildButton = nullptr;    // null with eight children

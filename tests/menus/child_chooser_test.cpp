@@ -121,6 +121,12 @@ TEST(ChildChooser, ATapOnAnAnimalMakesItsChildThePlayer) {
         EXPECT_EQ(m.menu->soundButton->textureName(),
                   c.sound ? "sound_on_button.png" : "sound_off_button.png");
         EXPECT_EQ(chooser->cornerAnimal->textureName(), animal->textureName());
+        // The row marks the new player: its animal alone is the larger.
+        for (tw::Sprite* other : chooser->animals) {
+            if (other != animal) {
+                EXPECT_LT(other->scaleX(), animal->scaleX());
+            }
+        }
         const std::vector<std::string> saved = m.h->storeRecordsSince(mark);
         ASSERT_FALSE(saved.empty());
         EXPECT_EQ(saved[0], "set PlayingChild " + std::to_string(playingChild));
