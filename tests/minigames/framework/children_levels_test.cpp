@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "app/children.h"
 #include "app/game_state.h"
+#include "menus/child_chooser.h"
 #include "minigames/framework/hand_hint.h"
 #include "minigames/framework/minigame_frame.h"
+#include "minigames/framework/picture_words.h"
 #include "tests/minigames/framework/board_driver.h"
 #include "tests/minigames/framework/play_level.h"
 
@@ -76,3 +79,17 @@ TEST(ChildrenLevels, EachGameCountsThePlayingChildsLevel) {
 }
 
 }  // namespace
+
+// Each animal is the catalogue word it names, with its picture and its spoken word, and no two
+// children's pictures can look alike.
+TEST(ChildrenLevels, TheAnimalsAreTwelveDifferentCatalogueAnimals) {
+    std::set<int> words;
+    for (const Animal& animal : kAnimals) {
+        SCOPED_TRACE(animal.name);
+        EXPECT_EQ(PictureWords::word(animal.word), animal.name);
+        words.insert(animal.word);
+    }
+    EXPECT_EQ(words.size(), 12u);
+    EXPECT_EQ(ChildChooser::pictureOf(8), PictureWords::smallPicture(102));
+    EXPECT_EQ(ChildChooser::clipFor(8, ""), MinigameFrame::wordClip(102));
+}
