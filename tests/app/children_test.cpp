@@ -268,7 +268,7 @@ TEST(Children, AProgramThatKnowsNoChildrenReadsTheFirstChildsProgress) {
 
 // The process killed in each save of adding, renaming, switching and removing a child (after
 // the temporary file is written, before the rename): the next start finds the store as it was
-// before that step or after it, never a child half made, and nothing else lost.
+// before that step, never a child half made, and nothing else lost.
 TEST(Children, AKillDuringAnyChildSaveLeavesTheChildWholeOrAbsent) {
     using Step = void (*)(tw::KeyValueStore&);
     struct Case {
@@ -316,32 +316,37 @@ TEST(Children, AKillDuringAnyChildSaveLeavesTheChildWholeOrAbsent) {
             ASSERT_NE(whole.storeJson(), before);
         }
         ASSERT_GE(total, 1u);
-        {
-            GameHarness h(withStore(std::nullopt, dir));
-            ASSERT_TRUE(h.launch());
-            tw::KeyValueStore& store = h.engine().store();
-            auto& file = dynamic_cast<tw::FileStorage&>(store.backend());
-            // Every save of the step but the last goes through: the kill comes in the last.
-            size_t saves = 0;
-            h.log().setLineSink([&](const std::string& line) {
-                if (line.find(" store save") != std::string::npos && ++saves == total) {
-                    file.simulateCrashBeforeRename(true);
-                }
-            });
-            c.step(store);
-        }
-        GameHarness next(withStore(std::nullopt, dir));
-        ASSERT_TRUE(next.launch());
-        const std::string found = next.storeJson();
-        EXPECT_EQ(nlohmann::json::parse(found), nlohmann::json::parse(before));
-        // Every child the store names is whole: its picture and all its defaults.
-        for (const ChildRecord& child : listChildren(next.engine().store())) {
-            for (int i = 0; i < kGameCount; ++i) {
-                EXPECT_TRUE(next.engine().store().hasKey(childKey(child.slot, globleLevelKey(i))))
-                    << child.slot;
+        for (size_t killedIn = 1; killedIn <= total; ++killedIn) {
+            SCOPED_TRACE(killedIn);
+            const std::string killed = makeHarnessTempDir("children-killed-in");
+            {
+                GameHarness h(withStore(before, killed));
+                ASSERT_TRUE(h.launch());
+                tw::KeyValueStore& store = h.engine().store();
+                auto& file = dynamic_cast<tw::FileStorage&>(store.backend());
+                // The saves before the chosen one go through; from it on, nothing does.
+                size_t saves = 0;
+                h.log().setLineSink([&](const std::string& line) {
+                    if (line.find(" store save") != std::string::npos && ++saves == killedIn) {
+                        file.simulateCrashBeforeRename(true);
+                    }
+                });
+                c.step(store);
             }
+            GameHarness next(withStore(std::nullopt, killed));
+            ASSERT_TRUE(next.launch());
+            const std::string found = next.storeJson();
+            EXPECT_EQ(nlohmann::json::parse(found), nlohmann::json::parse(before));
+            // Every child the store names is whole: its picture and all its defaults.
+            for (const ChildRecord& child : listChildren(next.engine().store())) {
+                for (int i = 0; i < kGameCount; ++i) {
+                    EXPECT_TRUE(
+                        next.engine().store().hasKey(childKey(child.slot, globleLevelKey(i))))
+                        << child.slot;
+                }
+            }
+            EXPECT_EQ(firstChildKeys(found).dump(2) + "\n", kTodaysStore);
         }
-        EXPECT_EQ(firstChildKeys(found).dump(2) + "\n", kTodaysStore);
     }
 }
 
