@@ -56,19 +56,25 @@ check: setup assets
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	ctest --test-dir $(TEST_DIR) -j $(JOBS) -LE '^(slow|browser)$$' --output-on-failure
 
-install: build
-	cmake --install $(RELEASE_DIR) --prefix $(PREFIX)
+# Installs what `make build` made (run it first as yourself: an install as root then builds
+# nothing and leaves no root-owned files in build/). uninstall.sh records where it went.
+install:
+	@test -x build/tarnwick -a -f $(RELEASE_DIR)/cmake_install.cmake || \
+		{ echo "install: nothing built yet: run make build first (as yourself), then make install" >&2; exit 1; }
+	bash tools/linux/install.sh $(RELEASE_DIR) "$(PREFIX)"
 
 # Removes what the last `make install` put in place (CMake lists it in install_manifest.txt),
-# then the folders of ours that are left empty.
+# then the folders that install made, once empty; refuses a PREFIX or DESTDIR it did not use.
 uninstall:
-	bash tools/linux/uninstall.sh $(RELEASE_DIR)/install_manifest.txt
+	bash tools/linux/uninstall.sh $(RELEASE_DIR) "$(PREFIX)"
 
-# The Debian package build/tarnwick_<version>_<arch>.deb, then its contents and lintian checked.
+# The Debian packages build/tarnwick_<version>_<arch>.deb and tarnwick-data_<version>_all.deb,
+# then their contents, lintian and that packing the same build again gives the same bytes.
 deb: build
-	rm -f build/tarnwick_*.deb
-	cd $(RELEASE_DIR) && cpack -G DEB
-	bash tools/linux/check_deb.sh build/tarnwick_*.deb
+	rm -f build/tarnwick_*.deb build/tarnwick-data_*.deb
+	bash tools/linux/build_deb.sh $(RELEASE_DIR) build
+	bash tools/linux/check_deb.sh build/tarnwick_*.deb build/tarnwick-data_*.deb
+	bash tools/linux/check_reproducible.sh $(RELEASE_DIR) build
 
 # The README's pictures of the launch, the menus and the line games, drawn by the real game from
 # build/assets.

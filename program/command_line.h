@@ -10,14 +10,13 @@
 namespace program {
 
 struct OptionSpec {
-    const char* name;   // without the leading "--"
-    const char* value;  // the value's placeholder ("DIR"), nullptr for a switch
-    const char* help;   // one line
+    const char* name;            // without the leading "--"
+    const char* value;           // the value's placeholder ("DIR"), nullptr for a switch
+    const char* help;            // one line
+    const char* more = nullptr;  // what the manual page adds to the line, if anything
 };
 
 const std::vector<OptionSpec>& optionSpecs();
-
-extern const char* const kUsageLine;
 
 // What the command line asks of the program itself, before any host sees it.
 struct CommandLine {
@@ -30,9 +29,15 @@ struct CommandLine {
 };
 
 // args excludes the program name. Options may be written "--name value" or "--name=value".
+// A value no host could use (a missing folder, a script that is a folder, an address that is
+// not http or https) is refused here, before any window opens.
+
 CommandLine readCommandLine(const std::vector<std::string>& args);
 
 // The --help text; storeDir and assetsDir are the folders this start would use.
 std::string helpText(const std::string& storeDir, const std::string& assetsDir);
+
+// The OPTIONS section of the manual page, in roff, from the same table as --help.
+std::string manOptions();
 
 }  // namespace program

@@ -115,7 +115,7 @@ bool DemoSecondScreen::init() {
     background->setPosition(win.width / 2, win.height / 2);
     addChild(background, -1);
 
-    auto hello = tw::Label::createWithTTF("Hello again! Press Back to return.", "calibrib.ttf", 48,
+    auto hello = tw::Label::createWithTTF("Hello again! Press Back to leave.", "calibrib.ttf", 48,
                                           tw::Size(600, 0), tw::TextHAlignment::Center);
     hello->setPosition(win.width / 2, win.height / 2);
     hello->setOpacity(0);

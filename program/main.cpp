@@ -8,6 +8,7 @@
 
 #include "app/game_app_factory.h"
 #include "app/splace_screen.h"
+#include "engine/core/host.h"
 #include "engine/headless/headless_host.h"
 #include "menus/main_screen.h"
 #include "minigames/all_minigames.h"
@@ -41,8 +42,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> given(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
     const program::CommandLine line = program::readCommandLine(given);
     if (!line.error.empty()) {
-        std::fprintf(stderr, "tarnwick: %s\n%s\nTry \"tarnwick --help\" for the options.\n",
-                     line.error.c_str(), program::kUsageLine);
+        std::fputs(tw::commandLineRefusal(line.error).c_str(), stderr);
         return 2;
     }
     if (line.help) {
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
 
     if (headless) return tw::runHeadless(count, args.data(), factory);
 #if TW_HAVE_DESKTOP
-    return tw::runDesktop(count, args.data(), factory);
+    return tw::runDesktop(count, args.data(), factory, {kTarnwickAppId, "window_icon.png"});
 #else
     std::fprintf(stderr,
                  "tarnwick: this build has no desktop window; run it with --headless "

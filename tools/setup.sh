@@ -16,7 +16,9 @@ packages=(
     # the clang sanitizer build and the fuzz targets (libFuzzer and the sanitizer runtimes)
     clang libclang-rt-14-dev
     # make install and make deb: icons, the package and the checks of the installed files
-    librsvg2-bin gzip file dpkg-dev lintian desktop-file-utils appstream
+    librsvg2-bin gzip file dpkg-dev lintian desktop-file-utils appstream appstream-util
+    # the install test reads the copyright file with Debian's own parser
+    python3-debian
 )
 missing=()
 for p in "${packages[@]}"; do

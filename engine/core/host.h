@@ -43,4 +43,12 @@ inline OptionWord splitOptionWord(const std::string& arg) {
     return word;
 }
 
+// The one usage line of the tarnwick program. Whoever refuses a command line (the program or
+// a host) says why in one line, then this line and where the options are listed.
+inline constexpr const char kCommandUsage[] = "usage: tarnwick [--headless] [OPTION]...";
+inline std::string commandLineRefusal(const std::string& why) {
+    return "tarnwick: " + why + "\n" + kCommandUsage +
+           "\nTry \"tarnwick --help\" for the options.\n";
+}
+
 }  // namespace tw

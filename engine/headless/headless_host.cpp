@@ -24,10 +24,6 @@ namespace {
 // Large enough for any tablet, small enough that a typo cannot ask for gigabytes of pixels.
 constexpr int kMaxWindowSide = 16384;
 
-const char* const kUsage =
-    "usage: tarnwick --headless [--store DIR] [--seed N] [--size WxH] [--log]\n"
-    "                [--script FILE|-] [--assets DIR] [--NAME VALUE ...]\n";
-
 bool parseUnsigned(const std::string& s, uint64_t& out) {
     if (s.empty() || s.size() > 20) return false;
     uint64_t v = 0;
@@ -321,7 +317,7 @@ int runScript(HeadlessHost& host, const std::string& scriptPath, std::istream& i
     }
     std::ifstream file(scriptPath);
     if (!file) {
-        err << "tarnwick: cannot read the script \"" << scriptPath << "\"\n";
+        err << commandLineRefusal("--script \"" + scriptPath + "\": cannot read it");
         return 2;
     }
     // A file is checked whole before anything runs, so a typo near the end does not leave
@@ -351,11 +347,11 @@ int runHeadless(int argc, char** argv, const AppFactory& makeApp) {
     HeadlessOptions options;
     std::string error;
     if (!parseHeadlessArgs(args, options, error)) {
-        std::cerr << "tarnwick: " << error << '\n' << kUsage;
+        std::cerr << commandLineRefusal(error);
         return 2;
     }
     if (const std::string problem = commandLineProblem(options); !problem.empty()) {
-        std::cerr << "tarnwick: " << problem << '\n';
+        std::cerr << commandLineRefusal(problem);
         return 2;
     }
     HeadlessHost host(options, makeApp);

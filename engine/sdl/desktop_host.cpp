@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -15,6 +16,9 @@
 #include "engine/core/director.h"
 #include "engine/core/engine.h"
 #include "engine/core/event_dispatcher.h"
+#include "engine/core/host.h"
+#include "engine/core/image.h"
+#include "engine/core/log.h"
 #include "engine/core/render.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_dump.h"
@@ -311,8 +315,8 @@ int fail(const char* what) {
 bool assetsOptionUsable(const DesktopOptions& opt) {
     if (opt.assetsDir.empty()) return true;
     if (const std::string problem = folderProblem(opt.assetsDir); !problem.empty()) {
-        std::fprintf(stderr, "tarnwick: --assets \"%s\": %s\n", opt.assetsDir.c_str(),
-                     problem.c_str());
+        const std::string why = "--assets \"" + opt.assetsDir + "\": " + problem;
+        std::fputs(commandLineRefusal(why).c_str(), stderr);
         return false;
     }
     return true;
@@ -394,7 +398,8 @@ int runLoop(const DesktopOptions& opt, DesktopLoop& loop) {
     if (opt.scriptPath == "-") return loop.runScript(std::cin, "standard input");
     std::ifstream script(opt.scriptPath);
     if (!script) {
-        std::fprintf(stderr, "tarnwick: cannot read the script \"%s\"\n", opt.scriptPath.c_str());
+        const std::string why = "--script \"" + opt.scriptPath + "\": cannot read it";
+        std::fputs(commandLineRefusal(why).c_str(), stderr);
         return 2;
     }
     return loop.runScript(script, opt.scriptPath);
@@ -402,8 +407,25 @@ int runLoop(const DesktopOptions& opt, DesktopLoop& loop) {
 
 // Makes the engine and the application for the open window, shows it and runs the loop;
 // returns the exit code.
+// The window's icon from the asset folder; a missing picture leaves SDL's default (nothing).
+void setWindowIcon(SDL_Window* window, const std::string& assetsDir, const std::string& file,
+                   EventLog& log) {
+    std::error_code ec;
+    if (file.empty() || !std::filesystem::is_regular_file(assetsDir + "/" + file, ec)) return;
+    TextureCache pictures(assetsDir, &log);
+    const std::shared_ptr<const Image> icon = pictures.acquire(file);
+    if (icon->placeholder || icon->width <= 0 || icon->height <= 0) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(icon->rgba.data()), icon->width, icon->height, 32, icon->width * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(window, surface);  // SDL copies the pixels
+    SDL_FreeSurface(surface);
+}
+
 int playInWindow(const DesktopOptions& opt, const std::string& storeDir, SdlWindow& sdl, int w,
-                 int h, const std::string& rendererWhy, const AppFactory& makeApp) {
+                 int h, const std::string& rendererWhy, const AppFactory& makeApp,
+                 const WindowIdentity& identity) {
     int pw = w, ph = h;
     SDL_GetRendererOutputSize(sdl.renderer, &pw, &ph);
 
@@ -423,6 +445,7 @@ int playInWindow(const DesktopOptions& opt, const std::string& storeDir, SdlWind
     Engine engine(std::move(setup));
     // --log shows which renderer draws and why.
     engine.log().event("renderer", rendererWhy);
+    setWindowIcon(sdl.window, assetsDir, identity.iconFile, engine.log());
     DesktopLoop loop(engine, sdl);
     registerDesktopActivity(engine, [&loop] { loop.requestQuit(); });
 
@@ -449,16 +472,21 @@ int playInWindow(const DesktopOptions& opt, const std::string& storeDir, SdlWind
 
 }  // namespace
 
-int runDesktop(int argc, char** argv, const AppFactory& makeApp) {
+int runDesktop(int argc, char** argv, const AppFactory& makeApp, const WindowIdentity& identity) {
     DesktopOptionsResult parsed = parseDesktopOptions(argc, argv);
     if (!parsed.ok) {
-        std::fprintf(stderr, "tarnwick: %s\n%s", parsed.error.c_str(), kDesktopUsage);
+        std::fputs(commandLineRefusal(parsed.error).c_str(), stderr);
         return 2;
     }
     const DesktopOptions& opt = parsed.options;
     if (!assetsOptionUsable(opt)) return 2;
     const std::string storeDir = prepareStoreDir(opt);
     if (storeDir.empty()) return 2;
+    // SDL reads the class when its video starts; one the user set in the environment wins.
+    if (!identity.appId.empty()) {
+        setenv("SDL_VIDEO_X11_WMCLASS", identity.appId.c_str(), 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", identity.appId.c_str(), 0);
+    }
     if (const int started = startSdl(); started != 0) return started;
 
     int status = 0;
@@ -467,7 +495,8 @@ int runDesktop(int argc, char** argv, const AppFactory& makeApp) {
         int w = 0, h = 0;
         std::string rendererWhy;
         status = openWindow(opt, sdl, w, h, rendererWhy);
-        if (status == 0) status = playInWindow(opt, storeDir, sdl, w, h, rendererWhy, makeApp);
+        if (status == 0)
+            status = playInWindow(opt, storeDir, sdl, w, h, rendererWhy, makeApp, identity);
     }
     SDL_Quit();
     return status;

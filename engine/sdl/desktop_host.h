@@ -9,10 +9,22 @@
 // Command line: see desktop_options.h. Returns the program's exit status.
 #pragma once
 
+#include <string>
+
 #include "engine/core/host.h"
 
 namespace tw {
 
-int runDesktop(int argc, char** argv, const AppFactory& makeApp);
+// How the desktop knows the window: appId is its X11 class and Wayland app id, which must be
+// the desktop entry's name (or its StartupWMClass) for a dock to show the entry's icon and
+// name; iconFile, a picture in the asset folder, is the window's own icon (_NET_WM_ICON).
+// Either may be empty: SDL then names the window after the program and shows no icon.
+struct WindowIdentity {
+    std::string appId;
+    std::string iconFile;
+};
+
+int runDesktop(int argc, char** argv, const AppFactory& makeApp,
+               const WindowIdentity& identity = {});
 
 }  // namespace tw

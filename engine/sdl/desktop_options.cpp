@@ -10,10 +10,6 @@
 
 namespace tw {
 
-const char* const kDesktopUsage =
-    "usage: tarnwick [--size WxH] [--fullscreen] [--assets DIR] [--store DIR] [--seed N] [--log]\n"
-    "                [--script FILE|-] [--name value ...]\n";
-
 namespace {
 
 // Largest window side we accept; beyond this the GPU would refuse the surface anyway.

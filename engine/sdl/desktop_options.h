@@ -50,6 +50,4 @@ std::string defaultStoreDir(const char* xdgDataHome, const char* home);
 // exists afterwards.
 bool makeUserOnlyDirs(const std::string& dir);
 
-extern const char* const kDesktopUsage;
-
 }  // namespace tw

@@ -3,12 +3,16 @@
 
 Usage: test_install.py --build BUILD_DIR --source SOURCE_DIR --work SCRATCH_DIR
 
-Needs cmake, desktop-file-validate and appstreamcli (tools/setup.sh installs them).
+Needs cmake, desktop-file-validate, appstreamcli, appstream-util and Debian's python3-debian
+(tools/setup.sh installs them).
 """
 
 import argparse
 import configparser
+import glob
+import gzip
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -16,7 +20,7 @@ import sys
 import unittest
 import xml.etree.ElementTree as ET
 
-APP_ID = "org.example.Tarnwick"
+APP_ID = "org.example.tarnwick"
 PREFIX = "/usr"
 ICON_SIZES = [48, 64, 128, 256, 512]
 ARGS = None
@@ -44,10 +48,13 @@ class Installed(unittest.TestCase):
         os.makedirs(cls.work)
         cls.stage = os.path.join(cls.work, "stage")
         cls.manifest = os.path.join(cls.work, "install_manifest.txt")
+        # A folder that was there before the install, which the uninstall must leave.
+        os.makedirs(cls.stage + PREFIX + "/share/man")
         env = dict(os.environ, DESTDIR=cls.stage)
-        r = run(["cmake", "--install", ARGS.build, "--prefix", PREFIX], env=env)
+        r = run(["bash", os.path.join(ARGS.source, "tools/linux/install.sh"), ARGS.build, PREFIX],
+                env=env)
         if r.returncode != 0:
-            raise AssertionError("cmake --install failed:\n" + r.stdout + r.stderr)
+            raise AssertionError("install.sh failed:\n" + r.stdout + r.stderr)
         # CMake writes the list of installed files beside the build; keep this run's copy.
         shutil.copyfile(os.path.join(ARGS.build, "install_manifest.txt"), cls.manifest)
         cls.root = cls.stage + PREFIX
@@ -85,6 +92,8 @@ class Installed(unittest.TestCase):
         self.assertEqual(d["Exec"], "tarnwick")
         self.assertEqual(d["Icon"], APP_ID)
         self.assertEqual(d["Categories"], "Game;Education;KidsGame;")
+        # The window's class (X11) and app id (Wayland) tie the window to this entry.
+        self.assertEqual(d["StartupWMClass"], APP_ID)
         self.assertIn("alphabet;", d["Keywords"])
         self.assertTrue(d["Comment"])
 
@@ -97,11 +106,28 @@ class Installed(unittest.TestCase):
         self.assertEqual(root.tag, "{http://www.w3.org/2000/svg}svg")
         self.assertEqual(root.get("viewBox"), "0 0 512 512")
 
-    def test_metainfo_passes_appstreamcli_and_rates_the_game_for_children(self):
+    def test_metainfo_passes_both_validators_and_rates_the_game_for_children(self):
         meta = self.path("share/metainfo", APP_ID + ".metainfo.xml")
-        r = run(["appstreamcli", "validate", "--no-net", meta])
+        r = run(["appstreamcli", "validate", "--pedantic", "--no-net", meta])
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        # Errors, warnings and pedantic notes alike (E:, W:, P:); an I: line is information.
+        self.assertEqual(re.findall(r"^[EWP]: .*$", r.stdout, flags=re.M), [], r.stdout)
+        r = run(["appstream-util", "validate", "--nonet", meta])
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
         root = ET.parse(meta).getroot()
+        licence = root.findtext("project_license")
+        self.assertTrue(licence.startswith("MIT AND "), licence)
+        for spdx in ["Apache-2.0", "CC-BY-4.0", "OFL-1.1"]:
+            self.assertIn(spdx, licence.split(" AND "))
+        self.assertTrue(root.find("developer").get("id"))
+        self.assertIn("@", root.findtext("update_contact"))
+        urls = {u.get("type"): u.text for u in root.findall("url")}
+        self.assertEqual(set(urls), {"homepage", "bugtracker", "vcs-browser"})
+        # Every address comes from the one home setting.
+        home = urls["homepage"].rstrip("/")
+        for url in list(urls.values()) + [i.text for i in root.iter("image")]:
+            self.assertTrue(url.startswith(home + "/"), url)
+        self.assertEqual(root.findtext("update_contact").split("@")[1], home.split("//")[1])
         self.assertEqual(root.findtext("id"), APP_ID)
         self.assertEqual(root.find("launchable").text, APP_ID + ".desktop")
         self.assertTrue(root.findtext("summary"))
@@ -112,21 +138,53 @@ class Installed(unittest.TestCase):
             self.assertEqual(rating.get(attr), "none", attr)
         self.assertEqual(root.findtext("requires/internet"), "offline-only")
         # Every screenshot is one of the pictures in docs/.
-        shots = [i.text for i in root.findall("screenshots/screenshot/image")]
-        self.assertGreaterEqual(len(shots), 3)
-        for url in shots:
+        images = root.findall("screenshots/screenshot/image")
+        self.assertGreaterEqual(len(images), 3)
+        for image in images:
+            url = image.text
             self.assertIn("/docs/", url)
             rel = url.split("/docs/", 1)[1]
-            self.assertTrue(os.path.isfile(os.path.join(ARGS.source, "docs", rel)), url)
+            shot = os.path.join(ARGS.source, "docs", rel)
+            self.assertTrue(os.path.isfile(shot), url)
+            declared = (int(image.get("width")), int(image.get("height")))
+            self.assertEqual(declared, png_size(shot), url)
         version = run([self.path("bin/tarnwick"), "--version"]).stdout.split()[-1]
         self.assertEqual(root.find("releases/release").get("version"), version)
 
-    def test_licence_notices_of_the_assets_are_installed(self):
-        text = open(self.path("share/doc/tarnwick/copyright"), encoding="utf-8").read()
-        for notice in ["SIL OPEN FONT LICENSE Version 1.1", "Copyright (c) Microsoft Corporation",
-                       "/usr/share/common-licenses/Apache-2.0",
-                       "Carnegie Mellon University"]:
+    def test_copyright_is_machine_readable_and_names_files_that_exist(self):
+        path = self.path("share/doc/tarnwick/copyright")
+        # Debian's own parser, strict: a syntax slip or an undefined licence name fails it.
+        r = run(["/usr/bin/python3", "-c", "import sys, debian.copyright as c; "
+                 "c.Copyright(open(sys.argv[1]), strict=True)", path])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        text = open(path, encoding="utf-8").read()
+        paragraphs = [p for p in text.split("\n\n") if p.strip()]
+        self.assertTrue(paragraphs[0].startswith("Format: https://www.debian.org/doc/"))
+        files = [re.search(r"^Files: (.*)$", p, flags=re.M) for p in paragraphs]
+        patterns = [p for m in files if m for p in m.group(1).split()]
+        self.assertIn("*", patterns)
+        for pattern in patterns:
+            self.assertTrue(glob.glob(os.path.join(ARGS.source, pattern)), pattern)
+        # Each licence a Files paragraph names has its text in the file.
+        named = {n for p in paragraphs if p.startswith("Files:")
+                 for n in re.search(r"^License: (.*)$", p, flags=re.M).group(1).split(" and ")}
+        texts = {re.match(r"License: (\S+)", p).group(1) for p in paragraphs
+                 if p.startswith("License:")}
+        self.assertLessEqual(named, texts)
+        for notice in ["SIL OPEN FONT LICENSE Version 1.1", "Copyright: Microsoft Corporation",
+                       "/usr/share/common-licenses/Apache-2.0", "Carnegie Mellon University",
+                       "Copyright: The Tarnwick developers"]:
             self.assertIn(notice, text)
+
+    def test_manual_page_lists_the_options_of_help_and_the_data_folder_of_this_prefix(self):
+        with gzip.open(self.path("share/man/man6/tarnwick.6.gz"), "rt", encoding="utf-8") as f:
+            page = f.read()
+        in_page = re.findall(r"^\.BI? \\-\\-(\S+)", page, flags=re.M)
+        in_page = [name.replace("\\-", "-") for name in in_page]
+        help_text = run([self.path("bin/tarnwick"), "--help"]).stdout
+        in_help = re.findall(r"^  --([a-z-]+)", help_text, flags=re.M)
+        self.assertEqual(in_page, in_help)
+        self.assertIn(".I %s/share/tarnwick/\n" % PREFIX, page)
 
     def splash(self, extra, name):
         """Runs the installed program headless from an unrelated folder; (code, log, png)."""
@@ -158,24 +216,39 @@ class Installed(unittest.TestCase):
 
 
 class Uninstalled(unittest.TestCase):
-    def test_uninstall_leaves_nothing_of_ours(self):
+    def uninstall(self, prefix, destdir):
+        return run(["bash", os.path.join(ARGS.source, "tools/linux/uninstall.sh"), ARGS.build,
+                    prefix], env=dict(os.environ, DESTDIR=destdir))
+
+    def test_uninstall_refuses_another_place_then_takes_away_what_it_made(self):
         work = os.path.abspath(ARGS.work)
         stage = os.path.join(work, "stage")
-        manifest = os.path.join(work, "install_manifest.txt")
         self.assertTrue(os.path.isdir(stage + PREFIX + "/share/tarnwick"))
-        # Something that is not ours in a shared folder must survive.
+        # Something that is not ours, in a folder the install made and in one that was there.
         other = os.path.join(stage + PREFIX, "share/applications/other.desktop")
         open(other, "w").close()
-        r = run(["bash", os.path.join(ARGS.source, "tools/linux/uninstall.sh"), manifest],
-                env=dict(os.environ, DESTDIR=stage))
+        before = os.path.join(stage, "kept")
+        os.makedirs(before)
+        # Asked for a place the install did not use: it says which one it did and removes nothing.
+        for prefix, destdir in [("/usr/local", stage), (PREFIX, ""), (PREFIX, work + "/elsewhere")]:
+            r = self.uninstall(prefix, destdir)
+            self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+            self.assertIn("went to PREFIX=%s DESTDIR=%s" % (PREFIX, stage), r.stderr)
+            self.assertTrue(os.path.isfile(stage + PREFIX + "/share/tarnwick/settings.json"))
+        r = self.uninstall(PREFIX, stage)
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
         left = []
         for dirpath, dirnames, filenames in os.walk(stage):
             left += [os.path.join(dirpath, f) for f in filenames]
-        self.assertEqual(left, [other])
-        for ours in ["share/tarnwick", "share/doc/tarnwick"]:
-            self.assertFalse(os.path.exists(os.path.join(stage + PREFIX, ours)), ours)
-        self.assertTrue(os.path.isdir(stage + PREFIX + "/share/applications"))
+            left += [os.path.join(dirpath, d) for d in dirnames]
+        # Only the foreign file, the folders that hold it and the folders that were there before.
+        self.assertEqual(sorted(left), sorted([other, os.path.dirname(other), stage + PREFIX,
+                                               stage + PREFIX + "/share", before,
+                                               stage + PREFIX + "/share/man"]))
+        # A second uninstall has nothing recorded to take away, and says so.
+        r = self.uninstall(PREFIX, stage)
+        self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+        self.assertIn("nothing to remove", r.stderr)
 
 
 if __name__ == "__main__":

@@ -431,7 +431,6 @@ TEST(Program, UnusableCommandLinesExitWithCodeTwoAndSayWhy) {
         std::vector<std::string> extra;
         std::string says;
     };
-    const std::string usage = "usage: tarnwick [--headless] [OPTION]...";
     const std::vector<Case> cases = {
         {{"--size", "big"}, "--size needs WxH in pixels (for example 768x1024), not \"big\""},
         {{"--seed", "x"}, "--seed needs a whole number, not \"x\""},
@@ -444,11 +443,21 @@ TEST(Program, UnusableCommandLinesExitWithCodeTwoAndSayWhy) {
          "--assets \"" + dir + "/file.txt\": is a file, not a folder"},
         {{"stray"}, "unexpected argument \"stray\""},
         // Options nobody reads are refused with the usage line, not handed on in silence.
-        {{"--frobnicate"}, "unknown option \"--frobnicate\"\n" + usage},
-        {{"--seed5"}, "unknown option \"--seed5\"\n" + usage},
-        {{"--store_url", "https://x.org"}, "unknown option \"--store_url\"\n" + usage},
-        {{"--log=1"}, "--log takes no value\n" + usage},
-        {{"--demo=yes"}, "--demo takes no value\n" + usage},
+        {{"--frobnicate"}, "unknown option \"--frobnicate\""},
+        {{"--seed5"}, "unknown option \"--seed5\""},
+        {{"--store_url", "https://x.org"}, "unknown option \"--store_url\""},
+        {{"--log=1"}, "--log takes no value"},
+        {{"--demo=yes"}, "--demo takes no value"},
+        // An address the game would never open is refused, not dropped with a warning.
+        {{"--store-url", "ftp://x"}, "--store-url needs an http or https address, not \"ftp://x\""},
+        {{"--review-url=javascript:x"},
+         "--review-url needs an http or https address, not \"javascript:x\""},
+    };
+    // One line saying why, then the one usage line, whoever refused: the program or a host.
+    const auto refusal = [](const std::string& why) {
+        return "tarnwick: " + why +
+               "\nusage: tarnwick [--headless] [OPTION]...\nTry \"tarnwick --help\" for the "
+               "options.\n";
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.extra));
@@ -457,8 +466,25 @@ TEST(Program, UnusableCommandLinesExitWithCodeTwoAndSayWhy) {
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         const RunResult r = runProgram(args);
         EXPECT_EQ(r.code, 2) << r.err;
-        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.err, refusal(c.says));
         EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+    // Without --headless the same words are refused before any window would open, so this
+    // needs no display.
+    for (const Case& c : std::vector<Case>{
+             {{"--store-url", "ftp://x"},
+              "--store-url needs an http or https address, not \"ftp://x\""},
+             {{"--script", dir}, "--script \"" + dir + "\": is a folder, not a script"},
+             {{"--assets", dir + "/missing"}, "--assets \"" + dir + "/missing\": no such folder"},
+             {{"--frobnicate"}, "unknown option \"--frobnicate\""},
+             // Refused by the desktop host itself, before SDL starts.
+             {{"--size", "big"}, "--size needs WxH, for example 450x800"},
+             {{"stray"}, "unexpected argument 'stray'"},
+         }) {
+        SCOPED_TRACE("window " + ::testing::PrintToString(c.extra));
+        const RunResult r = runProgram(c.extra);
+        EXPECT_EQ(r.code, 2) << r.err;
+        EXPECT_EQ(r.err, refusal(c.says));
     }
 }
 
@@ -476,6 +502,9 @@ TEST(Program, VersionAndHelpPrintAndExitWithoutStarting) {
         {{"--headless", "--help"}, "(now a new temporary folder, removed at exit)"},
         {{"--help", "--store", dir + "/mine"}, "(now " + dir + "/mine)"},
         {{"--store=" + dir + "/mine", "--help"}, "(now " + dir + "/mine)"},
+        // Help starts nothing: a folder that is not there yet is named, not refused.
+        {{"--headless", "--help", "--assets", dir + "/missing"},
+         "(now a new temporary folder, removed at exit)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));

@@ -1,28 +1,46 @@
 #!/usr/bin/env bash
-# Removes what `make install` put in place: every file CMake listed in the install manifest
-# (below $DESTDIR when that is set, as for the install), then the folders that are ours alone
-# (share/tarnwick and share/doc/tarnwick) once they are empty. Shared folders such as
-# share/applications or the icon theme's stay, whatever is left in them.
+# `make uninstall`: removes every file the last `make install` from this build folder put in
+# place (CMake's install_manifest.txt, below the DESTDIR of that install), then each folder that
+# install made (install_record.txt), once it is empty: a folder that holds anything else stays,
+# as does every folder that was there before. Refuses, changing nothing, when the PREFIX or
+# DESTDIR asked for is not the one the install used, or when nothing of it is left.
 #
-#   [DESTDIR=...] tools/linux/uninstall.sh build/release/install_manifest.txt
+#   [DESTDIR=...] tools/linux/uninstall.sh BUILD_DIR PREFIX
 set -euo pipefail
-manifest=${1:?usage: uninstall.sh INSTALL_MANIFEST}
-if [ ! -f "$manifest" ]; then
-    echo "uninstall: no $manifest: nothing was installed from this build folder" >&2
-    exit 1
-fi
+build=${1:?usage: uninstall.sh BUILD_DIR PREFIX}
+prefix=${2:?usage: uninstall.sh BUILD_DIR PREFIX}
 destdir=${DESTDIR:-}
-count=0
+manifest=$build/install_manifest.txt
+record=$build/install_record.txt
+fail() { echo "uninstall: $*" >&2; exit 1; }
+[ -f "$record" ] && [ -f "$manifest" ] ||
+    fail "no install from $build is recorded ($record): nothing to remove"
+was_prefix=$(sed -n 's/^prefix=//p' "$record")
+was_destdir=$(sed -n 's/^destdir=//p' "$record")
+if [ "$prefix" != "$was_prefix" ] || [ "$destdir" != "$was_destdir" ]; then
+    fail "the last make install from $build went to PREFIX=$was_prefix DESTDIR=$was_destdir," \
+        "not PREFIX=$prefix DESTDIR=$destdir; run: make uninstall PREFIX=$was_prefix DESTDIR=$was_destdir"
+fi
+listed=0
+present=0
 while IFS= read -r file || [ -n "$file" ]; do
-    [ -n "$file" ] || continue  # the last line has no newline
-    file="$destdir$file"
-    if [ -e "$file" ] || [ -L "$file" ]; then
-        rm -f -- "$file"
-        count=$((count + 1))
-    fi
-    dir=$(dirname -- "$file")
-    while [[ "$dir" == */tarnwick || "$dir" == */tarnwick/* ]] && rmdir -- "$dir" 2>/dev/null; do
-        dir=$(dirname -- "$dir")
-    done
+    [ -n "$file" ] || continue
+    listed=$((listed + 1))
+    if [ -e "$destdir$file" ] || [ -L "$destdir$file" ]; then present=$((present + 1)); fi
 done <"$manifest"
-echo "uninstall: removed $count files listed in $manifest"
+[ "$present" -gt 0 ] || fail "none of the $listed files listed in $manifest is under $destdir$prefix any more"
+
+removed=0
+while IFS= read -r file || [ -n "$file" ]; do
+    [ -n "$file" ] || continue
+    if [ -e "$destdir$file" ] || [ -L "$destdir$file" ]; then
+        rm -f -- "$destdir$file"
+        removed=$((removed + 1))
+    fi
+done <"$manifest"
+folders=0
+while IFS= read -r dir; do
+    if rmdir -- "$dir" 2>/dev/null; then folders=$((folders + 1)); fi
+done < <(sed -n 's/^made=//p' "$record")
+rm -f -- "$record"
+echo "uninstall: removed $removed of the $listed files listed in $manifest and $folders empty folders the install made"

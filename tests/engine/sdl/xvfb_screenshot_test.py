@@ -4,7 +4,8 @@
 Starts Xvfb with a screen exactly the window's size (so the window covers it), runs
 `tarnwick --size 450x800 --seed 1` there, waits until the first screen has settled, takes a
 screenshot and checks that it is not blank and that its colours match the headless
-rasteriser's PNG of the same moment. Then it drives the window like a player: Escape opens the
+rasteriser's PNG of the same moment. The game's window carries the desktop entry's class and
+the icon from its asset folder (xprop reads WM_CLASS and _NET_WM_ICON). Then it drives the window like a player: Escape opens the
 exit prompt (the screen dims), a click on No closes it, hiding the window stops the game's
 clock, and Escape with a click on Yes ends the program. The run uses the demo app on fixture
 pictures made here; then the game's own splash screen is compared as well.
@@ -14,7 +15,7 @@ root, otherwise exits with code 77 (CTest's skip) and says what is missing.
 
   xvfb_screenshot_test.py --tarnwick build/asan/program/tarnwick --work DIR [--assets DIR]
                           [--game-assets DIR]
-                          [--app-args "--demo"] [--cpu-seconds 10]
+                          [--app-args "--demo"] [--cpu-seconds 10] [--app-id ID]
 """
 
 import argparse
@@ -52,7 +53,8 @@ GAME_SPLASH_SECONDS = 1.0
 PROMPT_NO = (384.0 + 150.0, 512.0 - 100.0)
 PROMPT_YES = (384.0 - 150.0, 512.0 - 100.0)
 
-TOOLS = {"Xvfb": "xvfb", "import": "imagemagick", "convert": "imagemagick", "xdotool": "xdotool"}
+TOOLS = {"Xvfb": "xvfb", "import": "imagemagick", "convert": "imagemagick", "xdotool": "xdotool",
+         "xprop": "x11-utils"}
 
 
 def write_png(path, width, height, pixel_rows):
@@ -368,6 +370,28 @@ def headless_shot(args, work, app_args, assets, seconds, size=(WIDTH, HEIGHT), n
     return shot
 
 
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    return struct.unpack(">II", head[16:24]) if head[:8] == b"\x89PNG\r\n\x1a\n" else None
+
+
+def check_window_identity(window, app_id, assets, check):
+    """What a dock reads to tie the window to its desktop entry: WM_CLASS names the entry's
+    StartupWMClass, and _NET_WM_ICON holds the window_icon.png of the asset folder."""
+    env = dict(os.environ, DISPLAY=window.display)
+    ids = subprocess.check_output(["xdotool", "search", "--name", "Tarnwick"], env=env,
+                                  text=True).split()
+    props = subprocess.run(["xprop", "-id", ids[-1], "WM_CLASS", "_NET_WM_ICON"], env=env,
+                           capture_output=True, text=True).stdout
+    want_class = 'WM_CLASS(STRING) = "%s", "%s"' % (app_id, app_id)
+    check(want_class in props, "the window's class is %s (%s)"
+          % (app_id, props.splitlines()[0] if props else "no xprop output"))
+    icon = png_size(os.path.join(assets, "window_icon.png"))
+    want_icon = "Icon (%d x %d):" % icon if icon else "no window_icon.png in " + assets
+    check(want_icon in props, "the window's _NET_WM_ICON is the %s icon" % want_icon)
+
+
 def compare_game_splash(args, display, work, assets, check):
     """The game itself: its splash screen in the window against the headless picture of the
     same moment."""
@@ -389,6 +413,8 @@ def compare_game_splash(args, display, work, assets, check):
         check(distinct_colours(win_rgb) > 16 and max(diff) <= MAX_MEAN_ABS_DIFF,
               "the game's splash matches the headless picture (%s)"
               % ", ".join("%.2f" % d for d in diff))
+        if args.app_id:
+            check_window_identity(window, args.app_id, assets, check)
     finally:
         code = window.stop()
     # SDL turns the terminate signal into a quit request: the program ends on its own.
@@ -405,6 +431,8 @@ def main():
     parser.add_argument("--game-assets", default=None,
                         help="asset folder for the game's own splash check (default: the "
                              "fixtures)")
+    parser.add_argument("--app-id", default=None,
+                        help="the class the game's window must carry (the desktop entry's)")
     parser.add_argument("--cpu-seconds", type=float, default=0.0,
                         help="also report the window's CPU use over this many seconds")
     args = parser.parse_args()

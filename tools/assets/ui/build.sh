@@ -18,19 +18,20 @@ need_pkg rsvg-convert librsvg2-bin
 need_pkg sha256sum coreutils
 need_pkg pngquant pngquant
 shrink=$here/../shrink_png.sh
-# The pictures' lettering uses Comfortaa (round, friendly); the game's own font is Carlito Bold.
-carlito=/usr/share/fonts/truetype/crosextra/Carlito-Bold.ttf
+# The pictures' lettering uses Comfortaa (round, friendly); the game's own font is the one
+# game_font.conf names (font_file, from the Debian package font_package).
+. "$here/../game_font.conf"
 comfortaa=/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf
 # need_file FILE PACKAGE...: installs the packages when FILE is missing (a font is no command).
 need_file() {
     local file=$1; shift
     [ -f "$file" ] || need_pkg "/nonexistent/$(basename "$file")" "$@"
 }
-need_file "$carlito" fonts-crosextra-carlito
+need_file "$font_file" "$font_package"
 need_file "$comfortaa" fonts-comfortaa fontconfig
 
 # What every picture depends on besides its own SVG.
-common=$( (sha256sum "$0" "$shrink" "$comfortaa" "$carlito" | cut -d' ' -f1; rsvg-convert --version; pngquant --version) |
+common=$( (sha256sum "$0" "$shrink" "$comfortaa" "$font_file" | cut -d' ' -f1; rsvg-convert --version; pngquant --version) |
     sha256sum | cut -d' ' -f1)
 
 render_one() {
@@ -63,8 +64,21 @@ for plist in "$here"/particles/*.plist; do
     cmp -s "$plist" "$out/$(basename "$plist")" || cp "$plist" "$out/"
 done
 
-# The game's font: Carlito Bold (SIL Open Font License) under the file name the game asks for.
-cmp -s "$carlito" "$out/calibrib.ttf" || cp "$carlito" "$out/calibrib.ttf"
+# The window's icon: the desktop entry's icon (dist/desktop_icon.py of web/icon.svg) at 128 px,
+# which the desktop host gives the window (_NET_WM_ICON), so a dock shows the game's picture.
+root=$(cd "$here/../../.." && pwd)
+icon_stamp=$( (sha256sum "$root/web/icon.svg" "$root/dist/desktop_icon.py" "$shrink" | cut -d' ' -f1
+    rsvg-convert --version) | sha256sum | cut -d' ' -f1)
+if [ ! -s "$out/window_icon.png" ] || [ "$(cat "$stamps/window_icon" 2>/dev/null)" != "$icon_stamp" ]; then
+    python3 "$root/dist/desktop_icon.py" "$root/web/icon.svg" "$stamps/window_icon.svg"
+    rsvg-convert -w 128 -h 128 "$stamps/window_icon.svg" -o "$out/window_icon.png.tmp"
+    sh "$shrink" "$out/window_icon.png.tmp"
+    mv "$out/window_icon.png.tmp" "$out/window_icon.png"
+    echo "$icon_stamp" >"$stamps/window_icon"
+fi
+
+# The game's font under the file name the game asks for.
+cmp -s "$font_file" "$out/calibrib.ttf" || cp "$font_file" "$out/calibrib.ttf"
 
 # The licence texts the grown-ups' corner shows on its about page: the notices of ASSETS.md
 # and of the catalogue pictures, as plain text (no code fences, heading marks or backticks).
