@@ -1,9 +1,11 @@
 #include "menus/grown_ups_corner.h"
 
 #include "app/button_feel.h"
+#include "app/children.h"
 #include "app/game_progress.h"
 #include "app/game_state.h"
 #include "app/layout.h"
+#include "menus/child_chooser.h"
 #include "menus/main_screen.h"
 #include "menus/screen_util.h"
 
@@ -99,7 +101,17 @@ void GrownUpsCorner::showPage(Page page) {
     pageObject(page).build(pageNode);
 }
 
-void GrownUpsCorner::openConfirm(int game) { confirm_.open(this, game); }
+void GrownUpsCorner::openConfirm(int game) {
+    // With several children the question shows whose game starts over.
+    std::string picture;
+    if (!progress_.childAnimals.empty()) {
+        for (const ChildRecord& child : listChildren(tw::engine().store())) {
+            if (child.slot == progress_.shownChild())
+                picture = ChildChooser::pictureOf(child.animal);
+        }
+    }
+    confirm_.open(this, game, picture);
+}
 
 void GrownUpsCorner::answerConfirm(CornerConfirm::Answer answer) {
     if (answer == CornerConfirm::Answer::Yes) {

@@ -150,6 +150,8 @@ TEST(CornerChildren, ProgressAndStartOverAreTheChosenChilds) {
     EXPECT_EQ(progress.levelLabels[kGameMatchTheSpelling]->string(), "level 5 of 65");
     EXPECT_EQ(playingChild, 3);  // looking is not playing
     k.h.tapNode(progress.startOverButtons[kGameMatchThePair]);
+    ASSERT_NE(k.corner->confirm().childAnimal, nullptr);  // whose game starts over
+    EXPECT_EQ(k.corner->confirm().childAnimal->textureName(), ChildChooser::pictureOf(4));
     k.h.tapNode(k.corner->confirm().yesButton);
     const nlohmann::json disk = k.disk();
     EXPECT_EQ(disk["Child_2.GlobleLevel_5"], 0);
@@ -170,6 +172,9 @@ TEST(CornerChildren, TheChildrenRowAppearsOnlyWithTwoChildren) {
         Corner k(storeOf(two ? nlohmann::json{{"Child_2.Animal", 1}} : nlohmann::json::object()),
                  GrownUpsCorner::Page::Progress);
         EXPECT_EQ(k.corner->progress().childAnimals.size(), two ? 2u : 0u);
+        k.h.tapNode(k.corner->progress().startOverButtons[0]);
+        EXPECT_EQ(k.corner->confirm().childAnimal != nullptr, two);
+        k.h.keyBack();
         for (tw::Label* label : k.corner->progress().gameLabels) {
             (two ? twoChildren : oneChild).push_back(label->position().y);
         }
