@@ -8,6 +8,7 @@
 
 #include "app/children.h"
 #include "app/game_state.h"
+#include "app/minigame_factory.h"
 #include "menus/child_chooser.h"
 #include "minigames/framework/hand_hint.h"
 #include "minigames/framework/minigame_frame.h"
@@ -92,4 +93,32 @@ TEST(ChildrenLevels, TheAnimalsAreTwelveDifferentCatalogueAnimals) {
     EXPECT_EQ(words.size(), 12u);
     EXPECT_EQ(ChildChooser::pictureOf(8), PictureWords::smallPicture(102));
     EXPECT_EQ(ChildChooser::clipFor(8, ""), MinigameFrame::wordClip(102));
+}
+
+// A child who found the way before the hand came puts it off for themself: the next child to
+// open that game in the same visit still sees it.
+TEST(ChildrenLevels, AHandPutOffByOneChildStillShowsForTheNext) {
+    for (const GameScene& game : kGameScenes) {
+        SCOPED_TRACE(game.name);
+        GameHarness h(twoChildren(game.gameIndex));
+        h.launch();
+        switchToChild(h.engine().store(), 1);
+        h.show(createMinigameScene(game.gameIndex));
+        h.runSeconds(0.25);
+        auto* frame = h.screen<MinigameFrame>();
+        ASSERT_NE(frame, nullptr);
+        h.tapAt(frame, {384, 40});  // beside everything on the board
+        h.runSeconds(1.0);
+        EXPECT_EQ(frame->handHint->timesShown(), 0);
+
+        switchToChild(h.engine().store(), 2);
+        h.show(createMinigameScene(game.gameIndex));
+        h.runSeconds(0.5);
+        frame = h.screen<MinigameFrame>();
+        ASSERT_NE(frame, nullptr);
+        h.runFrames(1);
+        EXPECT_TRUE(frame->handHint->isShowing());
+        EXPECT_TRUE(h.engine().store().getBool("Child_2." + HandHint::shownKey(game.gameIndex)));
+        EXPECT_FALSE(h.engine().store().getBool(HandHint::shownKey(game.gameIndex)));
+    }
 }
