@@ -37,10 +37,10 @@ void removeNames(tw::KeyValueStore& store, int slot) {
 template <typename SetBool, typename SetInt>
 void forEachDefault(SetBool setBool, SetInt setInt) {
     setBool(kKeySFXOnOff);
-    for (int i = 0; i < kGameCount; ++i) {
+    for (int i = 0; i < gameCount(); ++i) {
         if (gameRecord(i).extraLevelKey != nullptr) setInt(gameRecord(i).extraLevelKey);
     }
-    for (int i = 0; i < kGameCount; ++i) setInt(globleLevelKey(i));
+    for (int i = 0; i < gameCount(); ++i) setInt(globleLevelKey(i));
 }
 
 // Writes the child's missing defaults (all of them for a new child); true when any was.

@@ -38,10 +38,10 @@ void writeFirstLaunchDefaults(tw::KeyValueStore& store, bool onlyMissing) {
     setBool(kKeyLaunch);
     setBool(kKeyMusicOnOff);
     setBool(kKeySFXOnOff);
-    for (int i = 0; i < kGameCount; ++i) {
+    for (int i = 0; i < gameCount(); ++i) {
         if (gameRecord(i).extraLevelKey != nullptr) setInt(gameRecord(i).extraLevelKey);
     }
-    for (int i = 0; i < kGameCount; ++i) setInt(globleLevelKey(i));
+    for (int i = 0; i < gameCount(); ++i) setInt(globleLevelKey(i));
 }
 }  // namespace
 

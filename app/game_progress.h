@@ -8,14 +8,15 @@
 
 #include <string>
 
+#include "app/game_record.h"
 #include "engine/core/store.h"
 
-// The ABC levels that are stepped over, applied to a stored level: 2 -> 3, 4 -> 6, 54 -> 65.
-// Values outside 0..64 come back unchanged.
-int stepOverAbcLevels(int level);
-// The level a stored value opens a game at: ABC's stepped-over levels stepped over (when
-// `stepsOver`), and anything outside 0..wrap-1 (the wrap value itself included) its first.
-int levelToOpen(int stored, int wrap, bool stepsOver);
+// `level` moved past the levels the game steps over (ABC: 2 -> 3, 4 -> 6, 54 -> 65); a game
+// that plays every level keeps it.
+int stepOverLevels(const GameRecord& game, int level);
+// The level a stored value opens a game at: its stepped-over levels stepped over, and anything
+// outside 0..wrap-1 (the wrap value itself included) its first.
+int levelToOpen(int stored, const GameRecord& game);
 
 struct GameProgress {
     // The level the game opens at next, counted from 1; for a game without an end (Maths,

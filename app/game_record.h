@@ -25,8 +25,9 @@ struct GameRecord {
     // The stored level that starts the game again at 0; -1 when the stored level is never read
     // (Maths writes it but all its levels are alike).
     int wrapValue = -1;
-    // ABC plays 23 of its 65 levels and steps over the others.
-    bool stepsOverLevels = false;
+    // Whether the game steps over a level: ABC plays 23 of its 65 levels. nullptr for a game
+    // that plays every level.
+    bool (*stepsOver)(int level) = nullptr;
     // How far one finished level moves the stored level.
     int levelStep = 1;
     // A key the game keeps besides its stored level, set to 0 on the first launch and when the
@@ -34,6 +35,8 @@ struct GameRecord {
     const char* extraLevelKey = nullptr;
     // The game's own scene factory.
     SceneFactory createScene = nullptr;
+    // The picker's icon of the game ("lel_5.png").
+    const char* icon = "";
     // The pictures the game opens with; nullptr for a game without any.
     PicturesFactory picturesToOpen = nullptr;
 };

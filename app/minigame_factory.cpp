@@ -1,27 +1,35 @@
 #include "app/minigame_factory.h"
 
-#include <array>
 #include <cstdio>
+#include <vector>
 
 #include "app/game_state.h"
 #include "engine/core/engine.h"
 
 namespace {
-std::array<GameRecord, kGameCount>& records() {
-    static std::array<GameRecord, kGameCount> table{};
+std::vector<GameRecord>& records() {
+    static std::vector<GameRecord> table(static_cast<size_t>(kGameCount));
     return table;
 }
-bool inRange(int gameIndex) { return gameIndex >= 0 && gameIndex < kGameCount; }
+bool inRange(int gameIndex) { return gameIndex >= 0 && gameIndex < gameCount(); }
 
 bool checkRange(int gameIndex) {
     if (inRange(gameIndex)) return true;
     // A game registered without its line in game_list.h would never show in the picker.
     std::fprintf(stderr,
                  "E/minigames: no game index %d in app/game_list.h (0..%d); not registered\n",
-                 gameIndex, kGameCount - 1);
+                 gameIndex, gameCount() - 1);
     return false;
 }
 }  // namespace
+
+int gameCount() { return static_cast<int>(records().size()); }
+
+int addGameToList(const GameRecord& record) {
+    records().push_back(record);
+    records().back().gameIndex = gameCount() - 1;
+    return gameCount() - 1;
+}
 
 void setGameRecord(int gameIndex, const GameRecord& record) {
     if (!checkRange(gameIndex)) return;
@@ -65,4 +73,4 @@ void prefetchMinigamePictures(int gameIndex) {
     tw::engine().assetFetcher().ready({}, p.soon);
 }
 
-void clearMinigameFactories() { records().fill(GameRecord{}); }
+void clearMinigameFactories() { records().assign(static_cast<size_t>(kGameCount), GameRecord{}); }

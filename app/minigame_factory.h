@@ -5,7 +5,13 @@
 
 #include "app/game_record.h"
 
-// An index outside 0..kGameCount-1 registers nothing and logs one error line to stderr.
+// How many games the list holds: the lines of app/game_list.h (kGameCount) and any game a
+// test build added after them. Every screen that lists the games reads this.
+int gameCount();
+// Adds a game after the last of the list and returns its index (a test build's fixture game;
+// the shipped games are all in app/game_list.h).
+int addGameToList(const GameRecord& record);
+// An index outside 0..gameCount()-1 registers nothing and logs one error line to stderr.
 void setGameRecord(int gameIndex, const GameRecord& record);
 // The record registered under the index; an empty one (no name, no factories) for an index out
 // of range or without a registered game.
@@ -24,5 +30,5 @@ constexpr float kPictureCheckSeconds = 0.1f;
 bool minigamePicturesReady(int gameIndex);
 // Asks the host to fetch the game's pictures next, without waiting for them.
 void prefetchMinigamePictures(int gameIndex);
-// Forgets every registration (tests start from a clean table).
+// Forgets every registration and every added game (tests start from a clean table).
 void clearMinigameFactories();

@@ -8,6 +8,7 @@
 #include "app/game_progress.h"
 #include "app/game_state.h"
 #include "app/layout.h"
+#include "app/minigame_factory.h"
 #include "menus/child_chooser.h"
 
 namespace {
@@ -15,17 +16,17 @@ using namespace corner;
 
 constexpr const char* kBar = "corner_bar.png";
 constexpr float kRowStep = 150;
-// The lowest a progress row may sit: its bar and button still show on the page there.
-constexpr float kLowestRowY = 0;
-static_assert(kGameCount <= CornerProgressPage::kMostRows,
-              "more games than progress rows: the corner's progress page needs pages");
 constexpr float kBarWidth = 440;
 // The name and level above the row's middle, the bar and button below it.
 constexpr float kTextAbove = 28;
 constexpr float kBarBelow = 30;
-// With two or more children their animals take the top row and the games close up below.
+// With two or more children their animals take the top row and the games close up below,
+// the last row of a page where it was.
 constexpr float kChildrenRowY = 905;
 constexpr float kChildrenRowDrop = 110;
+constexpr float kLastRowY = kFirstRowY - kRowStep * (CornerProgressPage::kRowsPerPage - 1);
+constexpr float kChildrenRowStep =
+    (kFirstRowY - kChildrenRowDrop - kLastRowY) / (CornerProgressPage::kRowsPerPage - 1);
 constexpr float kChildStep = 90;
 constexpr float kChildPictureScale = 0.5f;
 constexpr uint8_t kOtherChildOpacity = 110;
@@ -56,38 +57,44 @@ tw::Sprite* addBar(tw::Node* parent, float y, float share, tw::Color3B color, in
 
 }  // namespace
 
-float CornerProgressPage::progressRowY(int row, int rows) {
-    // Rows keep their full spacing while they fit and close up evenly when the list grows.
-    const float step =
-        rows < 2 ? kRowStep : std::min(kRowStep, (kFirstRowY - kLowestRowY) / (rows - 1));
-    return kFirstRowY - step * row;
+float CornerProgressPage::rowY(int row, bool children) {
+    if (children) return kFirstRowY - kChildrenRowDrop - kChildrenRowStep * row;
+    return kFirstRowY - kRowStep * row;
+}
+
+int CornerProgressPage::pageCount(int games) {
+    return games <= kRowsPerPage ? 1 : (games + kRowsPerPage - 1) / kRowsPerPage;
 }
 
 void CornerProgressPage::build(tw::Node* parent) {
     parent_ = parent;
-    const size_t games = static_cast<size_t>(kGameCount);
-    gameLabels.assign(games, nullptr);
-    levelLabels.assign(games, nullptr);
-    progressBars.assign(games, nullptr);
-    startOverButtons.assign(games, nullptr);
+    showRows(rowsIndex_);
+}
+
+void CornerProgressPage::showRows(int index) {
+    if (parent_ == nullptr) return;
+    parent_->removeAllChildren();
+    forget();
+    const int games = gameCount();
+    const int pages = pageCount(games);
+    rowsIndex_ = std::clamp(index, 0, pages - 1);
+    const size_t count = static_cast<size_t>(games);
+    gameLabels.assign(count, nullptr);
+    levelLabels.assign(count, nullptr);
+    progressBars.assign(count, nullptr);
+    startOverButtons.assign(count, nullptr);
     if (shownChild_ < 0 || !childExists(tw::engine().store(), shownChild_)) {
         shownChild_ = playingChild;
     }
-    buildChildren(parent);
-    if (childAnimals.empty()) {
-        for (int g = 0; g < kGameCount; ++g) buildRow(parent, g, progressRowY(g, kGameCount));
-        return;
-    }
-    // The same spacing rule over the room left below the children's row.
-    const float top = progressRowY(0, kGameCount);
-    const float drop = kChildrenRowDrop;
-    for (int g = 0; g < kGameCount; ++g) {
-        const float y = progressRowY(g, kGameCount);
-        buildRow(parent, g, y - drop * (y - kLowestRowY) / (top - kLowestRowY));
-    }
+    buildChildren();
+    const bool children = !childAnimals.empty();
+    const int first = rowsIndex_ * kRowsPerPage;
+    for (int g = first; g < std::min(games, first + kRowsPerPage); ++g)
+        buildRow(g, rowY(g - first, children));
+    if (pages > 1) buildPaging(pages);
 }
 
-void CornerProgressPage::buildChildren(tw::Node* parent) {
+void CornerProgressPage::buildChildren() {
     childAnimals.clear();
     childSlots.clear();
     const std::vector<ChildRecord> children = listChildren(tw::engine().store());
@@ -100,40 +107,47 @@ void CornerProgressPage::buildChildren(tw::Node* parent) {
                             kChildrenRowY * sy);
         animal->setScale(kChildPictureScale * sx, kChildPictureScale * sy);
         animal->setOpacity(children[i].slot == shownChild_ ? 255 : kOtherChildOpacity);
-        parent->addChild(animal, 1);
+        parent_->addChild(animal, 1);
         childAnimals.push_back(animal.get());
         childSlots.push_back(children[i].slot);
     }
 }
 
-void CornerProgressPage::buildRow(tw::Node* parent, int game, float y) {
+void CornerProgressPage::buildRow(int game, float y) {
     const size_t g = static_cast<size_t>(game);
     const GameProgress p = gameProgress(game, tw::engine().store(), shownChild_);
-    gameLabels[g] = addText(parent, gameDisplayName(game), kTextSize, {kLeft, y + kTextAbove}, 0,
+    gameLabels[g] = addText(parent_, gameDisplayName(game), kTextSize, {kLeft, y + kTextAbove}, 0,
                             tw::TextHAlignment::Left);
-    levelLabels[g] = addText(parent, levelText(p), kTextSize, {kRight, y + kTextAbove}, 0,
+    levelLabels[g] = addText(parent_, levelText(p), kTextSize, {kRight, y + kTextAbove}, 0,
                              tw::TextHAlignment::Right);
     if (p.levelCount > 0) {
-        addBar(parent, y - kBarBelow, 1.0f, kBarBack, 1);
+        addBar(parent_, y - kBarBelow, 1.0f, kBarBack, 1);
         // The share of the game's levels that lie behind the child.
         const float share = static_cast<float>(p.level - 1) / static_cast<float>(p.levelCount);
-        progressBars[g] = addBar(parent, y - kBarBelow, share, kBarFill, 2);
+        progressBars[g] = addBar(parent_, y - kBarBelow, share, kBarFill, 2);
     } else {
-        addText(parent, "every level is new", kTextSize, {kLeft, y - kBarBelow}, 0,
+        addText(parent_, "every level is new", kTextSize, {kLeft, y - kBarBelow}, 0,
                 tw::TextHAlignment::Left);
     }
-    startOverButtons[g] = addButton(parent, "Start over", {kButtonX, y - kBarBelow}, kButtonWidth);
+    startOverButtons[g] = addButton(parent_, "Start over", {kButtonX, y - kBarBelow}, kButtonWidth);
     startOverButtons[g]->setColor(kStartOver);
+}
+
+void CornerProgressPage::buildPaging(int pages) {
+    pageLabel = addText(parent_, std::to_string(rowsIndex_ + 1) + " / " + std::to_string(pages),
+                        kTextSize, {384, kFooterY}, 0, tw::TextHAlignment::Center);
+    prevButton = addPicture(parent_, "pre_btn.png", {80, kFooterY});
+    nextButton = addPicture(parent_, "next_btn.png", {688, kFooterY});
+    prevButton->setOpacity(rowsIndex_ > 0 ? kOpacityFree : kOpacityDisabled);
+    nextButton->setOpacity(rowsIndex_ + 1 < pages ? kOpacityFree : kOpacityDisabled);
 }
 
 bool CornerProgressPage::touchBegan() {
     for (size_t i = 0; i < childAnimals.size(); ++i) {
-        if (hits(childAnimals[i]) && parent_ != nullptr) {
+        if (hits(childAnimals[i])) {
             playTapSound();
             shownChild_ = childSlots[i];
-            forget();
-            parent_->removeAllChildren();
-            build(parent_);
+            showRows(rowsIndex_);
             return true;
         }
     }
@@ -144,12 +158,26 @@ bool CornerProgressPage::touchBegan() {
             return true;
         }
     }
+    const int pages = pageCount(gameCount());
+    if (hits(prevButton) && rowsIndex_ > 0) {
+        playTapSound();
+        showRows(rowsIndex_ - 1);
+        return true;
+    }
+    if (hits(nextButton) && rowsIndex_ + 1 < pages) {
+        playTapSound();
+        showRows(rowsIndex_ + 1);
+        return true;
+    }
     return false;
 }
 
 std::vector<tw::Node*> CornerProgressPage::buttons() const {
     std::vector<tw::Node*> out(childAnimals.begin(), childAnimals.end());
-    out.insert(out.end(), startOverButtons.begin(), startOverButtons.end());
+    for (tw::Sprite* button : startOverButtons) {
+        if (button != nullptr) out.push_back(button);
+    }
+    if (prevButton != nullptr) out.insert(out.end(), {prevButton, nextButton});
     return out;
 }
 
@@ -158,5 +186,7 @@ void CornerProgressPage::forget() {
     levelLabels.assign(levelLabels.size(), nullptr);
     progressBars.assign(progressBars.size(), nullptr);
     startOverButtons.assign(startOverButtons.size(), nullptr);
+    pageLabel = nullptr;
+    prevButton = nextButton = nullptr;
     childAnimals.clear();
 }

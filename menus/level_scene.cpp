@@ -1,6 +1,6 @@
 #include "menus/level_scene.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <string>
 
 #include "app/button_feel.h"
@@ -18,7 +18,8 @@ constexpr float kMarkerSeconds = 0.5f;
 // The last game index on the first page.
 constexpr int kLastOnFirstPage = 3;
 constexpr int kIconsPerPage = 4;
-static_assert(kGameCount <= 2 * kIconsPerPage, "the picker shows two pages of four games");
+constexpr int kMostIcons = 2 * kIconsPerPage;
+static_assert(kGameCount <= kMostIcons, "the picker shows two pages of four games");
 }  // namespace
 
 tw::RefPtr<tw::Scene> LevelScene::createScene() {
@@ -56,10 +57,10 @@ bool LevelScene::init() {
     nextButton->setPosition(703, 130);
     prevButton->setPosition(65, 130);
 
-    for (int i = 0; i < kGameCount; ++i) {
-        char file[32];
-        std::snprintf(file, sizeof file, "lel_%d.png", i + 1);
-        gameIcons[i] = sprite(file, 0);
+    // Two pages of four: a test build's added game shows on the second page beside the last.
+    gameIcons.assign(static_cast<size_t>(std::min(gameCount(), kMostIcons)), nullptr);
+    for (int i = 0; i < static_cast<int>(gameIcons.size()); ++i) {
+        gameIcons[i] = sprite(gameRecord(i).icon, 0);
         const int j = i < kIconsPerPage ? i : i - kIconsPerPage;
         gameIcons[i]->setPosition(j % 2 == 0 ? 200 : 568, j < 2 ? 780 : 400);
     }
@@ -74,7 +75,7 @@ bool LevelScene::init() {
     const bool firstPage = whichLevel <= kLastOnFirstPage;
     if (firstPage) {
         prevButton->setOpacity(kOpacityDisabled);
-        for (int i = kIconsPerPage; i < kGameCount; ++i) {
+        for (int i = kIconsPerPage; i < static_cast<int>(gameIcons.size()); ++i) {
             gameIcons[i]->runAction(tw::moveBy(0, tw::Vec2(kDesignWidth * sx, 0)));
         }
     } else {
@@ -97,12 +98,12 @@ bool LevelScene::init() {
 
     menus::listenToTouches(this);
     // Every game's first pictures before anything else, whichever the child picks.
-    for (int i = 0; i < kGameCount; ++i) prefetchMinigamePictures(i);
+    for (int i = 0; i < gameCount(); ++i) prefetchMinigamePictures(i);
     return true;
 }
 
 void LevelScene::playLvl() {
-    if (whichLevel < 0 || whichLevel >= kGameCount) return;
+    if (whichLevel < 0 || whichLevel >= static_cast<int>(gameIcons.size())) return;
     if (!minigamePicturesReady(whichLevel)) {
         waitForPictures();
         return;
@@ -193,7 +194,7 @@ bool LevelScene::onTouchBegan(const tw::Touch& touch) {
         slidePages(false);
     }
 
-    for (int i = 0; i < kGameCount; ++i) {
+    for (int i = 0; i < static_cast<int>(gameIcons.size()); ++i) {
         tw::Sprite* icon = gameIcons[i];
         if (!idleHit(icon)) continue;
         stopWaiting();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "app/game_state.h"
 #include "engine/core/tarnwick_engine.h"
@@ -28,8 +29,9 @@ public:
     tw::Sprite* backButton = nullptr;
     tw::Sprite* nextButton = nullptr;
     tw::Sprite* prevButton = nullptr;
-    // One icon per game of the game list, by game index.
-    std::array<tw::Sprite*, kGameCount> gameIcons{};
+    // One icon per game of the game list, by game index, from each game's record; the two
+    // pages hold the first eight.
+    std::vector<tw::Sprite*> gameIcons;
     std::array<tw::Sprite*, 2> pageDots{};
     tw::Sprite* pageMarker = nullptr;
     tw::ParticleSystem* pickerParticles = nullptr;

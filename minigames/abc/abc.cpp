@@ -9,15 +9,23 @@ namespace {
 
 constexpr int kRows = 5;
 
+// The levels ABC steps over: it plays 23 of its 65.
+bool steppedOver(int l) {
+    return l == 2 || l == 4 || l == 5 || l == 8 || l == 10 || l == 12 || l == 14 ||
+           (l >= 16 && l <= 24) || (l >= 27 && l <= 30) || (l >= 33 && l <= 37) || l == 39 ||
+           l == 43 || l == 45 || l == 46 || l == 48 || l == 52 || (l >= 54 && l <= 64);
+}
+
 const MinigameInfo kAbcInfo = [] {
     MinigameInfo info;
     info.gameIndex = kGameABC;
+    info.icon = "lel_5.png";
     info.className = "ABC";
     info.title = "Match The Alphabet";
     info.titleSize = 55;
     info.background = "bg_2.png";
     info.wrapValue = 65;
-    info.stepsOverLevels = true;
+    info.stepsOver = steppedOver;
     info.levelStep = 1;
     info.handOverThreshold = 5;
     info.displayName = "ABC";

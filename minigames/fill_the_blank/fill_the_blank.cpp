@@ -10,6 +10,7 @@ namespace {
 const MinigameInfo kFillInfo = [] {
     MinigameInfo info;
     info.gameIndex = kGameFillTheBlank;
+    info.icon = "lel_2.png";
     info.className = "FillTheBlank";
     info.title = "Fill The Blank";
     info.titleSize = 65;

@@ -10,6 +10,7 @@ namespace {
 const MinigameInfo kFindInfo = [] {
     MinigameInfo info;
     info.gameIndex = kGameFindTheName;
+    info.icon = "lel_4.png";
     info.className = "FindTheName";
     info.title = "Find The Name";
     info.titleSize = 65;

@@ -38,7 +38,7 @@ constexpr int kLevelsAhead = 3;
 // Adds the pictures of the kLevelsAhead levels play reaches after `level`.
 void addLevelsAfter(const MinigameInfo& info, int level, std::vector<std::string>& out) {
     for (int k = 0; k < kLevelsAhead; ++k) {
-        level = levelToOpen(level + info.levelStep, info.wrapValue, info.stepsOverLevels);
+        level = levelToOpen(level + info.levelStep, info);
         info.levelPictures(level, out);
     }
 }
@@ -321,8 +321,7 @@ MinigamePictures picturesToOpen(const MinigameInfo& info) {
     if (info.levelPictures == nullptr || info.wrapValue < 0) return pictures;
     // As readStoredLevel reads it, without writing back.
     const int level =
-        levelToOpen(tw::engine().store().getInt(playerKey(globleLevelKey(info.gameIndex))),
-                    info.wrapValue, info.stepsOverLevels);
+        levelToOpen(tw::engine().store().getInt(playerKey(globleLevelKey(info.gameIndex))), info);
     info.levelPictures(level, pictures.need);
     addLevelsAfter(info, level, pictures.soon);
     return pictures;
@@ -340,9 +339,9 @@ int MinigameFrame::readStoredLevel() {
     tw::KeyValueStore& store = tw::engine().store();
     const std::string key = levelKey();
     int level = store.getInt(key);
-    if (info_.stepsOverLevels) {
+    if (info_.stepsOver != nullptr) {
         // The stepped level is written back even when it did not change.
-        store.setInt(key, stepOverAbcLevels(level));
+        store.setInt(key, stepOverLevels(info_, level));
         store.save();
         level = store.getInt(key);
     }

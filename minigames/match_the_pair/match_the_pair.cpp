@@ -15,6 +15,7 @@ int storedMemoryLevel() { return tw::engine().store().getInt(playerKey(kKeyMemor
 const MinigameInfo kPairInfo = [] {
     MinigameInfo info;
     info.gameIndex = kGameMatchThePair;
+    info.icon = "lel_6.png";
     info.className = "MemoryView";
     info.title = "Match The Pair";
     info.titleSize = 65;

@@ -10,6 +10,7 @@ constexpr int kRows = 5;
 const MinigameInfo kShapeInfo = [] {
     MinigameInfo info;
     info.gameIndex = kGameMatchTheShape;
+    info.icon = "lel_3.png";
     info.className = "MatchTheShape";
     info.title = "Match The Shape";
     info.titleSize = 65;

@@ -10,6 +10,7 @@ constexpr int kRows = 5;
 const MinigameInfo kSpellingInfo = [] {
     MinigameInfo info;
     info.gameIndex = kGameMatchTheSpelling;
+    info.icon = "lel_1.png";
     info.className = "MatchTheSpelling";
     info.title = "Match The Spelling";
     info.titleSize = 60;

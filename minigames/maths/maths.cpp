@@ -9,6 +9,7 @@ namespace {
 const MinigameInfo kMathsInfo = [] {
     MinigameInfo info;
     info.gameIndex = kGameMaths;
+    info.icon = "lel_7.png";
     info.className = "Maths";
     info.title = "Addition";
     info.titleSize = 65;

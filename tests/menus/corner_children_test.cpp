@@ -180,7 +180,7 @@ TEST(CornerChildren, TheChildrenRowAppearsOnlyWithTwoChildren) {
         }
     }
     for (int g = 0; g < kGameCount; ++g) {
-        EXPECT_FLOAT_EQ(oneChild[g], CornerProgressPage::progressRowY(g, kGameCount) + 28) << g;
+        EXPECT_FLOAT_EQ(oneChild[g], CornerProgressPage::rowY(g) + 28) << g;
         if (g + 1 < kGameCount) {
             EXPECT_LT(twoChildren[g], oneChild[g]) << g;
         }

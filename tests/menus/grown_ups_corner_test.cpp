@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/button_feel.h"
 #include "app/children.h"
 #include "app/game_progress.h"
 #include "app/game_state.h"
@@ -22,6 +23,7 @@
 #include "menus/main_screen.h"
 #include "minigames/framework/minigame_frame.h"
 #include "tarnwick_version.h"
+#include "tests/support/fixture_game.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/gate_driver.h"
 
@@ -388,41 +390,60 @@ TEST(GrownUpsCorner, EveryPageFitsTheScreenWithTextAtLeastAsLargeAsTheNames) {
     }
 }
 
-// The rows close up as games are added, never so far that a row's name runs into the row
-// above's button, and never lower than the last row of today's list, which fits the page.
-TEST(GrownUpsCorner, ProgressRowsOfAnyListUpToTheMostFitThePage) {
-    Corner k;
-    GrownUpsCorner* c = k.corner;
-    ASSERT_GE(kGameCount, 2);
-    // Design units per node unit, from two rows of the page as built.
-    const float designStep = CornerProgressPage::progressRowY(0, kGameCount) -
-                             CornerProgressPage::progressRowY(1, kGameCount);
-    const float nodeStep =
-        c->progress().gameLabels[0]->position().y - c->progress().gameLabels[1]->position().y;
-    ASSERT_GT(nodeStep, 0);
-    const float perNode = designStep / nodeStep;
-    for (int g = 0; g < kGameCount; ++g) {
-        EXPECT_FLOAT_EQ(c->progress().startOverButtons[g]->position().y * perNode,
-                        CornerProgressPage::progressRowY(g, kGameCount) - 30);
+// Seven rows fill the page at today's spacing; the list's eighth game (the tests' fixture) is
+// on a second page, at the first row's place, reached and left by the arrows below the rows.
+TEST(GrownUpsCorner, ProgressRowsComeSevenToAPageAndTheArrowsShowTheRest) {
+    {
+        Corner k;
+        EXPECT_EQ(k.corner->progress().prevButton, nullptr);
+        EXPECT_EQ(k.corner->progress().pageLabel, nullptr);
     }
-    const float rowHeight = (c->progress().gameLabels[0]->boundingBox().maxY() -
-                             c->progress().startOverButtons[0]->boundingBox().minY()) *
-                            perNode;
-    const float lowestThatFits = CornerProgressPage::progressRowY(kGameCount - 1, kGameCount);
-    for (int rows = 1; rows <= CornerProgressPage::kMostRows; ++rows) {
-        SCOPED_TRACE(rows);
-        EXPECT_FLOAT_EQ(CornerProgressPage::progressRowY(0, rows),
-                        CornerProgressPage::progressRowY(0, 7));
-        EXPECT_GE(CornerProgressPage::progressRowY(rows - 1, rows), lowestThatFits - 0.01f);
-        for (int r = 1; r < rows; ++r) {
-            EXPECT_GE(CornerProgressPage::progressRowY(r - 1, rows) -
-                          CornerProgressPage::progressRowY(r, rows),
-                      rowHeight);
-        }
+    HarnessOptions o = Corner::options(storeWith({{"GlobleLevel_7", 2}}), tw::Size(768, 1024));
+    o.addFixtureGame = true;
+    GameHarness h(o);
+    ASSERT_TRUE(h.launch());
+    h.runSeconds(2.0);
+    h.show(GrownUpsCorner::createScene());
+    auto* c = h.screen<GrownUpsCorner>();
+    ASSERT_NE(c, nullptr);
+    CornerProgressPage& page = c->progress();
+    ASSERT_EQ(gameCount(), kFixtureGameIndex + 1);
+    ASSERT_EQ(page.gameLabels.size(), static_cast<size_t>(gameCount()));
+    const float rowY0 = page.gameLabels[0]->position().y;
+    const float step = rowY0 - page.gameLabels[1]->position().y;
+    ASSERT_GT(step, 0);
+    for (int g = 0; g < CornerProgressPage::kRowsPerPage; ++g) {
+        ASSERT_NE(page.gameLabels[g], nullptr) << g;
+        EXPECT_NEAR(page.gameLabels[g]->position().y, rowY0 - step * g, 1e-3) << g;
     }
-    // Today's seven games keep their spacing.
-    EXPECT_FLOAT_EQ(CornerProgressPage::progressRowY(6, 7),
-                    CornerProgressPage::progressRowY(0, 7) - 900);
+    EXPECT_EQ(page.gameLabels[kFixtureGameIndex], nullptr);
+    ASSERT_NE(page.pageLabel, nullptr);
+    EXPECT_EQ(page.pageLabel->string(), "1 / 2");
+    EXPECT_EQ(page.prevButton->opacity(), kOpacityDisabled);
+    h.tapNode(page.prevButton);
+    EXPECT_EQ(page.rowsIndex(), 0);
+
+    h.tapNode(page.nextButton);
+    EXPECT_EQ(page.rowsIndex(), 1);
+    EXPECT_EQ(page.pageLabel->string(), "2 / 2");
+    EXPECT_EQ(page.nextButton->opacity(), kOpacityDisabled);
+    EXPECT_EQ(page.gameLabels[0], nullptr);
+    ASSERT_NE(page.gameLabels[kFixtureGameIndex], nullptr);
+    EXPECT_EQ(page.gameLabels[kFixtureGameIndex]->string(), "Tap the Star");
+    EXPECT_FLOAT_EQ(page.gameLabels[kFixtureGameIndex]->position().y, rowY0);
+    EXPECT_EQ(page.levelLabels[kFixtureGameIndex]->string(), "level 3 of 3");
+
+    // Started over from its own row; the corner stays on that page.
+    const size_t mark = h.mark();
+    h.tapNode(page.startOverButtons[kFixtureGameIndex]);
+    EXPECT_EQ(c->confirm().game(), kFixtureGameIndex);
+    h.tapNode(c->confirm().yesButton);
+    EXPECT_EQ(h.storeRecordsSince(mark), (std::vector<std::string>{"set GlobleLevel_7 0", "save"}));
+    EXPECT_EQ(page.rowsIndex(), 1);
+    EXPECT_EQ(page.levelLabels[kFixtureGameIndex]->string(), "level 1 of 3");
+    h.tapNode(page.prevButton);
+    EXPECT_EQ(page.rowsIndex(), 0);
+    EXPECT_NE(page.gameLabels[0], nullptr);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "minigames/find_the_name/find_the_name.h"
 #include "minigames/framework/line_board.h"
 #include "minigames/framework/minigame_frame.h"
+#include "minigames/maths/maths.h"
 #include "tests/support/game_harness.h"
 
 namespace {
@@ -180,6 +181,34 @@ TEST_F(PhoneLayout, EveryNameFitsItsButton) {
         }
         EXPECT_EQ(words, board->rowCount) << "level " << level;
     }
+    EXPECT_EQ(spills, std::vector<std::string>{});
+}
+
+// Maths writes its sums and results at size 90 on their buttons: each stands on one line inside
+// its button, over enough deals to bring up the widest sums ("15 + 3").
+TEST_F(PhoneLayout, EverySumFitsItsButton) {
+    std::vector<std::string> spills;
+    std::set<std::string> seen;
+    for (int level = 0; level < 40; ++level) {
+        auto* maths = dynamic_cast<Maths*>(enter(kGameMaths, level));
+        ASSERT_NE(maths, nullptr);
+        for (int k = 0; k < maths->rowCount; ++k) {
+            for (tw::Sprite* item : {maths->leftItems[k], maths->rightItems[k]}) {
+                for (const auto& child : item->children()) {
+                    if (auto* label = dynamic_cast<const tw::Label*>(child.get())) {
+                        EXPECT_EQ(label->fontSize(), 90);
+                        seen.insert(label->string());
+                        const std::string s = spill(item, label, level);
+                        if (!s.empty()) spills.push_back("Maths " + s);
+                    }
+                }
+            }
+        }
+    }
+    // Enough deals that two-digit first numbers were among them.
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const std::string& s) {
+        return s.size() >= 6 && s.find('+') == 3;
+    }));
     EXPECT_EQ(spills, std::vector<std::string>{});
 }
 

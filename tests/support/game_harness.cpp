@@ -16,6 +16,7 @@
 #include "menus/main_screen.h"
 #include "minigames/all_minigames.h"
 #include "minigames/framework/minigame_frame.h"
+#include "tests/support/fixture_game.h"
 
 #ifndef TW_TEST_ASSET_DIR
 #define TW_TEST_ASSET_DIR "build/assets"
@@ -135,6 +136,7 @@ GameHarness::~GameHarness() {
 bool GameHarness::launch() {
     SplaceScreen::setNextScene(&MainScreen::createScene);
     if (options_.registerMinigames) registerAllMinigames();
+    if (options_.addFixtureGame) addFixtureGame();
     tw::HostInfo host;
     host.platform = options_.platform;
     host.assetsDir = assetsDir_;

@@ -33,6 +33,8 @@ struct HarnessOptions {
     bool provideExitPrompt = true;
     // Whether launch() registers the built-in minigames before making the GameApp.
     bool registerMinigames = true;
+    // launch() also adds the tests' fixture game after the shipped ones (fixture_game.h).
+    bool addFixtureGame = false;
     // Folder of the store; empty: a fresh folder under the test build folder, removed at the end.
     std::string storeDir;
     // Asset files that must exist (sounds, mostly: a missing sound is not played and leaves no

@@ -9,6 +9,7 @@ Shape, so a picture's alpha channel must outline a visible object and leave the 
 and two entries showing the same picture would make two answers look alike.
 """
 import hashlib
+import math
 import os
 import struct
 import sys
@@ -28,14 +29,28 @@ SHAPE_LEVELS = 65
 SHAPE_ROWS = 5
 # What a silhouette covers: a pixel the shadow darkens visibly.
 SHADOW_ALPHA = 32
-# Two shadows are compared as masks fitted into one square of FIT_BOX px (each scaled about its
-# bounding box, proportions kept, centred) and also as the game shows them, unscaled; the
-# intersection over union of either above MAX_LEVEL_OVERLAP is near-identical to a child: the four
-# head-and-shoulders uniforms of one level were 0.79 to 0.93, a round cookie and a lion's head 0.89,
-# a round tomato and pumpkin 0.85. Pairs a child tells apart at a glance (elephant and bus, cheese
-# and sofa, shirt and coffee cup) measure 0.80 to 0.82, so the line cannot be lower.
-FIT_BOX = 64
-MAX_LEVEL_OVERLAP = 0.82
+# What a child confuses in two shadows is their shape, not their size or place: each mask is moved
+# so its centre of mass is in the middle of a SHAPE_GRID square and scaled so it covers
+# SHAPE_AREA of it, and the two are compared (intersection over union) at the best of the shifts
+# up to SHAPE_SHIFT grid cells either way, which forgives a tool or a stalk pulling the centre
+# aside. The other half is how close a shadow is to its own convex hull (its area over the hull's):
+# a lump without a handle, stalk, leg or notch tells nothing but its proportions, so two such lumps
+# are alike at a lower overlap.
+SHAPE_GRID = 64
+SHAPE_AREA = 0.25
+SHAPE_SHIFT = 8
+# Figures from the drawings a review at phone size judged (shape overlap, solidities): a robot's
+# head and a school bag 0.83 (0.87, 0.97); lumps near their hulls: an eye and a frog 0.78 (0.98,
+# 0.94), a potato and a tomato 0.75 (0.98, 0.91), an egg and a doughnut 0.84, a cookie and a lion's
+# head 0.85, a cheese and a die 0.83. Pairs told apart at a glance reach 0.80 to 0.82 where one has
+# parts: an elephant and a bus, an apple and a fox, a kiwi and a tree. The review's other look-alikes
+# stay under both limits, since no limit on shape alone fails them without failing pairs like those:
+# a pen drive and a ruler 0.80, an aquarium and a cupboard 0.79, a sandwich and a hot dog 0.71, five
+# head-and-shoulder uniforms told apart by small tools 0.70, four splashes of paint 0.57. Those are
+# judged by eye on the level sheet.
+MAX_SHAPE_OVERLAP = 0.83
+LUMP_SOLIDITY = 0.90
+MAX_LUMP_OVERLAP = 0.75
 # Share of its bounding box a shadow fills: at 0.94 and above it is a plain rectangle that tells
 # nothing (a closed book, a door, a fridge, a building all looked alike at 0.94 to 1.00); the
 # fullest shapes kept, an open book and a bus, fill 0.92 and 0.91.
@@ -166,36 +181,103 @@ def shadow_mask(width, height, rows):
     return [[a >= SHADOW_ALPHA for a in r[3::4]] for r in rows]
 
 
-def fitted_mask(mask):
-    """The mask scaled about its bounding box into FIT_BOX x FIT_BOX, proportions kept, centred;
-    and the share of the bounding box the mask fills."""
+def mask_box(mask):
+    """(x0, y0, x1, y1) of the set pixels, or None for an empty mask."""
     ys = [y for y, r in enumerate(mask) if any(r)]
-    xs = [x for x in range(len(mask[0])) if any(r[x] for r in mask)]
     if not ys:
-        return bytes(FIT_BOX * FIT_BOX), 0.0
-    x0, x1, y0, y1 = xs[0], xs[-1] + 1, ys[0], ys[-1] + 1
-    scale = FIT_BOX / float(max(x1 - x0, y1 - y0))
-    ox = (FIT_BOX - (x1 - x0) * scale) / 2
-    oy = (FIT_BOX - (y1 - y0) * scale) / 2
-    out = bytearray(FIT_BOX * FIT_BOX)
-    for fy in range(FIT_BOX):
-        sy = (fy + 0.5 - oy) / scale + y0
-        if not y0 <= sy < y1:
-            continue
-        row = mask[int(sy)]
-        for fx in range(FIT_BOX):
-            sx = (fx + 0.5 - ox) / scale + x0
-            if x0 <= sx < x1 and row[int(sx)]:
-                out[fy * FIT_BOX + fx] = 1
-    filled = sum(sum(r[x0:x1]) for r in mask[y0:y1])
-    return bytes(out), filled / float((x1 - x0) * (y1 - y0))
+        return None
+    xs = [x for x in range(len(mask[0])) if any(r[x] for r in mask)]
+    return xs[0], ys[0], xs[-1] + 1, ys[-1] + 1
 
 
-def overlap(a, b):
-    """Intersection over union of two equally long 0/1 masks."""
-    both = sum(1 for p, q in zip(a, b) if p and q)
-    either = sum(1 for p, q in zip(a, b) if p or q)
-    return both / float(either) if either else 1.0
+def fill_share(mask):
+    """The share of its bounding box the mask fills."""
+    box = mask_box(mask)
+    if box is None:
+        return 0.0
+    x0, y0, x1, y1 = box
+    return sum(sum(r[x0:x1]) for r in mask[y0:y1]) / float((x1 - x0) * (y1 - y0))
+
+
+def normalised_shape(mask):
+    """The mask centred on its centre of mass in a SHAPE_GRID square and scaled to cover
+    SHAPE_AREA of it, as one int of SHAPE_GRID bits per row (bit x is column x)."""
+    area = sum(sum(r) for r in mask)
+    if not area:
+        return [0] * SHAPE_GRID
+    cx = sum(x + 0.5 for r in mask for x, v in enumerate(r) if v) / area
+    cy = sum((y + 0.5) * sum(r) for y, r in enumerate(mask)) / area
+    scale = math.sqrt(SHAPE_AREA * SHAPE_GRID * SHAPE_GRID / area)
+    height, width = len(mask), len(mask[0])
+    rows = []
+    for gy in range(SHAPE_GRID):
+        sy = int(math.floor((gy + 0.5 - SHAPE_GRID / 2.0) / scale + cy))
+        bits = 0
+        if 0 <= sy < height:
+            row = mask[sy]
+            for gx in range(SHAPE_GRID):
+                sx = int(math.floor((gx + 0.5 - SHAPE_GRID / 2.0) / scale + cx))
+                if 0 <= sx < width and row[sx]:
+                    bits |= 1 << gx
+        rows.append(bits)
+    return rows
+
+
+def shape_overlap(a, b, shift=SHAPE_SHIFT):
+    """Intersection over union of two normalised shapes at the best shift of b by up to shift
+    cells (in steps of two) either way."""
+    count_a = sum(bin(r).count("1") for r in a)
+    count_b = sum(bin(r).count("1") for r in b)
+    full = (1 << SHAPE_GRID) - 1
+    best = 0.0
+    for dy in range(-shift, shift + 1, 2):
+        for dx in range(-shift, shift + 1, 2):
+            both = 0
+            for y in range(max(0, -dy), min(SHAPE_GRID, SHAPE_GRID - dy)):
+                row = b[y + dy]
+                moved = (row << dx) & full if dx >= 0 else row >> -dx
+                both += bin(a[y] & moved).count("1")
+            either = count_a + count_b - both
+            if either:
+                best = max(best, both / float(either))
+    return best
+
+
+def solidity(mask):
+    """The mask's area over the area of its convex hull (1 for a convex shape)."""
+    corners = []
+    for y, r in enumerate(mask):
+        xs = [x for x, v in enumerate(r) if v]
+        if xs:
+            corners += [(xs[0], y), (xs[0], y + 1), (xs[-1] + 1, y), (xs[-1] + 1, y + 1)]
+    corners = sorted(set(corners))
+    if len(corners) < 3:
+        return 0.0
+
+    def turn(o, a, b):
+        return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0])
+
+    lower, upper = [], []
+    for p in corners:
+        while len(lower) >= 2 and turn(lower[-2], lower[-1], p) <= 0:
+            lower.pop()
+        lower.append(p)
+    for p in reversed(corners):
+        while len(upper) >= 2 and turn(upper[-2], upper[-1], p) <= 0:
+            upper.pop()
+        upper.append(p)
+    hull = lower[:-1] + upper[:-1]
+    hull_area = abs(sum(hull[i][0] * hull[i - 1][1] - hull[i - 1][0] * hull[i][1] for i in range(len(hull)))) / 2.0
+    return sum(sum(r) for r in mask) / hull_area if hull_area else 0.0
+
+
+def look_alike(shape_a, solid_a, shape_b, solid_b):
+    """The pair's shape overlap if a child would take one shadow for the other, else None."""
+    similar = shape_overlap(shape_a, shape_b)
+    lumps = min(solid_a, solid_b) >= LUMP_SOLIDITY
+    if similar > MAX_SHAPE_OVERLAP or (lumps and similar > MAX_LUMP_OVERLAP):
+        return similar
+    return None
 
 
 def see_through_pixels(width, height, rows):
@@ -223,16 +305,48 @@ class SilhouetteMeasureTest(unittest.TestCase):
     def test_a_square_fills_its_box_and_a_disc_does_not(self):
         square = self.picture(40, lambda x, y: 255 if 5 <= x < 35 and 5 <= y < 35 else 0)
         disc = self.picture(100, lambda x, y: 255 if (x - 49.5) ** 2 + (y - 49.5) ** 2 < 40 ** 2 else 0)
-        self.assertAlmostEqual(fitted_mask(shadow_mask(40, 40, square))[1], 1.0)
-        self.assertAlmostEqual(fitted_mask(shadow_mask(100, 100, disc))[1], 3.14159 / 4, delta=0.02)
+        self.assertAlmostEqual(fill_share(shadow_mask(40, 40, square)), 1.0)
+        self.assertAlmostEqual(fill_share(shadow_mask(100, 100, disc)), 3.14159 / 4, delta=0.02)
 
-    def test_fitting_makes_a_small_and_a_big_square_alike_but_not_a_bar(self):
-        small = self.picture(40, lambda x, y: 255 if 15 <= x < 25 and 15 <= y < 25 else 0)
-        big = self.picture(40, lambda x, y: 255 if 2 <= x < 38 and 2 <= y < 38 else 0)
-        bar = self.picture(40, lambda x, y: 255 if 2 <= x < 38 and 15 <= y < 25 else 0)
-        fit = lambda p: fitted_mask(shadow_mask(40, 40, p))[0]
-        self.assertGreater(overlap(fit(small), fit(big)), 0.95)
-        self.assertLess(overlap(fit(big), fit(bar)), 0.4)
+    def test_a_shape_overlaps_itself_moved_and_resized_but_not_another(self):
+        def shape(size, inside):
+            return normalised_shape(shadow_mask(size, size, self.picture(size, inside)))
+
+        small = shape(60, lambda x, y: 255 if 5 <= x < 20 and 40 <= y < 55 else 0)
+        big = shape(60, lambda x, y: 255 if 10 <= x < 50 and 10 <= y < 50 else 0)
+        bar = shape(60, lambda x, y: 255 if 2 <= x < 58 and 25 <= y < 35 else 0)
+        self.assertGreater(shape_overlap(small, big), 0.95)
+        self.assertLess(shape_overlap(big, bar), 0.4)
+        self.assertEqual(look_alike(small, 0.5, big, 0.5), shape_overlap(small, big))
+        self.assertIsNone(look_alike(big, 1.0, bar, 1.0))
+
+    def test_a_shift_forgives_a_handle_pulling_the_centre_aside(self):
+        # A disc with a long thin handle to the right against the bare disc: centred on their
+        # centres of mass alone the discs miss each other by the handle's pull.
+        def pan(x, y):
+            return 255 if (x - 40) ** 2 + (y - 60) ** 2 < 30 ** 2 or (60 <= x < 118 and 56 <= y < 64) else 0
+
+        disc = normalised_shape(shadow_mask(120, 120, self.picture(120, lambda x, y: 255 if (x - 60) ** 2 + (y - 60) ** 2 < 30 ** 2 else 0)))
+        with_handle = normalised_shape(shadow_mask(120, 120, self.picture(120, pan)))
+        self.assertGreater(shape_overlap(disc, with_handle), shape_overlap(disc, with_handle, shift=0) + 0.05)
+
+    def test_convex_shapes_are_solid_and_a_crescent_is_not(self):
+        square = self.picture(40, lambda x, y: 255 if 5 <= x < 35 and 5 <= y < 35 else 0)
+        crescent = self.picture(100, lambda x, y: 255 if (x - 50) ** 2 + (y - 50) ** 2 < 40 ** 2
+                                and (x - 70) ** 2 + (y - 50) ** 2 >= 35 ** 2 else 0)
+        self.assertAlmostEqual(solidity(shadow_mask(40, 40, square)), 1.0)
+        self.assertLess(solidity(shadow_mask(100, 100, crescent)), 0.6)
+
+    def test_two_lumps_are_alike_where_two_shapes_with_parts_are_not(self):
+        # A square and an oval fall between the two limits: as two plain lumps a child mixes them
+        # up; the same overlap between shapes with parts (below the lump solidity) is told apart.
+        square = normalised_shape(shadow_mask(60, 60, self.picture(60, lambda x, y: 255 if 10 <= x < 50 and 10 <= y < 50 else 0)))
+        oval = normalised_shape(shadow_mask(60, 60, self.picture(60, lambda x, y: 255 if ((x - 30) / 27.0) ** 2 + ((y - 30) / 22.0) ** 2 < 1 else 0)))
+        similar = shape_overlap(square, oval)
+        self.assertTrue(MAX_LUMP_OVERLAP < similar <= MAX_SHAPE_OVERLAP, similar)
+        self.assertEqual(look_alike(square, 1.0, oval, 1.0), similar)
+        self.assertIsNone(look_alike(square, 1.0, oval, LUMP_SOLIDITY - 0.05))
+        self.assertEqual(look_alike(square, 0.5, square, 0.5), 1.0)
 
     def test_half_transparent_inside_counts_and_a_soft_edge_does_not(self):
         def glass(x, y):
@@ -417,25 +531,24 @@ class SilhouetteTest(unittest.TestCase):
             except (OSError, PngError, zlib.error, struct.error):
                 continue  # reported by PicturesTest
             mask = shadow_mask(width, height, rows)
-            fitted, fill = fitted_mask(mask)
-            shown = bytes(1 if v else 0 for r in mask for v in r)
-            cls.masks[n] = (fitted, fill, shown, see_through_pixels(width, height, rows))
+            cls.masks[n] = (normalised_shape(mask), solidity(mask), fill_share(mask),
+                            see_through_pixels(width, height, rows))
 
-    def test_no_two_shadows_of_a_level_are_near_identical(self):
+    def test_no_two_shadows_of_a_level_look_alike(self):
         alike = []
         for level in range(SHAPE_LEVELS):
             numbers = [n for n in range(SHAPE_ROWS * level, SHAPE_ROWS * level + SHAPE_ROWS) if n in self.masks]
             for i, a in enumerate(numbers):
                 for b in numbers[i + 1:]:
-                    fitted = overlap(self.masks[a][0], self.masks[b][0])
-                    shown = overlap(self.masks[a][2], self.masks[b][2])
-                    if max(fitted, shown) > MAX_LEVEL_OVERLAP:
-                        alike.append("level %d: %d and %d overlap %.2f fitted, %.2f as shown"
-                                     % (level, a, b, fitted, shown))
+                    (shape_a, solid_a), (shape_b, solid_b) = self.masks[a][:2], self.masks[b][:2]
+                    similar = look_alike(shape_a, solid_a, shape_b, solid_b)
+                    if similar is not None:
+                        alike.append("level %d: %d and %d overlap %.2f (solidity %.2f and %.2f)"
+                                     % (level, a, b, similar, solid_a, solid_b))
         self.assertEqual(alike, [])
 
     def test_no_shadow_is_a_plain_rectangle(self):
-        full = ["%d fills %.3f of its box" % (n, m[1]) for n, m in sorted(self.masks.items()) if m[1] > MAX_FILL]
+        full = ["%d fills %.3f of its box" % (n, m[2]) for n, m in sorted(self.masks.items()) if m[2] > MAX_FILL]
         self.assertEqual(full, [])
 
     def test_no_shadow_has_see_through_patches(self):

@@ -123,7 +123,8 @@ TEST(ABC, EqualLettersJoinEitherPictureOfTheirLetter) {
         }
         EXPECT_EQ(abc->matchedCount, 5);
         // The next level's set-up has already stepped over the levels ABC never plays.
-        EXPECT_EQ(h.engine().store().getInt("GlobleLevel_4"), stepOverAbcLevels(c.level + 1));
+        EXPECT_EQ(h.engine().store().getInt("GlobleLevel_4"),
+                  stepOverLevels(ABC::gameRecord(), c.level + 1));
         EXPECT_EQ(levelUp, 1);
     }
 }

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "app/children.h"
+#include "app/game_progress.h"
 #include "app/game_state.h"
 #include "app/minigame_factory.h"
 #include "menus/child_chooser.h"
@@ -53,8 +54,7 @@ TEST(ChildrenLevels, EachGameCountsThePlayingChildsLevel) {
         ASSERT_NE(frame, nullptr);
         // Maths never reads its level; every other game opens at the second child's.
         if (game.gameIndex != kGameMaths) {
-            const int opened = game.gameIndex == kGameABC ? stepOverAbcLevels(kSecondChildsLevel)
-                                                          : kSecondChildsLevel;
+            const int opened = stepOverLevels(gameRecord(game.gameIndex), kSecondChildsLevel);
             EXPECT_EQ(frame->storedLevel, opened);
         }
         ASSERT_NE(frame->handHint, nullptr);

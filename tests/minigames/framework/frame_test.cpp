@@ -152,7 +152,8 @@ TEST(MinigameFrame, AbcPlaysExactlyItsTwentyThreeLevels) {
         // The next played level at or after the stored one, or 0 past the last one.
         auto next = std::lower_bound(played.begin(), played.end(), stored);
         const int expected = next == played.end() ? 0 : *next;
-        EXPECT_EQ(stepOverAbcLevels(stored) >= 54 ? 0 : stepOverAbcLevels(stored), expected);
+        const int stepped = stepOverLevels(ABC::gameRecord(), stored);
+        EXPECT_EQ(stepped >= 54 ? 0 : stepped, expected);
         LineBoard* board = enterAtLevel(h, &ABC::createScene, 4, stored);
         ASSERT_NE(board, nullptr);
         EXPECT_EQ(board->storedLevel, expected);

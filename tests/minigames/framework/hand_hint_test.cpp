@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,7 @@ const HandCase kGames[] = {
     {"MemoryView", kGameMatchThePair, 20, Kind::Cards, 2},
     {"Maths", kGameMaths, 0, Kind::Line, 3},
 };
+static_assert(std::size(kGames) == kGameCount, "a game of app/game_list.h is missing here");
 
 // The game's store, with its hand already shown when `shown` is set.
 HarnessOptions handOptions(const HandCase& c, bool shown, uint64_t seed = 1) {

@@ -55,7 +55,7 @@ int stored(GameHarness& h, int gameIndex) {
 // The level a set-up shows after `finished`: ABC steps over the levels it never plays.
 int nextShownLevel(const GameCase& game, int finished) {
     const int next = finished + game.levelStep;
-    return game.gameIndex == 4 ? stepOverAbcLevels(next) : next;
+    return stepOverLevels(gameRecord(game.gameIndex), next);
 }
 
 // Long enough for every delayed end (2.7 s at most), the 1.0 s fade and touches coming on.
@@ -103,7 +103,7 @@ TEST(MainPath, ContinueStartsTheLevelAfterTheOneFinishedAndCountsAFullRound) {
         ASSERT_NE(next, nullptr);
         // Only the set-up's own normalisation touched the stored level after the tap.
         EXPECT_EQ(stored(h, game.gameIndex),
-                  game.gameIndex == 4 ? stepOverAbcLevels(storedBeforeTap) : storedBeforeTap);
+                  stepOverLevels(gameRecord(game.gameIndex), storedBeforeTap));
         if (game.gameIndex == 6) {
             EXPECT_EQ(stored(h, 6), finished + 1);
         } else {

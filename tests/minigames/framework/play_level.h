@@ -2,6 +2,9 @@
 // the seven games' scenes in game index order, for the tests that play through all of them.
 #pragma once
 
+#include <iterator>
+
+#include "app/game_state.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene.h"
 #include "minigames/abc/abc.h"
@@ -30,6 +33,7 @@ inline constexpr GameScene kGameScenes[] = {
     {"MemoryView", 5, &MemoryView::createScene},
     {"Maths", 6, &Maths::createScene},
 };
+static_assert(std::size(kGameScenes) == kGameCount, "a game of app/game_list.h is missing here");
 
 struct AnswerPace {
     int framesBetweenAnswers = 1;

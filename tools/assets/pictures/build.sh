@@ -5,6 +5,7 @@
 # usage: build.sh OUT
 #   OUT                     folder the PNGs go to
 #   OUT/../contact_sheet.png  every small picture with its number and word
+#   docs/pictures/catalogue.png, shape_levels.png  the same, and every Match the Shape level's shadows
 #   OUT/../pictures-cache/  the SVG sources and stamps that keep reruns incremental
 #
 # Which picture shows which word is decided in vocabulary/en.tsv (its set and icon columns); drawings of our own are in drawn/,
@@ -70,13 +71,27 @@ while read -r name; do
 done <"$cache/expected.txt"
 [ "$missing" -eq 0 ] || exit 1
 
-# Contact sheet: remade only when a small picture, the word list or the layout changed.
-sheet=$top/contact_sheet.png
-if [ ! -f "$sheet" ] || [ "$here/../../../vocabulary/en.tsv" -nt "$sheet" ] || [ "$here/make_sheet.js" -nt "$sheet" ] ||
-    [ -n "$(find "$out" -maxdepth 1 -name 'small_*.png' -newer "$sheet" -print -quit)" ]; then
-    echo "pictures: making $sheet" >&2
-    node "$here/make_sheet.js" "$out" >"$cache/contact_sheet.svg"
-    rsvg-convert "$cache/contact_sheet.svg" -o "$sheet.tmp.png"
-    mv "$sheet.tmp.png" "$sheet"
-fi
+# Contact sheets, each remade only when a small picture, the word list or the layout changed: the
+# one beside OUT for a quick look, and the two in docs/pictures that a review starts from (every
+# picture, and every Match the Shape level as the shadows it shows), kept small by shrink_png.sh.
+make_sheet() { # make_sheet FILE SHRINK ARGS...
+    local file=$1 shrink=$2
+    shift 2
+    if [ ! -f "$file" ] || [ "$here/../../../vocabulary/en.tsv" -nt "$file" ] || [ "$here/make_sheet.js" -nt "$file" ] ||
+        [ -n "$(find "$out" -maxdepth 1 -name 'small_*.png' -newer "$file" -print -quit)" ]; then
+        echo "pictures: making $file" >&2
+        mkdir -p "$(dirname "$file")"
+        node "$here/make_sheet.js" "$out" "$@" >"$cache/sheet.svg"
+        rsvg-convert "$cache/sheet.svg" -o "$file.tmp.png"
+        if [ "$shrink" = yes ]; then
+            optipng -quiet -o2 -nc -nb -strip all "$file.tmp.png"
+            sh "$here/../shrink_png.sh" "$file.tmp.png"
+        fi
+        mv "$file.tmp.png" "$file"
+    fi
+}
+docs=$(cd "$here/../../.." && pwd)/docs/pictures
+make_sheet "$top/contact_sheet.png" no
+make_sheet "$docs/catalogue.png" yes --columns 25
+make_sheet "$docs/shape_levels.png" yes --levels
 echo "pictures: $(find "$out" -maxdepth 1 \( -name 'small_*.png' -o -name 'big_*.png' -o -name 'alp_*.png' \) | wc -l) files, $(du -ch "$out"/small_*.png "$out"/big_*.png "$out"/alp_*.png | tail -1 | cut -f1) in all" >&2

@@ -5,10 +5,13 @@
 // takes most of a minute.
 //
 // usage: node make_sheet.js PICTURES_DIR [--silhouette] [--from N] [--to N] [--pick N,N,...]
-//                           [--columns N] > sheet.svg
+//                           [--columns N] [--levels] > sheet.svg
 //   --pick        only the pictures listed, in that order (a review of the ones changed)
 //   --silhouette  draws each picture the way the game shows a shadow to match: black at opacity
 //                 150, so pictures whose outlines say nothing stand out
+//   --levels      the shadows of every Match the Shape level, five in a row under the level's
+//                 number, --columns levels side by side (5 unless told), so look-alikes of one
+//                 level are seen together
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -19,12 +22,54 @@ const opt = (name, def) => {
     const i = args.indexOf(name);
     return i >= 0 ? Number(args[i + 1]) : def;
 };
-const silhouette = args.includes('--silhouette');
+const levels = args.includes('--levels');
+const silhouette = levels || args.includes('--silhouette');
 const from = opt('--from', 0);
 const to = opt('--to', 324);
-const columns = opt('--columns', 20);
+const columns = opt('--columns', levels ? 5 : 20);
 const words = require(path.join(__dirname, '..', '..', '..', 'vocabulary', 'vocabulary.js')).read()
                   .map((e) => e.shown.trim());
+
+const esc = (s) => s.replace(/&/g, '&amp;').replace(/</g, '&lt;');
+const filter = '<filter id="shadow"><feFlood flood-color="#000" flood-opacity="0.588"/>' +
+               '<feComposite in2="SourceAlpha" operator="in"/></filter>';
+const png = (n) => fs.readFileSync(path.join(dir, `small_${n}.png`)).toString('base64');
+const label = (x, y, size, text) => `<text x="${x}" y="${y}" font-family="DejaVu Sans" font-size="${size}" ` +
+                                    `text-anchor="middle" fill="#202020">${esc(text)}</text>`;
+
+if (levels) {
+    // Five shadows a level, in the order of the catalogue, as the game deals them.
+    const perLevel = 5;
+    const levelCount = Math.floor((to + 1) / perLevel);
+    const t = 100;
+    const cw = 106;
+    const ch = 124;
+    const gap = 16;
+    const head = 26;
+    const lw = perLevel * cw + gap;
+    const lh = head + ch + gap;
+    const rows = Math.ceil(levelCount / columns);
+    const parts = [`<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" ` +
+                   `width="${columns * lw}" height="${rows * lh}">`, filter,
+                   '<rect width="100%" height="100%" fill="#f2f2f2"/>'];
+    for (let level = 0; level < levelCount; level++) {
+        const x = (level % columns) * lw + gap / 2;
+        const y = Math.floor(level / columns) * lh + gap / 2;
+        parts.push(`<rect x="${x}" y="${y}" width="${perLevel * cw}" height="${head + ch}" rx="8" fill="#dcdcdc"/>`);
+        parts.push(label(x + perLevel * cw / 2, y + 19, 16, `level ${level}`));
+        for (let i = 0; i < perLevel; i++) {
+            const n = level * perLevel + i;
+            const cx = x + i * cw;
+            parts.push(`<rect x="${cx + 3}" y="${y + head}" width="${cw - 6}" height="${ch - 4}" rx="6" fill="#ffffff"/>`);
+            parts.push(`<image x="${cx + 3}" y="${y + head + 2}" width="${t}" height="${t}" filter="url(#shadow)" ` +
+                       `xlink:href="data:image/png;base64,${png(n)}"/>`);
+            parts.push(label(cx + cw / 2, y + head + ch - 10, 11, `${n} ${words[n] || ''}`));
+        }
+    }
+    parts.push('</svg>');
+    process.stdout.write(parts.join('\n') + '\n');
+    process.exit(0);
+}
 
 const tile = 150;
 const cellW = 166;
@@ -34,7 +79,6 @@ const numbers = pickAt >= 0 ? args[pickAt + 1].split(',').map(Number)
                             : Array.from({length: to - from + 1}, (_, i) => from + i);
 const count = numbers.length;
 const rows = Math.ceil(count / columns);
-const esc = (s) => s.replace(/&/g, '&amp;').replace(/</g, '&lt;');
 const parts = [];
 parts.push(`<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" ` +
            `width="${columns * cellW}" height="${rows * cellH}">`);
