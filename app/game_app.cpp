@@ -7,6 +7,7 @@
 #include "app/game_state.h"
 #include "app/minigame_factory.h"
 #include "app/splace_screen.h"
+#include "app/switch_settings.h"
 #include "engine/core/tarnwick_engine.h"
 #include "services/push_service.h"
 #include "services/review_service.h"
@@ -65,6 +66,7 @@ bool GameApp::applicationDidFinishLaunching() {
 
     MUSIC = store.getBool(kKeyMusicOnOff);
     readPlayingChild(store);
+    applySwitchSettings();
 
     PushNotificationService::init();
     PushNotificationService::setSubscription(true);

@@ -1,5 +1,7 @@
 // The corner's settings page: one row per sound setting (effects, music, spoken words), each an
-// "On"/"Off" switch that writes its store key, and a note on how they play together.
+// "On"/"Off" switch that writes its store key, and a note on how they play together; below it
+// play by switches ("Off", "One", "Two"; app/switch_settings.h) and the pace of the one-switch
+// scan, 1.0 to 4.0 s in steps of 0.5 s.
 #pragma once
 
 #include <vector>
@@ -24,7 +26,16 @@ public:
     // By row of settings().
     std::vector<tw::Sprite*> switchButtons;
     std::vector<tw::Label*> switchLabels;
+    tw::Sprite* switchModeButton = nullptr;
+    tw::Sprite* shorterButton = nullptr;
+    tw::Sprite* longerButton = nullptr;
+    tw::Label* paceLabel = nullptr;
+
+    static constexpr int kPaceStepTenths = 5;
 
 private:
     void toggle(size_t row);
+    void nextSwitchMode();
+    void changePace(int tenths);
+    void showSwitchSettings();
 };

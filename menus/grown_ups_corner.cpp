@@ -67,8 +67,20 @@ bool GrownUpsCorner::init() {
     bgSprite->setScaleY(bgSprite->scaleY() * kBackdropStretch);
 
     menus::listenToTouches(this);
+    const auto unasked = [this] { return !confirm_.isOpen(); };
+    menus::addFocusItem(backButton, "Back", unasked);
+    for (int t = 0; t < kPageCount; ++t) menus::addFocusItem(tabButtons[t], kTabNames[t], unasked);
     showPage(firstPage_);
     return true;
+}
+
+// A button's name is the text on it, else the picture it shows.
+static std::string buttonName(const tw::Node* button) {
+    for (const tw::RefPtr<tw::Node>& child : button->children()) {
+        if (const auto* label = dynamic_cast<const tw::Label*>(child.get())) return label->string();
+    }
+    if (const auto* sprite = dynamic_cast<const tw::Sprite*>(button)) return sprite->textureName();
+    return {};
 }
 
 CornerPage& GrownUpsCorner::pageObject(Page page) {
@@ -99,6 +111,17 @@ void GrownUpsCorner::showPage(Page page) {
         tabButtons[t]->setColor(t == static_cast<int>(page) ? kTabChosen : kTabOther);
     }
     pageObject(page).build(pageNode);
+    focusPageButtons();
+}
+
+// A page may build its buttons again (the progress page's rows, a page at a time), so they are
+// registered after each build and each touch the page took.
+void GrownUpsCorner::focusPageButtons() {
+    // While the question is open only its answers are in play.
+    for (tw::Node* button : pageObject(page_).buttons()) {
+        if (button)
+            menus::addFocusItem(button, buttonName(button), [this] { return !confirm_.isOpen(); });
+    }
 }
 
 void GrownUpsCorner::openConfirm(int game) {
@@ -111,6 +134,10 @@ void GrownUpsCorner::openConfirm(int game) {
         }
     }
     confirm_.open(this, game, picture);
+    menus::addFocusItem(confirm_.yesButton, "Yes");
+    menus::addFocusItem(confirm_.noButton, "No");
+    // No first: a key pressed by chance starts nothing over.
+    tw::engine().director().focus().setFocus(confirm_.noButton);
 }
 
 void GrownUpsCorner::answerConfirm(CornerConfirm::Answer answer) {
@@ -153,7 +180,7 @@ bool GrownUpsCorner::onTouchBegan(const tw::Touch& touch) {
             return true;
         }
     }
-    pageObject(page_).touchBegan();
+    if (pageObject(page_).touchBegan()) focusPageButtons();
     return true;
 }
 

@@ -57,6 +57,7 @@ private:
     void openConfirm(int game);
     void answerConfirm(CornerConfirm::Answer answer);
     void backToMenu(bool fade);
+    void focusPageButtons();
 
     CornerProgressPage progress_;
     CornerSettingsPage settings_;

@@ -82,6 +82,11 @@ bool LevelComplete::init() {
     choiceButtons[1]->setPosition(504 * sx, 440 * sy);
 
     menus::listenToTouches(this);
+    const auto idle = [](tw::Sprite* button) {
+        return [button] { return button->numberOfRunningActions() == 0; };
+    };
+    menus::addFocusItem(choiceButtons[0], "Games", idle(choiceButtons[0]));
+    menus::addFocusItem(choiceButtons[1], "Next level", idle(choiceButtons[1]));
     return true;
 }
 

@@ -97,9 +97,47 @@ bool LevelScene::init() {
     bgSprite->setScaleY(bgSprite->scaleY() * kBackdropStretch);
 
     menus::listenToTouches(this);
+    addFocusItems();
     // Every game's first pictures before anything else, whichever the child picks.
     for (int i = 0; i < gameCount(); ++i) prefetchMinigamePictures(i);
     return true;
+}
+
+void LevelScene::addFocusItems() {
+    const auto idle = [](tw::Sprite* node) {
+        return [node] { return node->numberOfRunningActions() == 0; };
+    };
+    const auto enabledIdle = [](tw::Sprite* button) {
+        return [button] {
+            return button->opacity() == kOpacityFree && button->numberOfRunningActions() == 0;
+        };
+    };
+    menus::addFocusItem(backButton, "Back", idle(backButton));
+    const int icons = static_cast<int>(gameIcons.size());
+    for (int i = 0; i < icons; ++i) {
+        menus::addFocusItem(gameIcons[i], gameRecord(i).displayName, idle(gameIcons[i]));
+    }
+    menus::addFocusItem(prevButton, "Previous page", enabledIdle(prevButton));
+    menus::addFocusItem(nextButton, "Next page", enabledIdle(nextButton));
+    // Past the page's last icon in the arrow's direction the page turns, and the focus goes
+    // to the icon on the same row that the child meets first on the new page.
+    tw::engine().director().focus().setEdgeHandler(this, [this, icons](tw::FocusDirection d) {
+        const bool forward = d == tw::FocusDirection::Right;
+        if (!forward && d != tw::FocusDirection::Left) return false;
+        tw::Sprite* button = forward ? nextButton : prevButton;
+        if (button->opacity() != kOpacityFree || button->numberOfRunningActions() != 0)
+            return false;
+        int row = 0;
+        for (int i = 0; i < icons; ++i) {
+            if (gameIcons[i] == tw::engine().director().focus().focused())
+                row = (i % kIconsPerPage) / 2;
+        }
+        slidePages(forward);
+        const int first = forward ? kIconsPerPage : 0;
+        const int target = std::min(first + 2 * row + (forward ? 0 : 1), icons - 1);
+        if (target >= 0) tw::engine().director().focus().setFocus(gameIcons[target]);
+        return true;
+    });
 }
 
 void LevelScene::playLvl() {

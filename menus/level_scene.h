@@ -38,6 +38,7 @@ public:
 
 private:
     void runPulse(tw::Sprite* button, bool pageButton);
+    void addFocusItems();
     void slidePages(bool toSecondPage);
     void waitForPictures();
     void stopWaiting();

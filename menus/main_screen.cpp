@@ -67,7 +67,17 @@ bool MainScreen::init() {
     addCornerAndGate();
 
     menus::listenToTouches(this);
+    addFocusItems();
     return true;
+}
+
+void MainScreen::addFocusItems() {
+    const auto ready = [](tw::Sprite* button) { return [button] { return isReady(button); }; };
+    menus::addFocusItem(cornerButton, "Grown-ups' corner", ready(cornerButton));
+    menus::addFocusItem(soundButton, "Sound", ready(soundButton));
+    menus::addFocusItem(playButton, "Play", ready(playButton));
+    menus::addFocusItem(moreButton, "More games", ready(moreButton));
+    menus::addFocusItem(rateButton, "Rate", ready(rateButton));
 }
 
 void MainScreen::addBackground() {

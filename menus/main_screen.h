@@ -57,6 +57,7 @@ private:
     void addParticles();
     void addCornerAndGate();
     void runPress(tw::Sprite* button);
+    void addFocusItems();
     static bool isReady(const tw::Sprite* button);
     void toggleSound();
     // What "More games" and "Rate" do once the gate is passed: the addresses when a build sets

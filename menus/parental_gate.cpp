@@ -4,6 +4,7 @@
 
 #include "app/game_state.h"
 #include "app/layout.h"
+#include "menus/screen_util.h"
 
 namespace {
 constexpr const char* kFont = "calibrib.ttf";
@@ -105,6 +106,10 @@ bool ParentalGate::init() {
     // While open the gate is the only thing that hears a touch.
     listener.swallowTouches = true;
     tw::engine().director().eventDispatcher().addTouchListener(this, std::move(listener));
+
+    // A grown-up at a keyboard goes through the keys by their digits; the close button too.
+    menus::addFocusItem(closeButton, "Close");
+    for (int d = 0; d < kKeyCount; ++d) menus::addFocusItem(keys[d], std::to_string(d));
 
     setVisible(false);
     return true;

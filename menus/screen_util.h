@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "engine/core/tarnwick_engine.h"
 
@@ -16,6 +17,16 @@ void listenToTouches(LayerT* layer) {
     listener.onTouchEnded = [layer](const tw::Touch& t) { layer->onTouchEnded(t); };
     listener.swallowTouches = false;
     tw::engine().director().eventDispatcher().addTouchListener(layer, std::move(listener));
+}
+
+// Makes `node` an item the focus ring can land on and a key can choose, as a finger would
+// touch it; `available` says whether a touch on it would do anything now (none: always).
+inline void addFocusItem(tw::Node* node, const std::string& name,
+                         std::function<bool()> available = nullptr) {
+    tw::Focusable item;
+    item.name = name;
+    item.available = std::move(available);
+    tw::engine().director().focus().addItem(node, std::move(item));
 }
 
 // The whole event dispatch: touches and keys of every screen.

@@ -83,6 +83,10 @@ bool DemoScreen::init() {
     tw::TouchListener listener;
     listener.onTouchBegan = [this](const tw::Touch& t) { return touchBegan(t); };
     tw::engine().director().eventDispatcher().addTouchListener(this, listener);
+    // Keys too: Tab shows the focus ring on the button, Enter taps it.
+    tw::Focusable item;
+    item.name = "Play";
+    tw::engine().director().focus().addItem(button_, item);
     return true;
 }
 

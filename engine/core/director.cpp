@@ -51,13 +51,16 @@ void visit(const Node& node, const Affine& parentToWindow, RenderList& out) {
 }  // namespace
 
 Director::Director(Engine& engine)
-    : engine_(engine), dispatcher_(std::make_unique<EventDispatcher>(*this)) {}
+    : engine_(engine),
+      dispatcher_(std::make_unique<EventDispatcher>(*this)),
+      focus_(std::make_unique<FocusManager>(*this)) {}
 
 Director::~Director() {
     // The scenes go first, while the dispatcher they may still talk to exists.
     transition_.reset();
     pending_ = nullptr;
     running_ = nullptr;
+    focus_.reset();
 }
 
 // --- scenes ---
@@ -194,6 +197,7 @@ void Director::step(double dtSeconds) {
         if (node->isRunning()) node->stepFrame(dt);
     }
     stepNodes_.clear();
+    focus_->step(static_cast<double>(dt) / static_cast<double>(kTicksPerSecond));
 
     if (transition_) {
         transition_->elapsed += dt;
@@ -229,6 +233,7 @@ void Director::render(RenderList& out) const {
         overlay = std::clamp(overlay, 0.0f, 1.0f);
     }
     if (shown) visit(*shown, toWindow, out);
+    focus_->render(out, toWindow);
     if (transition_) {
         DrawQuad quad;
         quad.transform = toWindow;

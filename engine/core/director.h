@@ -17,6 +17,7 @@
 
 #include "engine/core/action.h"
 #include "engine/core/event_dispatcher.h"
+#include "engine/core/focus_manager.h"
 #include "engine/core/geometry.h"
 #include "engine/core/ref.h"
 #include "engine/core/render.h"
@@ -94,6 +95,8 @@ public:
     void render(RenderList& out) const;
 
     EventDispatcher& eventDispatcher() { return *dispatcher_; }
+    // Keys, controllers and switches: the focus ring over the running scene.
+    FocusManager& focus() { return *focus_; }
     Engine& engine() { return engine_; }
 
     // World (design units, y up) to window pixels (origin top left, y down).
@@ -114,6 +117,7 @@ private:
     std::vector<RefPtr<Node>> stepNodes_;
     Engine& engine_;
     std::unique_ptr<EventDispatcher> dispatcher_;
+    std::unique_ptr<FocusManager> focus_;
     RefPtr<Scene> running_;
     RefPtr<Scene> pending_;
     float pendingFade_ = 0.0f;

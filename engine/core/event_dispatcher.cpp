@@ -122,6 +122,7 @@ void EventDispatcher::endDispatch() {
 
 void EventDispatcher::touchBegan(int id, Vec2 viewPoint) {
     if (!accepting()) return;
+    if (id != kFocusTouchId) director_.focus().fingerSeen();
     const Touch touch{id, viewPoint, director_.convertToGL(viewPoint)};
     beginDispatch();
     // A finger that went down again without an end (a lost event) starts afresh.

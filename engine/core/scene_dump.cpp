@@ -82,6 +82,19 @@ std::string dumpSceneJson(Director& director) {
     j["time"] = rounded(director.time());
     const Scene* scene = director.runningScene();
     j["root"] = scene ? nodeJson(director, *scene, 0) : Json(nullptr);
+    // Where the focus ring is while it shows (window pixels) and what its item is called.
+    FocusManager& focus = director.focus();
+    if (focus.ringShown()) {
+        const Node* node = focus.focused();
+        const Size size = node->contentSize();
+        const Rect box = (director.worldToWindowTransform() * node->nodeToWorldTransform())
+                             .applyToRect(Rect(0, 0, size.width, size.height));
+        j["focus"] = {{"name", focus.focusedName()},
+                      {"box", Json::array({rounded(box.minX()), rounded(box.minY()),
+                                           rounded(box.size.width), rounded(box.size.height)})}};
+    } else {
+        j["focus"] = nullptr;
+    }
     return j.dump();
 }
 

@@ -238,6 +238,9 @@ bool HeadlessHost::run(const ScriptCommand& command, std::ostream& out, std::str
         case ScriptOp::KeyBack:
             input.keyReleased(kKeyBack);
             return true;
+        case ScriptOp::Key:
+            engine_->director().focus().keyPressed(command.key);
+            return true;
         case ScriptOp::Background:
             engine_->enterBackground();
             return true;

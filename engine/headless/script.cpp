@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 namespace tw {
@@ -112,13 +113,39 @@ bool parseScriptLine(const std::string& line, ScriptCommand& out, std::string& r
                parsePoint(w[3], w[4], out.endPoint, reason) &&
                parseSeconds(w[5], out.frames, reason);
     }
-    if (name == "key") {
-        if (args != 1 || w[1] != "back") {
-            reason = "expected key back";
-            return false;
+    if (name == "key" || name == "pad") {
+        struct Named {
+            const char* word;
+            InputKey key;
+        };
+        static const Named kKeys[] = {
+            {"tab", InputKey::Tab},       {"shift+tab", InputKey::ShiftTab},
+            {"enter", InputKey::Enter},   {"space", InputKey::Space},
+            {"left", InputKey::Left},     {"right", InputKey::Right},
+            {"up", InputKey::Up},         {"down", InputKey::Down},
+            {"escape", InputKey::Escape},
+        };
+        static const Named kPad[] = {
+            {"a", InputKey::PadA},         {"b", InputKey::PadB},   {"left", InputKey::PadLeft},
+            {"right", InputKey::PadRight}, {"up", InputKey::PadUp}, {"down", InputKey::PadDown},
+        };
+        const bool isKey = name == "key";
+        if (args == 1 && isKey && w[1] == "back") {
+            out.op = ScriptOp::KeyBack;
+            return true;
         }
-        out.op = ScriptOp::KeyBack;
-        return true;
+        if (args == 1) {
+            for (const Named& n : isKey ? std::vector<Named>(std::begin(kKeys), std::end(kKeys))
+                                        : std::vector<Named>(std::begin(kPad), std::end(kPad))) {
+                if (w[1] != n.word) continue;
+                out.op = ScriptOp::Key;
+                out.key = n.key;
+                return true;
+            }
+        }
+        reason = isKey ? "expected key back|tab|shift+tab|enter|space|left|right|up|down|escape"
+                       : "expected pad a|b|left|right|up|down";
+        return false;
     }
     if (name == "background" || name == "foreground") {
         if (!wantArgs(0, name.c_str())) return false;

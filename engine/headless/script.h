@@ -9,6 +9,11 @@
 //                             one frame and a move along the straight line; the last move
 //                             reaches the end point and the up follows it there
 //   key back                  release of the Back key (code 6)
+//   key tab | shift+tab | enter | space | left | right | up | down | escape
+//                             a key press for the focus ring (escape: cancel a started line,
+//                             else the Back key)
+//   pad a | b | left | right | up | down
+//                             a game controller's button or d-pad
 //   background | foreground   the app leaves for / returns from the background
 //   shot FILE.png             render the frame and write it as PNG
 //   dump FILE.json | dump -   the running scene as one JSON line (to a file or standard output)
@@ -20,6 +25,7 @@
 
 #include <string>
 
+#include "engine/core/focus_manager.h"
 #include "engine/core/geometry.h"
 
 namespace tw {
@@ -34,6 +40,7 @@ enum class ScriptOp {
     Cancel,
     Drag,
     KeyBack,
+    Key,
     Background,
     Foreground,
     Shot,
@@ -42,10 +49,11 @@ enum class ScriptOp {
 
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Nothing;
-    Vec2 point;        // tap/down/move/up/cancel; drag's start
-    Vec2 endPoint;     // drag's end
-    int frames = 0;    // wait and drag
-    std::string file;  // shot and dump ("-" for standard output)
+    Vec2 point;                      // tap/down/move/up/cancel; drag's start
+    Vec2 endPoint;                   // drag's end
+    int frames = 0;                  // wait and drag
+    std::string file;                // shot and dump ("-" for standard output)
+    InputKey key = InputKey::Enter;  // key and pad
 };
 
 // Frames of 1/60 s closest to `seconds`.

@@ -74,7 +74,7 @@ public:
         : engine_(engine),
           sdl_(sdl),
           drawer_(sdl.renderer),
-          input_(engine.director().eventDispatcher()) {
+          input_(engine.director().eventDispatcher(), &engine.director().focus()) {
         updateFrameSize();
     }
 
@@ -191,6 +191,9 @@ private:
                 break;
             case ScriptOp::KeyBack:
                 input.keyReleased(kKeyBack);
+                break;
+            case ScriptOp::Key:
+                engine_.director().focus().keyPressed(c.key);
                 break;
             case ScriptOp::Background:
                 goBackground();
@@ -348,6 +351,10 @@ int startSdl() {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start SDL");
+    // Game controllers are welcome but not needed: without them the keyboard still plays.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        std::fprintf(stderr, "tarnwick: no game controllers: %s\n", SDL_GetError());
+    }
     // Without a display SDL falls back to drawing off screen, where nobody could see or touch
     // the game: say so instead of running invisibly (unless that was asked for by name).
     const char* driver = SDL_GetCurrentVideoDriver();

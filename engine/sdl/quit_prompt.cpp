@@ -121,6 +121,12 @@ bool QuitPrompt::init() {
         pressedTouch_ = -1;
     };
     engine().director().eventDispatcher().addTouchListener(this, std::move(listener));
+    Focusable yesItem;
+    yesItem.name = "Yes";
+    engine().director().focus().addItem(yes_, std::move(yesItem));
+    Focusable noItem;
+    noItem.name = "No";
+    engine().director().focus().addItem(no_, std::move(noItem));
     return true;
 }
 
@@ -151,6 +157,8 @@ QuitPrompt* QuitPrompt::showOver(Director& director, std::function<void()> onQui
     auto prompt = makeRef<QuitPrompt>(std::move(onQuit));
     if (!prompt->init()) return nullptr;
     scene->addChild(prompt, kZOrder);
+    // No first: a key pressed by chance does not end the game.
+    director.focus().setFocus(prompt->noButton());
     return prompt.get();
 }
 

@@ -517,6 +517,11 @@ mergeInto(LibraryManager.library, {
   },
 
   // Shows the page's loading bar for a set the game is waiting for (0: hides it).
+  // The focus ring's item, for screen readers (the page's live region).
+  tw_web_focus_name: function(name) {
+    if (Module['twFocusName']) Module['twFocusName'](UTF8ToString(name));
+  },
+
   tw_web_waiting_for: function(name) {
     if (Module['twWaitingFor']) Module['twWaitingFor'](name ? UTF8ToString(name) : null);
   },

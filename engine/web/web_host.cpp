@@ -14,6 +14,7 @@
 #include "engine/core/director.h"
 #include "engine/core/engine.h"
 #include "engine/core/event_dispatcher.h"
+#include "engine/core/focus_manager.h"
 #include "engine/core/render.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_dump.h"
@@ -126,10 +127,23 @@ public:
             tw_web_mark(("scene " + screen_).c_str());
             tw_web_screen(screen_.c_str());
         }
+        // The focused item's name for a screen reader; empty while the ring is hidden.
+        FocusManager& focus = director.focus();
+        std::string named = focus.ringShown() ? focus.focusedName() : std::string();
+        if (named != focusName_) {
+            focusName_ = std::move(named);
+            tw_web_focus_name(focusName_.c_str());
+        }
     }
 
+    // Escape and the browser's Back: a started line lets go, else the Back key.
     void back() {
-        if (!quit_) engine_->director().eventDispatcher().keyReleased(kKeyBack);
+        if (!quit_) engine_->director().focus().keyPressed(InputKey::Escape);
+    }
+
+    void key(int code) {
+        if (quit_ || code < 0 || code > static_cast<int>(InputKey::PadDown)) return;
+        engine_->director().focus().keyPressed(static_cast<InputKey>(code));
     }
 
     void quit() {
@@ -339,6 +353,7 @@ private:
     bool menusReady_ = false;
     bool gamesReady_ = false;
     bool drawnOnce_ = false;
+    std::string focusName_;
     std::string screen_;
     bool mouseDown_ = false;
     Vec2 lastMouse_;
@@ -441,6 +456,11 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void tw_web_back() {
     if (tw::theLoop != nullptr) tw::theLoop->back();
+}
+
+// A key or controller button for the focus ring, by its tw::InputKey number (keys.js).
+EMSCRIPTEN_KEEPALIVE void tw_web_key(int code) {
+    if (tw::theLoop != nullptr) tw::theLoop->key(code);
 }
 
 // The exit prompt's Yes: the game stops for good; the page says goodbye.

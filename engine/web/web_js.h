@@ -30,4 +30,5 @@ int tw_web_asset_set_ready(const char* name);
 int tw_web_assets_ready(const char* need, const char* soon);
 void tw_web_waiting_for(const char* name);
 void tw_web_heard(int cssX, int cssY);
+void tw_web_focus_name(const char* name);
 }

@@ -96,6 +96,11 @@ std::vector<std::string> ABC::voiceForItem(int side, int index) const {
     return LineBoard::voiceForItem(side, index);
 }
 
+std::string ABC::itemName(int side, int index) const {
+    if (side == kSideLeft) return letters[index];
+    return LineBoard::itemName(side, index);
+}
+
 void ABC::createRightImages() {
     for (int k = 0; k < rowCount; ++k) {
         auto image = tw::Sprite::create(PictureWords::smallPicture(firstPicture++));

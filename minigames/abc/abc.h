@@ -26,6 +26,8 @@ protected:
     int pictureOf(int side, int index) const override;
     // A letter says its name, a picture its word.
     std::vector<std::string> voiceForItem(int side, int index) const override;
+    // A letter tile is named by its letter.
+    std::string itemName(int side, int index) const override;
     // A letter belongs to every picture whose word begins with it: in a level where two words
     // share their first letter, either tile joins either picture.
     bool pairTest(int side, int startIndex, int targetIndex) const override;

@@ -174,6 +174,23 @@ void FillTheBlank::buildContent() {
     }
 
     starParticles = addStoppedParticles("white_star.plist", wordCentre, kStarsZ);
+
+    addFocusItem(
+        wordPicture,
+        {PictureWords::shortWord(storedLevel),
+         [this] { return std::vector<std::string>{shortWordClip(storedLevel)}; }, nullptr});
+    for (int k = 0; k < kAnswers; ++k) {
+        tw::Sprite* button = answerButtons[k];
+        tw::Label* label = answerLabels[k];
+        addFocusItem(button,
+                     {letterText(answerLetter(k)),
+                      [this, k] { return std::vector<std::string>{letterClip(answerLetter(k))}; },
+                      [button, label] {
+                          return button->opacity() == kOpacityFree &&
+                                 button->numberOfRunningActions() == 0 &&
+                                 label->numberOfRunningActions() == 0;
+                      }});
+    }
 }
 
 bool FillTheBlank::onTouchBegan(const tw::Touch&) {

@@ -116,6 +116,17 @@ void FindTheName::buildContent() {
 
     starParticles = addStoppedParticles("white_star.plist", nameCentre, kStarsZ);
 
+    addFocusItem(wordPicture,
+                 {PictureWords::word(storedLevel),
+                  [this] { return std::vector<std::string>{wordClip(storedLevel)}; }, nullptr});
+    for (int k = 0; k < kAnswers; ++k) {
+        tw::Sprite* button = answerButtons[k];
+        addFocusItem(
+            button,
+            {names[k], [this, k] { return std::vector<std::string>{wordClip(answerEntries[k])}; },
+             [button] { return button->opacity() == kOpacityFree; }});
+    }
+
     // The picture's name is asked for when the board starts taking touches; an opening asks
     // it after the instruction, once the fade has ended (openingWords).
     if (!isOpening()) scheduleOnce([this] { say(question()); }, kVoiceAskDelay);

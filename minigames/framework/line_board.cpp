@@ -7,6 +7,7 @@
 #include "app/game_state.h"
 #include "app/layout.h"
 #include "minigames/framework/hand_hint.h"
+#include "minigames/framework/picture_words.h"
 
 namespace {
 
@@ -91,6 +92,27 @@ void LineBoard::buildContent() {
     addChild(marker, kMarkerZ);
     marker->setPosition(away);
     fingerMarker = marker;
+
+    for (int k = 0; k < rowCount; ++k) {
+        for (int side : {kSideLeft, kSideRight}) {
+            tw::Sprite* node = item(side, k);
+            FocusSpec spec;
+            spec.name = itemName(side, k);
+            spec.voice = [this, side, k] { return voiceForItem(side, k); };
+            spec.available = [node] { return node->opacity() == kOpacityFree && !isPushScene; };
+            spec.column = side;
+            spec.startsLine = true;
+            addFocusItem(node, std::move(spec));
+        }
+    }
+}
+
+std::string LineBoard::itemName(int side, int index) const {
+    const tw::Node* image = side == kSideLeft ? leftImages[index] : rightImages[index];
+    if (const auto* label = dynamic_cast<const tw::Label*>(image)) return label->string();
+    const int picture = pictureOf(side, index);
+    if (picture >= 0) return PictureWords::word(picture);
+    return "shape";
 }
 
 float LineBoard::changingAngleAccordingToCoordinateSystem(tw::Vec2, tw::Vec2, float angle) {

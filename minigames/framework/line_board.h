@@ -113,6 +113,10 @@ protected:
     // nothing for an item that is not a picture (a silhouette would give the answer away).
     virtual std::vector<std::string> voiceForItem(int side, int index) const;
 
+    // What the page's live region reads for an item: its written text, else its picture's
+    // name; a silhouette is only "shape", as naming it would give the answer away.
+    virtual std::string itemName(int side, int index) const;
+
     // Puts `image` at the centre of `item`'s content and adds it as a child.
     static void addOnItem(tw::Sprite* item, tw::Node* image);
 

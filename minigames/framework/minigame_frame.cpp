@@ -255,6 +255,24 @@ void MinigameFrame::addTitleAndButtons() {
     addChild(back);
     back->setPosition(sx_ * kBackButtonX, buttonY);
     backButton = back;
+
+    addFocusItem(backButton, {"Back", nullptr, nullptr});
+    addFocusItem(titleLabel, {info_.title, nullptr, nullptr});
+    tw::Sprite* soundNode = soundButton;
+    addFocusItem(soundButton,
+                 {"Sound", nullptr, [soundNode] { return soundNode->opacity() == kOpacityFree; }});
+}
+
+void MinigameFrame::addFocusItem(tw::Node* node, FocusSpec spec) {
+    tw::Focusable item;
+    item.name = std::move(spec.name);
+    item.available = std::move(spec.available);
+    item.column = spec.column;
+    item.startsLine = spec.startsLine;
+    if (spec.voice) {
+        item.onFocus = [this, voice = std::move(spec.voice)] { say(voice()); };
+    }
+    tw::engine().director().focus().addItem(node, std::move(item));
 }
 
 void MinigameFrame::listenToTouches() {

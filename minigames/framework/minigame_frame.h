@@ -22,6 +22,7 @@
 // pending.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,18 @@ public:
     static void resetVoice();
     // Each frame: starts the next clip that is due.
     void stepContent(float dtSeconds) override;
+
+    // Makes `node` an item of the focus ring: `voice` is what the voice says as the focus lands
+    // on it (what a finger going down on it would make it say), `available` whether a touch on
+    // it would do anything now. A line board's items name their column and start a line.
+    struct FocusSpec {
+        std::string name;
+        std::function<std::vector<std::string>()> voice;
+        std::function<bool()> available;
+        int column = 0;
+        bool startsLine = false;
+    };
+    void addFocusItem(tw::Node* node, FocusSpec spec);
 
     // The first right move that is still open (the hand shows it); false when none is.
     virtual bool firstRightMove(HintMove& /*out*/) const { return false; }

@@ -101,6 +101,15 @@ void MemoryView::buildContent() {
     for (auto& stars : starParticles) {
         stars = addStoppedParticles("white_star.plist", designPoint(10000, 10000), kStarsZ);
     }
+
+    // A face-down card says nothing as the focus lands on it: its picture is the answer.
+    for (int half : {1, 2}) {
+        for (int i = 0; i < n; ++i) {
+            tw::Sprite* card = face(half, randOrder[i]);
+            addFocusItem(card,
+                         {"card", nullptr, [card] { return card->opacity() == kOpacityFree; }});
+        }
+    }
 }
 
 void MemoryView::dealCards(int half, int firstOrderIndex) {

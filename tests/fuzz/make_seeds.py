@@ -96,7 +96,8 @@ def texts():
     put("settings", "refused.json", '{"store-url": "file:///etc/passwd", "review-url": 42}')
     put("script", "commands.txt",
         "# every command\nwait 2.5\ntap 225 400\ndown 10 20\nmove 30.5 40\nup 30.5 40\n"
-        "cancel 1 2\ndrag 100 700 300 500 0.4\nkey back\nbackground\nforeground\n"
+        "cancel 1 2\ndrag 100 700 300 500 0.4\nkey back\nkey shift+tab\nkey enter\npad a\n"
+        "pad down\nbackground\nforeground\n"
         "shot out/menu.png\ndump -\ndump scene dump.json\n")
     put("script", "refused.txt", "wait -1\ntap 1e7 0\ndrag 1 2 3\nkey front\nshot -\nfly 1\n")
     put("command_line", "headless.txt",

@@ -34,6 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                           "a wait or drag lasts between no frame and a day");
         tw::fuzz::require(usablePoint(command.point) && usablePoint(command.endPoint),
                           "touch points are ordinary numbers");
+        if (command.op == tw::ScriptOp::Key) {
+            tw::fuzz::require(
+                command.key >= tw::InputKey::Tab && command.key <= tw::InputKey::PadDown,
+                "a key line names a key the focus ring knows");
+        }
         if (command.op == tw::ScriptOp::Shot || command.op == tw::ScriptOp::Dump) {
             tw::fuzz::require(!command.file.empty(), "a shot or dump names where it goes");
         }

@@ -581,6 +581,29 @@ TEST(Program, DemoButtonFadesToTheSecondSceneAndLogsEachEvent) {
         << r.err;
 }
 
+TEST(Program, KeyLinesMoveTheFocusRingAndChooseAsATapWould) {
+    const std::string dir = freshDir();
+    writeDemoAssets(dir);
+    writeFile(dir + "/s.txt", "wait 0.5\ndump -\nkey tab\ndump -\nkey enter\nwait 1.5\ndump -\n");
+    const RunResult r = runProgram(withScript(demoArgs(dir), dir + "/s.txt"));
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::istringstream dumps(r.out);
+    std::string before, shown, chosen;
+    std::getline(dumps, before);
+    std::getline(dumps, shown);
+    std::getline(dumps, chosen);
+    EXPECT_NE(before.find("\"focus\":null"), std::string::npos);
+    // The ring on the button, in the same window pixels as the button's own box.
+    EXPECT_NE(shown.find("\"texture\":\"play_button.png\",\"text\":\"\",\"x\":384.0,"
+                         "\"y\":774.0,\"box\":[324.0,744.0,120.0,60.0]"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("\"focus\":{\"name\":\"Play\",\"box\":[324.0,744.0,120.0,60.0]}"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(chosen.find("\"DemoSecondScreen\""), std::string::npos) << chosen;
+}
+
 uint32_t pngSide(const std::string& png, size_t at) {
     if (png.size() < at + 4) return 0;
     return (uint32_t(uint8_t(png[at])) << 24) | (uint32_t(uint8_t(png[at + 1])) << 16) |

@@ -1,7 +1,8 @@
 // The browser build in Chromium, played with real touches on a phone-sized page: the splash and
 // the main menu, packs held back (a game waits for its own pictures, a word for its voice), a
 // level of Match the Pair and of ABC, the sound setting across a reload, the
-// exit prompt and Back, the mouse in a wide window, a web address in a new tab, and offline
+// exit prompt and Back, the menus and a level by keys and a virtual controller, the mouse in a
+// wide window, a web address in a new tab, and offline
 // play after one visit. Screenshots go to build/web-test/.
 //
 //   node tests/web/run.mjs [BUILD_DIR]        (default build/web; exit 77 when it is missing)
@@ -642,6 +643,125 @@ test('abc: a level with real drags from letters to pictures until the next start
   equal(g.errors, [], 'page errors');
   await context.close();
 });
+
+// A controller the page sees through the Gamepad API, whose buttons the test holds down.
+async function virtualPad(context) {
+  await context.addInitScript(() => {
+    const pad = { index: 0, id: 'virtual', mapping: 'standard', connected: true, axes: [0, 0, 0, 0],
+      buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+    window.twVirtualPad = pad;
+    navigator.getGamepads = () => [pad];
+  });
+}
+
+async function padPress(g, button) {
+  await g.page.evaluate((b) => { window.twVirtualPad.buttons[b].pressed = true; }, button);
+  await g.frames(3);
+  await g.page.evaluate((b) => { window.twVirtualPad.buttons[b].pressed = false; }, button);
+  await g.frames(3);
+}
+
+const PAD = { a: 0, up: 12, down: 13, left: 14, right: 15 };
+
+function inside(box, point) {
+  return box && point.x >= box[0] && point.x <= box[0] + box[2] && point.y >= box[1] &&
+    point.y <= box[1] + box[3];
+}
+
+// Tab until the ring is on the item holding `point`.
+async function tabTo(g, point) {
+  for (let i = 0; i < 40; i++) {
+    const d = await g.dump();
+    if (d.focus && inside(d.focus.box, point)) return d.focus;
+    await g.page.keyboard.press('Tab');
+    await g.frames(2);
+  }
+  throw new Error(`Tab never reached (${point.x}, ${point.y})`);
+}
+
+// The d-pad toward `point`, the longer way first, until the ring is on the item holding it.
+async function padTo(g, point) {
+  for (let i = 0; i < 20; i++) {
+    const d = await g.dump();
+    if (d.focus && inside(d.focus.box, point)) return d.focus;
+    if (!d.focus) { await padPress(g, PAD.down); continue; }
+    const c = L.centre({ box: d.focus.box });
+    const dx = point.x - c.x, dy = point.y - c.y;
+    await padPress(g, Math.abs(dx) > Math.abs(dy) ? (dx > 0 ? PAD.right : PAD.left)
+      : (dy > 0 ? PAD.down : PAD.up));
+  }
+  throw new Error(`the d-pad never reached (${point.x}, ${point.y})`);
+}
+
+test('keys and a controller: the menus and a level of ABC without a touch, named for screen readers',
+  async () => {
+    const context = await L.phoneContext(browser);
+    await virtualPad(context);
+    const g = await openGame(context);
+    const menu = await mainMenuSettled(g);
+    const from = g.mark();
+    await tabTo(g, L.centre(L.byTexture(menu, 'play_button.png')[0]));
+    await g.page.keyboard.press('Enter');
+    const picker = await g.waitFor(/ scene LevelScene$/, { from });
+    await g.after(picker, 1.2);
+    await g.waitFor(/^assets catalogue ready$/, { timeout: 30000 });
+    // Right of page 1's top right icon turns to page 2, on ABC's icon.
+    const onPicker = await g.dump();
+    await tabTo(g, L.centre(L.byTexture(onPicker, 'lel_2.png')[0]));
+    await g.page.keyboard.press('ArrowRight');
+    await g.gameTime(1.2);
+    await g.page.keyboard.press('Enter');
+    const game = await g.waitFor(/ scene ABC$/, { from });
+    await g.after(game, 1.3);
+    await shot(g, '20-abc-by-keys');
+
+    const partner = { a: 'small_0.png', b: 'small_1.png', c: 'small_2.png', f: 'small_3.png',
+      d: 'small_4.png' };
+    const board = await g.dump();
+    const level = g.mark();
+    let joined = 0;
+    for (const [letter, picture] of Object.entries(partner)) {
+      const l = L.centre(L.byTexture(board, `alp_${letter}.png`)[0]);
+      const p = L.centre(L.byTexture(board, picture)[0]);
+      const mark = g.mark();
+      // Three lines by the keyboard, two by the controller.
+      if (joined < 3) {
+        await tabTo(g, l);
+        equal(await g.page.textContent('#focus-name'), letter, 'the live region');
+        await g.page.keyboard.press('Enter');
+        await g.frames(2);
+        await tabTo(g, p);
+        await g.page.keyboard.press('Enter');
+      } else {
+        await padTo(g, l);
+        await padPress(g, PAD.a);
+        await padTo(g, p);
+        await padPress(g, PAD.a);
+      }
+      await g.waitFor(/ effect particle 2\.mp3$/, { from: mark, timeout: 5000 });
+      joined++;
+      await g.gameTime(0.3);
+    }
+    await g.waitFor(/ store set GlobleLevel_4 1$/, { from: level, timeout: 15000 });
+    await g.after(await g.waitFor(/ scene ABC$/, { from: level, timeout: 15000 }), 1.3);
+    // The controller's B is Back: the exit prompt, whose No it answers again.
+    const back = g.mark();
+    await padPress(g, 1);
+    await g.waitFor(/ scene LevelScene$/, { from: back });
+    await g.gameTime(1.2);
+    await padPress(g, 1);
+    await g.waitFor(/ scene MainScreen$/, { from: back });
+    await g.gameTime(1.2);
+    await padPress(g, 1);
+    await g.page.waitForSelector('#prompt.shown');
+    await padPress(g, PAD.right);
+    equal(await g.page.evaluate(() => document.activeElement.id), 'yes', 'the d-pad on the prompt');
+    await padPress(g, 1);
+    check(!(await g.page.isVisible('#prompt')), 'B did not answer No');
+    equal(g.events('warn'), [], 'warnings');
+    equal(g.errors, [], 'page errors');
+    await context.close();
+  });
 
 test('the sound setting survives a reload', async () => {
   const context = await L.phoneContext(browser);

@@ -158,6 +158,7 @@
     },
     twStoreSaving: function (ok) { page.storeSaving(ok); },
     twShowExitPrompt: function () { page.showExitPrompt(); },
+    twFocusName: function (name) { if (page.focusName) page.focusName(name); },
     tarnwickDump: function () {
       return Module['UTF8ToString'](Module['_tw_web_dump']());
     },

@@ -96,6 +96,27 @@ TEST_F(SceneDump, SpritesAndLabelsNameTheirContentAndNoSceneIsNull) {
 
 // However deep a tree of nodes, the dump stays within what the game's JSON readers take: the
 // nodes below the bound are counted, not written.
+TEST_F(SceneDump, TheFocusRingsItemIsNamedWhileTheRingShows) {
+    EngineSetup setup;
+    setup.frameSize = {384, 512};
+    makeEngine(std::move(setup));
+    director().setDesignResolution({768, 1024}, ResolutionPolicy::ExactFit);
+    Layer* layer = runLayer();
+    auto item = Node::create();
+    item->setContentSize({100, 60});
+    item->setPosition(200, 300);
+    layer->addChild(item);
+    Focusable focusable;
+    focusable.name = "apple";
+    director().focus().addItem(item, focusable);
+    EXPECT_TRUE(nlohmann::json::parse(dumpSceneJson(director()))["focus"].is_null());
+    director().focus().keyPressed(InputKey::Tab);
+    const auto focus = nlohmann::json::parse(dumpSceneJson(director()))["focus"];
+    EXPECT_EQ(focus["name"], "apple");
+    // Half the design size: left 100, top 512 - (300 + 60) / 2.
+    EXPECT_EQ(focus["box"], nlohmann::json::array({100, 332, 50, 30}));
+}
+
 TEST_F(SceneDump, NodesBelowTheDepthBoundAreCountedNotWritten) {
     Layer* layer = runLayer();
     Node* parent = layer;

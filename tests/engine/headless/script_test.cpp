@@ -58,12 +58,44 @@ TEST(ScriptParse, ReadsEveryCommand) {
 
 TEST(ScriptParse, RejectsMalformedLinesWithAReason) {
     const char* cases[] = {
-        "wait",      "wait -1",      "wait soon",    "wait 1 2",        "wait nan",
-        "wait inf",  "wait 90000",   "tap 1",        "tap 1 2 3",       "tap x 2",
-        "tap 1 2px", "tap 1e9 2",    "down",         "move 1",          "up a b",
-        "cancel",    "cancel 1 2 3", "drag 1 2 3 4", "drag 1 2 3 4 -1", "drag 1 2 3 4 5 6",
-        "key",       "key home",     "key back now", "background 1",    "foreground now",
-        "shot",      "shot -",       "dump",         "jump 1 2",        "TAP 1 2",
+        "wait",
+        "wait -1",
+        "wait soon",
+        "wait 1 2",
+        "wait nan",
+        "wait inf",
+        "wait 90000",
+        "tap 1",
+        "tap 1 2 3",
+        "tap x 2",
+        "tap 1 2px",
+        "tap 1e9 2",
+        "down",
+        "move 1",
+        "up a b",
+        "cancel",
+        "cancel 1 2 3",
+        "drag 1 2 3 4",
+        "drag 1 2 3 4 -1",
+        "drag 1 2 3 4 5 6",
+        "key",
+        "key home",
+        "key back now",
+        "background 1",
+        "foreground now",
+        "key shift",
+        "key tab tab",
+        "pad",
+        "pad x",
+        "pad enter",
+        "pad a b",
+        "key a",
+        "KEY tab",
+        "shot",
+        "shot -",
+        "dump",
+        "jump 1 2",
+        "TAP 1 2",
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);
@@ -71,6 +103,34 @@ TEST(ScriptParse, RejectsMalformedLinesWithAReason) {
         std::string reason;
         EXPECT_FALSE(parseScriptLine(text, cmd, reason));
         EXPECT_FALSE(reason.empty());
+    }
+}
+
+TEST(ScriptParse, KeyAndPadLinesNameTheirKey) {
+    const std::pair<const char*, InputKey> cases[] = {
+        {"key tab", InputKey::Tab},
+        {"key shift+tab", InputKey::ShiftTab},
+        {"key enter", InputKey::Enter},
+        {"key space", InputKey::Space},
+        {"key left", InputKey::Left},
+        {"key right", InputKey::Right},
+        {"key up", InputKey::Up},
+        {"key down", InputKey::Down},
+        {"key escape", InputKey::Escape},
+        {"pad a", InputKey::PadA},
+        {"pad b", InputKey::PadB},
+        {"pad left", InputKey::PadLeft},
+        {"pad right", InputKey::PadRight},
+        {"pad up", InputKey::PadUp},
+        {"  pad down\r", InputKey::PadDown},
+    };
+    for (const auto& [text, key] : cases) {
+        SCOPED_TRACE(text);
+        ScriptCommand cmd;
+        std::string reason;
+        ASSERT_TRUE(parseScriptLine(text, cmd, reason)) << reason;
+        EXPECT_EQ(cmd.op, ScriptOp::Key);
+        EXPECT_EQ(cmd.key, key);
     }
 }
 

@@ -194,5 +194,151 @@ TEST_F(DesktopInputTest, EscapeAndBackAreTheBackKeyOnRelease) {
     EXPECT_FALSE(input_->handle(other)) << "not input: left to the host";
 }
 
+TEST(DesktopFocusKeys, KeysAndControllerButtonsNameTheirFocusKey) {
+    const struct {
+        SDL_Keycode sym;
+        Uint16 mod;
+        InputKey key;
+    } keys[] = {
+        {SDLK_TAB, KMOD_NONE, InputKey::Tab},      {SDLK_TAB, KMOD_LSHIFT, InputKey::ShiftTab},
+        {SDLK_RETURN, KMOD_NONE, InputKey::Enter}, {SDLK_KP_ENTER, KMOD_NONE, InputKey::Enter},
+        {SDLK_SPACE, KMOD_NONE, InputKey::Space},  {SDLK_LEFT, KMOD_NONE, InputKey::Left},
+        {SDLK_RIGHT, KMOD_NONE, InputKey::Right},  {SDLK_UP, KMOD_NONE, InputKey::Up},
+        {SDLK_DOWN, KMOD_NONE, InputKey::Down},
+    };
+    for (const auto& k : keys) {
+        SDL_Keysym sym{};
+        sym.sym = k.sym;
+        sym.mod = k.mod;
+        InputKey got = InputKey::Escape;
+        EXPECT_TRUE(DesktopInput::focusKeyFor(sym, got)) << k.sym;
+        EXPECT_EQ(got, k.key) << k.sym;
+    }
+    SDL_Keysym letter{};
+    letter.sym = SDLK_a;
+    InputKey unused = InputKey::Escape;
+    EXPECT_FALSE(DesktopInput::focusKeyFor(letter, unused));
+
+    const std::pair<Uint8, InputKey> buttons[] = {
+        {SDL_CONTROLLER_BUTTON_A, InputKey::PadA},
+        {SDL_CONTROLLER_BUTTON_X, InputKey::PadA},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, InputKey::PadA},
+        {SDL_CONTROLLER_BUTTON_B, InputKey::PadB},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, InputKey::PadLeft},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, InputKey::PadRight},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, InputKey::PadUp},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, InputKey::PadDown},
+    };
+    for (const auto& [button, key] : buttons) {
+        InputKey got = InputKey::Escape;
+        EXPECT_TRUE(DesktopInput::focusKeyForButton(button, got)) << int(button);
+        EXPECT_EQ(got, key) << int(button);
+    }
+}
+
+class DesktopFocusTest : public DesktopInputTest {
+protected:
+    void SetUp() override {
+        DesktopInputTest::SetUp();
+        input_ = std::make_unique<DesktopInput>(engine_->director().eventDispatcher(),
+                                                &engine_->director().focus());
+        input_->setWindowScale(Vec2{1.0f, 1.0f}, Size(450, 800));
+        Node* layer = engine_->director().runningScene()->children().front().get();
+        for (float x : {200.0f, 500.0f}) {
+            auto item = Node::create();
+            item->setContentSize({100, 100});
+            item->setPosition(x, 500);
+            layer->addChild(item);
+            focus().addItem(item, Focusable{});
+            items_.push_back(item.get());
+        }
+    }
+    FocusManager& focus() { return engine_->director().focus(); }
+    static SDL_Event pressed(SDL_Keycode sym, Uint8 repeat = 0) {
+        SDL_Event e = key(SDL_KEYDOWN, sym);
+        e.key.repeat = repeat;
+        return e;
+    }
+    static SDL_Event axis(Uint8 which, Sint16 value) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.axis = which;
+        e.caxis.value = value;
+        return e;
+    }
+    std::vector<Node*> items_;
+};
+
+TEST_F(DesktopFocusTest, KeysMoveAndChooseOncePerPressAndEscapeIsBackOnRelease) {
+    feed({pressed(SDLK_TAB), pressed(SDLK_TAB), pressed(SDLK_TAB, 1)});
+    EXPECT_EQ(focus().focused(), items_[1]) << "a held Tab moves once";
+    feed({pressed(SDLK_RETURN), pressed(SDLK_RETURN, 1), key(SDL_KEYUP, SDLK_RETURN)});
+    const Vec2 centre = engine_->director().convertToView({550, 550});
+    const std::vector<Seen> chosen = {{"began", kFocusTouchId, centre},
+                                      {"ended", kFocusTouchId, centre}};
+    EXPECT_EQ(seen_, chosen);
+    seen_.clear();
+    feed({pressed(SDLK_ESCAPE), key(SDL_KEYUP, SDLK_ESCAPE), key(SDL_KEYUP, SDLK_BACKSPACE)});
+    const std::vector<Seen> back = {{"key", kKeyBack, {}}, {"key", kKeyBack, {}}};
+    EXPECT_EQ(seen_, back);
+}
+
+TEST_F(DesktopFocusTest, TheStickCountsAPushOnceUntilItComesBack) {
+    feed({pressed(SDLK_TAB)});
+    ASSERT_EQ(focus().focused(), items_[0]);
+    const Uint8 x = SDL_CONTROLLER_AXIS_LEFTX;
+    feed({axis(x, 20000), axis(x, 30000)});
+    EXPECT_EQ(focus().focused(), items_[1]);
+    // Back under the push but not yet near the middle: still the same push.
+    feed({axis(x, 12000), axis(x, 20000), axis(x, -9000)});
+    EXPECT_EQ(focus().focused(), items_[1]);
+    feed({axis(x, -20000)});
+    EXPECT_EQ(focus().focused(), items_[0]);
+    // The right stick and the triggers steer nothing.
+    feed({axis(SDL_CONTROLLER_AXIS_RIGHTX, 30000), axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 30000)});
+    EXPECT_EQ(focus().focused(), items_[0]);
+}
+
+// SDL's virtual controller stands in for one plugged in and out while the game runs.
+TEST_F(DesktopFocusTest, AControllerPluggedInWhileRunningPlaysAndIsLetGoWhenUnplugged) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    const auto pump = [this] {
+        SDL_PumpEvents();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) input_->handle(e);
+    };
+    pump();
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    pump();
+    EXPECT_EQ(input_->controllersOpen(), 1);
+    SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+    ASSERT_NE(stick, nullptr);
+    const auto press = [&](int button) {
+        SDL_JoystickSetVirtualButton(stick, button, SDL_PRESSED);
+        pump();
+        SDL_JoystickSetVirtualButton(stick, button, SDL_RELEASED);
+        pump();
+    };
+    press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);  // the first press shows the ring
+    press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    EXPECT_EQ(focus().focused(), items_[1]);
+    press(SDL_CONTROLLER_BUTTON_A);
+    const Vec2 centre = engine_->director().convertToView({550, 550});
+    const std::vector<Seen> chosen = {{"began", kFocusTouchId, centre},
+                                      {"ended", kFocusTouchId, centre}};
+    EXPECT_EQ(seen_, chosen);
+
+    ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0) << SDL_GetError();
+    pump();
+    EXPECT_EQ(input_->controllersOpen(), 0);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
 }  // namespace
 }  // namespace tw

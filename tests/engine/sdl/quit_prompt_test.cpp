@@ -170,5 +170,26 @@ TEST_F(QuitPromptTest, GoesAwayWithItsScene) {
     EXPECT_EQ(engine_->director().eventDispatcher().listenerCount(), 0);
 }
 
+TEST_F(QuitPromptTest, KeysStartOnNoAndChooseAsATapWould) {
+    callPopup();
+    ASSERT_NE(prompt(), nullptr);
+    FocusManager& focus = engine_->director().focus();
+    EXPECT_EQ(focus.focused(), prompt()->noButton());
+    focus.keyPressed(InputKey::Tab);  // shows the ring where it is
+    EXPECT_EQ(focus.focused(), prompt()->noButton());
+    focus.keyPressed(InputKey::Left);
+    EXPECT_EQ(focus.focused(), prompt()->yesButton());
+    focus.keyPressed(InputKey::Right);
+    focus.keyPressed(InputKey::Enter);
+    engine_->director().step(1.0 / 60);
+    EXPECT_EQ(prompt(), nullptr);
+    EXPECT_EQ(quits_, 0);
+    EXPECT_EQ(underneath_->began, 0) << "the game under the prompt saw the key's touch";
+    callPopup();
+    focus.keyPressed(InputKey::Left);
+    focus.keyPressed(InputKey::Space);
+    EXPECT_EQ(quits_, 1);
+}
+
 }  // namespace
 }  // namespace tw
