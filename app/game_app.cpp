@@ -8,13 +8,13 @@
 #include "app/minigame_factory.h"
 #include "app/splace_screen.h"
 #include "app/switch_settings.h"
+#include "app/texts.h"
 #include "engine/core/tarnwick_engine.h"
 #include "services/push_service.h"
 #include "services/review_service.h"
 
 namespace {
 constexpr const char* kBackgroundMusic = "bg_sound_bird.mp3";
-constexpr const char* kWindowTitle = "Tarnwick";
 
 std::unique_ptr<GameApp>& nativeOwner() {
     static std::unique_ptr<GameApp> owner;
@@ -76,7 +76,8 @@ bool GameApp::applicationDidFinishLaunching() {
 
     ReviewService::init(nullptr);
 
-    if (!director.hasWindow()) director.createWindow(kWindowTitle);
+    if (!director.hasWindow()) director.createWindow(text("app.name"));
+    director.setExitQuestion(text("app.quit_question"));
 
     isIphoneX = false;
     isIphone = true;

@@ -6,6 +6,7 @@
 #include "app/children.h"
 #include "app/game_state.h"
 #include "app/minigame_factory.h"
+#include "app/texts.h"
 
 namespace {
 
@@ -25,7 +26,10 @@ int levelToOpen(int stored, const GameRecord& game) {
     return levelIndex(stepOverLevels(game, stored), game.wrapValue);
 }
 
-const char* gameDisplayName(int gameIndex) { return gameRecord(gameIndex).displayName; }
+std::string gameDisplayName(int gameIndex) {
+    const char* key = gameRecord(gameIndex).displayName;
+    return *key ? text(key) : std::string();
+}
 
 GameProgress gameProgress(int gameIndex, const tw::KeyValueStore& store, int child) {
     const GameRecord& game = gameRecord(gameIndex);

@@ -26,9 +26,9 @@ struct GameProgress {
     int levelCount = 0;
 };
 
-// The game's name as the grown-ups' corner shows it ("Match the Spelling"), from its record;
-// "" for a game index without one.
-const char* gameDisplayName(int gameIndex);
+// The game's name as the grown-ups' corner shows it ("Match the Spelling"), its record's key in
+// the language's texts; "" for a game index without one.
+std::string gameDisplayName(int gameIndex);
 // Progress of one game from its stored level and its record's wrap and step; the store is only
 // read.
 // `child` is whose progress (1 to 8, see children.h); the playing child's by default.

@@ -20,7 +20,8 @@ using PicturesFactory = MinigamePictures (*)();
 
 struct GameRecord {
     int gameIndex = 0;
-    // The game's name as the grown-ups' corner shows it ("Match the Spelling").
+    // The key of the game's name as the grown-ups' corner shows it ("name.match_the_spelling":
+    // "Match the Spelling") in the language's texts.
     const char* displayName = "";
     // The stored level that starts the game again at 0; -1 when the stored level is never read
     // (Maths writes it but all its levels are alike).

@@ -3,6 +3,8 @@
 // vertically by 0.76 for the phone layout.
 #pragma once
 
+#include <string>
+
 #include "engine/core/geometry.h"
 
 constexpr float kDesignWidth = 768.0f;
@@ -27,3 +29,14 @@ float layoutSxFor(tw::Size win);
 float layoutSyFor(tw::Size win);
 // A design point placed by the rule: (sx * x, sy * y).
 tw::Vec2 designPoint(float x, float y);
+
+// The font size at which text stands on one line at most maxWidth wide (in the label's own
+// units): fontSize itself where it fits, else the largest whole size below it that does. A
+// language whose texts run longer than English gets smaller letters, never a text that leaves
+// its button or panel.
+float fittingFontSize(const std::string& text, const std::string& fontFile, float fontSize,
+                      float maxWidth);
+// The same for text wrapped into lines `width` wide: at most maxHeight tall, and no word wider
+// than a line (which would be broken between its letters).
+float fittingWrappedFontSize(const std::string& text, const std::string& fontFile, float fontSize,
+                             float width, float maxHeight);

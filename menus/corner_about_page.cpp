@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/button_feel.h"
+#include "app/texts.h"
 #include "engine/core/file_read.h"
 #include "tarnwick_version.h"
 
@@ -78,18 +79,7 @@ std::string joinWords(const std::vector<std::string>& words, size_t from, size_t
 
 }  // namespace
 
-std::string cornerCreditsText() {
-    return std::string("Tarnwick, version ") + kTarnwickVersion +
-           "\n\nA learning game for children aged 3 to 7, made by the Tarnwick developers."
-           "\n\nPictures: Fluent Emoji by Microsoft (MIT), Noto Emoji by Google (Apache "
-           "License 2.0) and our own drawings (CC BY 4.0), the letters after the font Andika "
-           "by SIL International (SIL Open Font License 1.1)."
-           "\n\nFont: Carlito Bold by tyPoland Lukasz Dziedzic (SIL Open Font License 1.1); "
-           "lettering in the pictures drawn with Comfortaa (SIL Open Font License 1.1)."
-           "\n\nSounds and music: our own, made with sox; the praises spoken with festival's "
-           "voice cmu_us_slt_arctic_hts by Carnegie Mellon University."
-           "\n\nThe licence texts follow on the next pages.";
-}
+std::string cornerCreditsText() { return textWith("corner.credits", {kTarnwickVersion}); }
 
 std::vector<std::string> paginateText(const std::string& text, const std::string& fontFile,
                                       float fontSize, float width, int maxLines) {
@@ -146,7 +136,7 @@ void CornerAboutPage::loadPages() {
     std::string text;
     if (tw::readRegularFile(path, tw::kTextAssetMaxBytes, text) != tw::ReadStatus::Ok) {
         tw::engine().log().warn(tw::Warning::MissingTextFile, kLicencesFile);
-        pages_.push_back("The licence texts are missing from this copy of the game.");
+        pages_.push_back(::text("corner.licences_missing"));
         return;
     }
     for (std::string& page : paginateText(text, kFont, kTextSize, kTextWidth, kAboutLines)) {

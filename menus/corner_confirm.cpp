@@ -4,6 +4,7 @@
 
 #include "app/game_progress.h"
 #include "app/layout.h"
+#include "app/texts.h"
 
 namespace {
 using namespace corner;
@@ -36,12 +37,11 @@ void CornerConfirm::open(tw::Node* layer, int game, const std::string& childPict
         childAnimal = animal.get();
     }
     tw::Label* ask =
-        addText(node, std::string("Start ") + gameDisplayName(game) + " over from its first level?",
-                kTextSize + 4, {384, childPicture.empty() ? 610.0f : 585.0f}, 560,
-                tw::TextHAlignment::Center);
+        addText(node, textWith("corner.confirm", {gameDisplayName(game)}), kTextSize + 4,
+                {384, childPicture.empty() ? 610.0f : 585.0f}, 560, tw::TextHAlignment::Center);
     ask->setColor(kWarn);
-    yesButton = addButton(node, "Yes", {250, 420}, 200);
-    noButton = addButton(node, "No", {518, 420}, 200);
+    yesButton = addButton(node, text("corner.yes"), {250, 420}, 200);
+    noButton = addButton(node, text("corner.no"), {518, 420}, 200);
     yesButton->setColor(kWarn);
     noButton->setColor(kTabOther);
 }

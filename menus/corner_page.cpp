@@ -1,5 +1,7 @@
 #include "menus/corner_page.h"
 
+#include <algorithm>
+
 #include "app/game_state.h"
 #include "app/layout.h"
 
@@ -17,6 +19,11 @@ const tw::Color3B kWarn{229, 57, 53};
 
 bool hits(const tw::Node* node) { return node && node->boundingBox().containsPoint(location); }
 
+namespace {
+// Room kept between a button's label and its ends.
+constexpr float kButtonPadding = 12;
+}  // namespace
+
 tw::Label* addText(tw::Node* parent, const std::string& text, float size, tw::Vec2 at, float width,
                    tw::TextHAlignment align) {
     const float sx = layoutSx(), sy = layoutSy();
@@ -32,7 +39,8 @@ tw::Label* addText(tw::Node* parent, const std::string& text, float size, tw::Ve
     return label.get();
 }
 
-tw::Sprite* addButton(tw::Node* parent, const std::string& text, tw::Vec2 at, float width) {
+tw::Sprite* addButton(tw::Node* parent, const std::string& text, tw::Vec2 at, float width,
+                      const std::string& other) {
     const float sx = layoutSx(), sy = layoutSy();
     auto button = tw::Sprite::create(kButton);
     const tw::Size natural = button->contentSize();
@@ -41,7 +49,11 @@ tw::Sprite* addButton(tw::Node* parent, const std::string& text, tw::Vec2 at, fl
     button->setPosition(at.x * sx, at.y * sy);
     button->setColor(kTabOther);
     parent->addChild(button, 1);
-    auto label = tw::Label::createWithTTF(text, kFont, kTextSize);
+    // A longer word than the button was made for takes smaller letters, never its edges.
+    const float room = width - 2 * kButtonPadding;
+    const float size = std::min(fittingFontSize(text, kFont, kTextSize, room),
+                                fittingFontSize(other, kFont, kTextSize, room));
+    auto label = tw::Label::createWithTTF(text, kFont, size);
     label->setColor(kButtonInk);
     // The label sits in the button's own units, so undo the button's stretch.
     label->setScale(1.0f / wide, 1.0f);

@@ -60,7 +60,10 @@ bool hits(const tw::Node* node);
 tw::Label* addText(tw::Node* parent, const std::string& text, float size, tw::Vec2 at, float width,
                    tw::TextHAlignment align);
 // A button `width` wide with `text` centred on it; its label is its first child.
-tw::Sprite* addButton(tw::Node* parent, const std::string& text, tw::Vec2 at, float width);
+// `other`: a text it will be given later (a switch's "Off" to its "On"), which its letters must
+// fit as well.
+tw::Sprite* addButton(tw::Node* parent, const std::string& text, tw::Vec2 at, float width,
+                      const std::string& other = "");
 // A picture button (the paging arrows) at `at`.
 tw::Sprite* addPicture(tw::Node* parent, const std::string& picture, tw::Vec2 at);
 

@@ -9,6 +9,7 @@
 #include "app/game_state.h"
 #include "app/layout.h"
 #include "app/minigame_factory.h"
+#include "app/texts.h"
 #include "menus/child_chooser.h"
 
 namespace {
@@ -37,9 +38,10 @@ const tw::Color3B kStartOver{239, 108, 0};
 
 std::string levelText(const GameProgress& p) {
     if (p.levelCount == 0) {
-        return std::to_string(p.level) + (p.level == 1 ? " level done" : " levels done");
+        return textWith(p.level == 1 ? "corner.level_done" : "corner.levels_done",
+                        {std::to_string(p.level)});
     }
-    return "level " + std::to_string(p.level) + " of " + std::to_string(p.levelCount);
+    return textWith("corner.level_of", {std::to_string(p.level), std::to_string(p.levelCount)});
 }
 
 tw::Sprite* addBar(tw::Node* parent, float y, float share, tw::Color3B color, int z) {
@@ -126,10 +128,11 @@ void CornerProgressPage::buildRow(int game, float y) {
         const float share = static_cast<float>(p.level - 1) / static_cast<float>(p.levelCount);
         progressBars[g] = addBar(parent_, y - kBarBelow, share, kBarFill, 2);
     } else {
-        addText(parent_, "every level is new", kTextSize, {kLeft, y - kBarBelow}, 0,
+        addText(parent_, text("corner.every_level_new"), kTextSize, {kLeft, y - kBarBelow}, 0,
                 tw::TextHAlignment::Left);
     }
-    startOverButtons[g] = addButton(parent_, "Start over", {kButtonX, y - kBarBelow}, kButtonWidth);
+    startOverButtons[g] =
+        addButton(parent_, text("corner.start_over"), {kButtonX, y - kBarBelow}, kButtonWidth);
     startOverButtons[g]->setColor(kStartOver);
 }
 

@@ -1,10 +1,14 @@
 #include "menus/corner_settings_page.h"
 
+#include <algorithm>
+
 #include "app/button_feel.h"
 #include "app/children.h"
 #include "app/game_state.h"
+#include "app/layout.h"
 #include "app/sound_settings.h"
 #include "app/switch_settings.h"
+#include "app/texts.h"
 
 namespace {
 using namespace corner;
@@ -16,16 +20,27 @@ constexpr float kPaceButtonWidth = 80;
 constexpr float kShorterX = 504;
 constexpr float kLongerX = 704;
 
-const char* modeText(tw::ScanMode mode) {
+std::string modeText(tw::ScanMode mode) {
     switch (mode) {
         case tw::ScanMode::OneSwitch:
-            return "One";
+            return text("corner.switches.one");
         case tw::ScanMode::TwoSwitch:
-            return "Two";
+            return text("corner.switches.two");
         case tw::ScanMode::Off:
             break;
     }
-    return "Off";
+    return text("corner.off");
+}
+
+// The mode button shows each of the three in turn; its letters are sized for the widest.
+std::string widestModeText() {
+    std::string widest;
+    for (tw::ScanMode mode :
+         {tw::ScanMode::Off, tw::ScanMode::OneSwitch, tw::ScanMode::TwoSwitch}) {
+        const std::string t = modeText(mode);
+        if (t.size() > widest.size()) widest = t;
+    }
+    return widest;
 }
 const tw::Color3B kOn{67, 160, 71};
 const tw::Color3B kOff{158, 158, 158};
@@ -37,9 +52,9 @@ bool musicOn() { return tw::engine().store().getBool(kKeyMusicOnOff); }
 
 const std::vector<CornerSettingsPage::Setting>& CornerSettingsPage::settings() {
     static const std::vector<Setting> rows = {
-        {"Sound effects", effectsOn, setEffectsOn},
-        {"Music", musicOn, setMusicOn},
-        {"Spoken words", isVoiceOn, setVoiceOn},
+        {"corner.setting.effects", effectsOn, setEffectsOn},
+        {"corner.setting.music", musicOn, setMusicOn},
+        {"corner.setting.voice", isVoiceOn, setVoiceOn},
     };
     return rows;
 }
@@ -50,23 +65,32 @@ void CornerSettingsPage::build(tw::Node* parent) {
     switchLabels.assign(rows.size(), nullptr);
     for (size_t i = 0; i < rows.size(); ++i) {
         const float y = kFirstRowY - kRowStep * static_cast<float>(i);
-        addText(parent, rows[i].name, kTextSize, {kLeft, y}, 0, tw::TextHAlignment::Left);
+        addText(parent, text(rows[i].name), kTextSize, {kLeft, y}, 0, tw::TextHAlignment::Left);
         const bool on = rows[i].isOn();
-        switchButtons[i] = addButton(parent, on ? "On" : "Off", {kButtonX, y}, kButtonWidth);
+        // Its letters fit both of the words it shows in turn.
+        const std::string onText = text("corner.on"), offText = text("corner.off");
+        switchButtons[i] = addButton(parent, on ? onText : offText, {kButtonX, y}, kButtonWidth,
+                                     on ? offText : onText);
         switchButtons[i]->setColor(on ? kOn : kOff);
         switchLabels[i] = dynamic_cast<tw::Label*>(switchButtons[i]->children().front().get());
     }
-    addText(parent,
-            "Music and spoken words play only while the sound effects are on. The sound "
-            "button of the main menu and of every game switches the sound effects alone: "
-            "music or words switched off here stay off.",
-            kTextSize, {kLeft, kFirstRowY - kRowStep * static_cast<float>(rows.size()) - 40},
-            kTextWidth, tw::TextHAlignment::Left);
+    // Centred between the last row and the switch rows, so a longer note may take smaller
+    // letters rather than reach into the buttons above or below it.
+    const float noteY = kFirstRowY - kRowStep * static_cast<float>(rows.size()) - 40;
+    const tw::Rect lastButton = switchButtons.back()->boundingBox();
+    const float halfButton = lastButton.size.height / 2 / layoutSy();
+    const float room =
+        2 * std::min(lastButton.minY() / layoutSy() - noteY, noteY - (kSwitchRowY + halfButton));
+    const std::string note = text("corner.settings_note");
+    addText(parent, note, fittingWrappedFontSize(note, kFont, kTextSize, kTextWidth, room),
+            {kLeft, noteY}, kTextWidth, tw::TextHAlignment::Left);
 
-    addText(parent, "Play by switches", kTextSize, {kLeft, kSwitchRowY}, 0,
+    addText(parent, text("corner.setting.switches"), kTextSize, {kLeft, kSwitchRowY}, 0,
             tw::TextHAlignment::Left);
-    switchModeButton = addButton(parent, "Off", {kButtonX, kSwitchRowY}, kButtonWidth);
-    addText(parent, "Switch pace", kTextSize, {kLeft, kPaceRowY}, 0, tw::TextHAlignment::Left);
+    switchModeButton = addButton(parent, text("corner.off"), {kButtonX, kSwitchRowY}, kButtonWidth,
+                                 widestModeText());
+    addText(parent, text("corner.setting.pace"), kTextSize, {kLeft, kPaceRowY}, 0,
+            tw::TextHAlignment::Left);
     shorterButton = addButton(parent, "-", {kShorterX, kPaceRowY}, kPaceButtonWidth);
     paceLabel = addText(parent, "", kTextSize, {(kShorterX + kLongerX) / 2, kPaceRowY}, 0,
                         tw::TextHAlignment::Center);
@@ -81,7 +105,8 @@ void CornerSettingsPage::showSwitchSettings() {
         label->setString(modeText(mode));
     }
     const int tenths = storedSwitchTenths();
-    paceLabel->setString(std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s");
+    paceLabel->setString(
+        textWith("corner.pace", {std::to_string(tenths / 10) + "." + std::to_string(tenths % 10)}));
 }
 
 void CornerSettingsPage::nextSwitchMode() {
@@ -106,7 +131,7 @@ void CornerSettingsPage::toggle(size_t row) {
     playTapSound();
     const bool on = setting.isOn();
     switchButtons[row]->setColor(on ? kOn : kOff);
-    switchLabels[row]->setString(on ? "On" : "Off");
+    switchLabels[row]->setString(text(on ? "corner.on" : "corner.off"));
 }
 
 bool CornerSettingsPage::touchBegan() {

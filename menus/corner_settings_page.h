@@ -11,6 +11,7 @@
 class CornerSettingsPage : public CornerPage {
 public:
     struct Setting {
+        // The key of the row's name in the language's texts.
         const char* name;
         bool (*isOn)();
         void (*setOn)(bool on);

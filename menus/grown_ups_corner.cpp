@@ -1,10 +1,13 @@
 #include "menus/grown_ups_corner.h"
 
+#include <algorithm>
+
 #include "app/button_feel.h"
 #include "app/children.h"
 #include "app/game_progress.h"
 #include "app/game_state.h"
 #include "app/layout.h"
+#include "app/texts.h"
 #include "menus/child_chooser.h"
 #include "menus/main_screen.h"
 #include "menus/screen_util.h"
@@ -16,9 +19,11 @@ constexpr float kTabsY = 1010;
 constexpr float kHeadingY = 1115;
 // Over the backdrop, the back button and the tabs.
 constexpr int kPageZ = 10;
+// Room kept between the heading and the back button or the screen's edge.
+constexpr float kTitleMargin = 8;
 
-const char* const kTabNames[GrownUpsCorner::kPageCount] = {"Progress", "Settings", "About",
-                                                           "Children"};
+const char* const kTabNames[GrownUpsCorner::kPageCount] = {
+    "corner.tab.progress", "corner.tab.settings", "corner.tab.about", "corner.tab.children"};
 constexpr float kTabWidth = 180;
 constexpr float kTabStep = 190;
 
@@ -53,12 +58,17 @@ bool GrownUpsCorner::init() {
     addChild(back, 5);
     backButton = back;
 
-    titleLabel = addText(this, "Grown-ups' corner", kHeadingSize, {414, kHeadingY}, 0,
-                         tw::TextHAlignment::Center);
+    // Centred at x = 414, clear of the back button on its left and the screen's edge.
+    const std::string title = text("corner.title");
+    const float titleRoom =
+        2 * std::min(414 - back->boundingBox().maxX() / sx, kDesignWidth - 414) - 2 * kTitleMargin;
+    titleLabel = addText(this, title, fittingFontSize(title, kFont, kHeadingSize, titleRoom),
+                         {414, kHeadingY}, 0, tw::TextHAlignment::Center);
     titleLabel->setAnchorPoint({0.5f, 0.5f});
 
     for (int t = 0; t < kPageCount; ++t) {
-        tabButtons[t] = addButton(this, kTabNames[t], {99.0f + kTabStep * t, kTabsY}, kTabWidth);
+        tabButtons[t] =
+            addButton(this, text(kTabNames[t]), {99.0f + kTabStep * t, kTabsY}, kTabWidth);
     }
     progress_.onStartOver = [this](int game) { openConfirm(game); };
 
@@ -68,8 +78,9 @@ bool GrownUpsCorner::init() {
 
     menus::listenToTouches(this);
     const auto unasked = [this] { return !confirm_.isOpen(); };
-    menus::addFocusItem(backButton, "Back", unasked);
-    for (int t = 0; t < kPageCount; ++t) menus::addFocusItem(tabButtons[t], kTabNames[t], unasked);
+    menus::addFocusItem(backButton, text("focus.back"), unasked);
+    for (int t = 0; t < kPageCount; ++t)
+        menus::addFocusItem(tabButtons[t], text(kTabNames[t]), unasked);
     showPage(firstPage_);
     return true;
 }
@@ -134,8 +145,8 @@ void GrownUpsCorner::openConfirm(int game) {
         }
     }
     confirm_.open(this, game, picture);
-    menus::addFocusItem(confirm_.yesButton, "Yes");
-    menus::addFocusItem(confirm_.noButton, "No");
+    menus::addFocusItem(confirm_.yesButton, text("corner.yes"));
+    menus::addFocusItem(confirm_.noButton, text("corner.no"));
     // No first: a key pressed by chance starts nothing over.
     tw::engine().director().focus().setFocus(confirm_.noButton);
 }

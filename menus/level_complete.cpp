@@ -6,6 +6,7 @@
 #include "app/game_state.h"
 #include "app/layout.h"
 #include "app/minigame_factory.h"
+#include "app/texts.h"
 #include "menus/level_scene.h"
 #include "menus/screen_util.h"
 
@@ -17,6 +18,8 @@ constexpr float kPraiseDelay = 0.5f;
 constexpr float kButtonsDelay = 1.3f;
 constexpr float kButtonStagger = 0.3f;
 constexpr int kLabelZ = 200;
+// The share of the panel's width a praise may take.
+constexpr float kPraiseWidthShare = 0.8f;
 }  // namespace
 
 tw::RefPtr<LevelComplete> LevelComplete::create() {
@@ -57,8 +60,12 @@ bool LevelComplete::init() {
         text = (tw::random32() & 1u) == 0 ? kPraiseCongratulations : kPraiseKeepPlaying;
         size = 65;
     }
-    auto label = tw::Label::createWithTTF(text, kFont, size, tw::Size(0, 0),
-                                          tw::TextHAlignment::Left, tw::TextVAlignment::Top);
+    // On the panel with room to spare on either side, at its final scale u.
+    const std::string words = ::text(text);
+    const float room = panel->contentSize().width * sx * kPraiseWidthShare / u;
+    auto label =
+        tw::Label::createWithTTF(words, kFont, fittingFontSize(words, kFont, size, room),
+                                 tw::Size(0, 0), tw::TextHAlignment::Left, tw::TextVAlignment::Top);
     label->setPosition(win.width / 2, 580 * sy);
     label->setScale(0);
     addChild(label, kLabelZ);
@@ -85,8 +92,8 @@ bool LevelComplete::init() {
     const auto idle = [](tw::Sprite* button) {
         return [button] { return button->numberOfRunningActions() == 0; };
     };
-    menus::addFocusItem(choiceButtons[0], "Games", idle(choiceButtons[0]));
-    menus::addFocusItem(choiceButtons[1], "Next level", idle(choiceButtons[1]));
+    menus::addFocusItem(choiceButtons[0], ::text("focus.games"), idle(choiceButtons[0]));
+    menus::addFocusItem(choiceButtons[1], ::text("focus.next_level"), idle(choiceButtons[1]));
     return true;
 }
 

@@ -36,6 +36,6 @@ private:
 };
 
 // The praise texts and their sizes.
-constexpr const char* kPraiseWellDone = "Well Done...";
-constexpr const char* kPraiseCongratulations = "Congratulations";
-constexpr const char* kPraiseKeepPlaying = "Keep Playing...";
+constexpr const char* kPraiseWellDone = "praise.well_done";
+constexpr const char* kPraiseCongratulations = "praise.congratulations";
+constexpr const char* kPraiseKeepPlaying = "praise.keep_playing";

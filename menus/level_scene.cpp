@@ -4,9 +4,11 @@
 #include <string>
 
 #include "app/button_feel.h"
+#include "app/game_progress.h"
 #include "app/game_state.h"
 #include "app/layout.h"
 #include "app/minigame_factory.h"
+#include "app/texts.h"
 #include "menus/main_screen.h"
 #include "menus/screen_util.h"
 
@@ -112,13 +114,13 @@ void LevelScene::addFocusItems() {
             return button->opacity() == kOpacityFree && button->numberOfRunningActions() == 0;
         };
     };
-    menus::addFocusItem(backButton, "Back", idle(backButton));
+    menus::addFocusItem(backButton, text("focus.back"), idle(backButton));
     const int icons = static_cast<int>(gameIcons.size());
     for (int i = 0; i < icons; ++i) {
-        menus::addFocusItem(gameIcons[i], gameRecord(i).displayName, idle(gameIcons[i]));
+        menus::addFocusItem(gameIcons[i], gameDisplayName(i), idle(gameIcons[i]));
     }
-    menus::addFocusItem(prevButton, "Previous page", enabledIdle(prevButton));
-    menus::addFocusItem(nextButton, "Next page", enabledIdle(nextButton));
+    menus::addFocusItem(prevButton, text("focus.previous_page"), enabledIdle(prevButton));
+    menus::addFocusItem(nextButton, text("focus.next_page"), enabledIdle(nextButton));
     // Past the page's last icon in the arrow's direction the page turns, and the focus goes
     // to the icon on the same row that the child meets first on the new page.
     tw::engine().director().focus().setEdgeHandler(this, [this, icons](tw::FocusDirection d) {

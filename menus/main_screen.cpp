@@ -8,6 +8,7 @@
 #include "app/layout.h"
 #include "app/settings.h"
 #include "app/sound_settings.h"
+#include "app/texts.h"
 #include "menus/child_chooser.h"
 #include "menus/grown_ups_corner.h"
 #include "menus/level_scene.h"
@@ -73,11 +74,11 @@ bool MainScreen::init() {
 
 void MainScreen::addFocusItems() {
     const auto ready = [](tw::Sprite* button) { return [button] { return isReady(button); }; };
-    menus::addFocusItem(cornerButton, "Grown-ups' corner", ready(cornerButton));
-    menus::addFocusItem(soundButton, "Sound", ready(soundButton));
-    menus::addFocusItem(playButton, "Play", ready(playButton));
-    menus::addFocusItem(moreButton, "More games", ready(moreButton));
-    menus::addFocusItem(rateButton, "Rate", ready(rateButton));
+    menus::addFocusItem(cornerButton, text("focus.corner"), ready(cornerButton));
+    menus::addFocusItem(soundButton, text("focus.sound"), ready(soundButton));
+    menus::addFocusItem(playButton, text("focus.play"), ready(playButton));
+    menus::addFocusItem(moreButton, text("focus.more_games"), ready(moreButton));
+    menus::addFocusItem(rateButton, text("focus.rate"), ready(rateButton));
 }
 
 void MainScreen::addBackground() {

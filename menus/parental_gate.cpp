@@ -1,9 +1,11 @@
 #include "menus/parental_gate.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/game_state.h"
 #include "app/layout.h"
+#include "app/texts.h"
 #include "menus/screen_util.h"
 
 namespace {
@@ -27,12 +29,13 @@ constexpr float kAskY = 830;
 constexpr float kNumbersY = 762;
 constexpr float kDotsY = 690;
 constexpr float kKeysTopY = 570;
+// Room kept between a text and the close button, and between a text and the panel's edge.
+constexpr float kMargin = 8;
+constexpr float kPanelPadding = 24;
 }  // namespace
 
-const char* gateNumberWord(int digit) {
-    static const char* const kWords[] = {"zero", "one", "two",   "three", "four",
-                                         "five", "six", "seven", "eight", "nine"};
-    return digit >= 0 && digit < 10 ? kWords[digit] : "";
+std::string gateNumberWord(int digit) {
+    return digit >= 0 && digit < 10 ? text("gate.number." + std::to_string(digit)) : "";
 }
 
 tw::RefPtr<ParentalGate> ParentalGate::create() {
@@ -65,18 +68,25 @@ bool ParentalGate::init() {
     addChild(close, 2);
     closeButton = close;
 
-    const auto text = [this, sx, sy](const std::string& s, float size, float y) {
-        auto label =
-            tw::Label::createWithTTF(s, kFont, size, tw::Size(0, 0), tw::TextHAlignment::Center);
+    // Each text is centred at x = 400 and keeps clear of the panel's edges and the close button.
+    const float panelLeft = box->boundingBox().minX(), panelRight = box->boundingBox().maxX();
+    const float titleRoom =
+        2 * std::min(400 * sx - close->boundingBox().maxX(), panelRight - 400 * sx) - 2 * kMargin;
+    const float textRoom =
+        2 * std::min(400 * sx - panelLeft, panelRight - 400 * sx) - 2 * kPanelPadding;
+    const auto addText = [this, sx, sy](const std::string& s, float size, float y, float room) {
+        auto label = tw::Label::createWithTTF(s, kFont, fittingFontSize(s, kFont, size, room / sx),
+                                              tw::Size(0, 0), tw::TextHAlignment::Center);
         label->setColor(kInk);
         label->setPosition(400 * sx, y * sy);
         label->setScale(sx, sy);
         addChild(label, 2);
         return label.get();
     };
-    titleLabel = text("Grown-ups only", kTitleSize, kTitleY);
-    askLabel = text("Tap these numbers in order:", kTextSize, kAskY);
-    numbersLabel = text("", kTextSize, kNumbersY);
+    titleLabel = addText(::text("gate.title"), kTitleSize, kTitleY, titleRoom);
+    askLabel = addText(::text("gate.ask"), kTextSize, kAskY, textRoom);
+    numbersLabel = addText("", kTextSize, kNumbersY, textRoom);
+    numbersRoom_ = (panelRight - panelLeft) - 2 * kPanelPadding;
     numbersLabel->setPosition(384 * sx, kNumbersY * sy);
 
     for (int i = 0; i < kAnswerLength; ++i) {
@@ -108,7 +118,7 @@ bool ParentalGate::init() {
     tw::engine().director().eventDispatcher().addTouchListener(this, std::move(listener));
 
     // A grown-up at a keyboard goes through the keys by their digits; the close button too.
-    menus::addFocusItem(closeButton, "Close");
+    menus::addFocusItem(closeButton, text("focus.close"));
     for (int d = 0; d < kKeyCount; ++d) menus::addFocusItem(keys[d], std::to_string(d));
 
     setVisible(false);
@@ -131,10 +141,14 @@ void ParentalGate::drawQuestion() {
     }
     std::string words;
     for (int i = 0; i < kAnswerLength; ++i) {
-        if (i > 0) words += ", ";
+        if (i > 0) words += text("gate.list_separator");
         words += gateNumberWord(answer_[i]);
     }
     numbersLabel->setString(words);
+    // Five number words in a longer language may need smaller letters to stay on the panel.
+    const float width = numbersLabel->contentSize().width * layoutSx();
+    const float fit = width > numbersRoom_ ? numbersRoom_ / width : 1.0f;
+    numbersLabel->setScale(layoutSx() * fit, layoutSy() * fit);
 
     // The keys take the ten places of a 5 x 2 grid in a random order (swap shuffle).
     std::array<int, kKeyCount> place{};

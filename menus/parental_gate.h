@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 
 #include "engine/core/tarnwick_engine.h"
 
@@ -57,8 +58,10 @@ private:
     bool isOpen_ = false;
     int rightTaps_ = 0;
     std::array<int, kAnswerLength> answer_{};
+    // The widest the numbers may be drawn, in the gate's units.
+    float numbersRoom_ = 0;
     std::function<void()> onPass_;
 };
 
 // The numbers the gate asks for, as words ("zero" to "nine").
-const char* gateNumberWord(int digit);
+std::string gateNumberWord(int digit);

@@ -60,6 +60,10 @@ public:
     bool hasWindow() const { return hasWindow_; }
     void createWindow(const std::string& title);
     const std::string& windowTitle() const { return title_; }
+    // The question a host's own exit prompt asks, in the game's language; empty until the game
+    // sets it (a prompt then asks in English).
+    void setExitQuestion(const std::string& question) { exitQuestion_ = question; }
+    const std::string& exitQuestion() const { return exitQuestion_; }
     // Window size in pixels (set by the backend).
     void setFrameSize(Size pixels);
     Size frameSize() const { return frameSize_; }
@@ -125,6 +129,7 @@ private:
     std::unique_ptr<Transition> transition_;
     bool hasWindow_ = false;
     std::string title_;
+    std::string exitQuestion_;
     Size frameSize_{768, 1024};
     Size designSize_;
     bool designSet_ = false;

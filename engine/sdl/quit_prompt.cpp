@@ -23,6 +23,8 @@ constexpr float kButtonDrop = 100.0f;     // buttons sit this far below the cent
 // own in its upper third, and the buttons take the lower part.
 constexpr float kTitleRise = 15.0f;
 constexpr float kTitleSize = 56.0f;
+// The share of the panel's width the question may take.
+constexpr float kTitleShare = 0.9f;
 constexpr float kDimAlpha = 0.55f;
 constexpr float kPressedScale = 0.92f;  // a held button shrinks a little, as the game's do
 
@@ -64,8 +66,13 @@ bool QuitPrompt::init() {
     addChild(panel);
     panel_ = panel.get();
 
-    auto title = Label::createWithTTF("Quit Tarnwick?", "calibrib.ttf", kTitleSize);
+    const std::string& question = engine().director().exitQuestion();
+    auto title = Label::createWithTTF(question.empty() ? "Quit Tarnwick?" : question,
+                                      "calibrib.ttf", kTitleSize);
     title->setPosition(centre + Vec2{0.0f, kTitleRise});
+    // A longer question than English's is drawn smaller rather than past the panel's edges.
+    const float room = panel->boundingBox().size.width * kTitleShare;
+    if (title->contentSize().width > room) title->setScale(room / title->contentSize().width);
     // White on a dark outline reads on any panel colour.
     title->setColor(Color3B::white());
     title->enableShadow(Color4B{40, 20, 90, 220}, Size(3, -3), 0);

@@ -1,7 +1,8 @@
 // The desktop's exit prompt, shown when the game calls the activity's "popup1" "()V": a
-// dimmed screen with a panel asking "Quit Tarnwick?" and two big buttons. Yes ends the
-// program, No closes the prompt. It is drawn by the engine over the running scene, so it looks
-// the same in every backend, and it does not block: the game goes on stepping underneath.
+// dimmed screen with a panel asking the director's exitQuestion ("Quit Tarnwick?" while the
+// game has set none) and two big buttons. Yes ends the program, No closes the prompt. It is drawn
+// by the engine over the running scene, so it looks the same in every backend, and it does not
+// block: the game goes on stepping underneath.
 //
 // While shown it is the front-most touch listener and swallows every touch, so nothing under
 // it reacts. A second request while one is shown leaves the one on screen.
@@ -36,6 +37,7 @@ public:
     Sprite* yesButton() const { return yes_; }
     Sprite* noButton() const { return no_; }
     Label* title() const { return title_; }
+    Sprite* panel() const { return panel_; }
 
 private:
     enum class Button { None, Yes, No };

@@ -21,14 +21,14 @@ const MinigameInfo kAbcInfo = [] {
     info.gameIndex = kGameABC;
     info.icon = "lel_5.png";
     info.className = "ABC";
-    info.title = "Match The Alphabet";
+    info.title = "title.abc";
     info.titleSize = 55;
     info.background = "bg_2.png";
     info.wrapValue = 65;
     info.stepsOver = steppedOver;
     info.levelStep = 1;
     info.handOverThreshold = 5;
-    info.displayName = "ABC";
+    info.displayName = "name.abc";
     info.instructionClip = "voice/instr_abc.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
         PictureWords::addSmallPictures(kRows * level, kRows, out);
@@ -61,7 +61,7 @@ void ABC::buildContent() {
     rowCount = kRows;
     firstPicture = rowCount * storedLevel;
     for (int k = 0; k < rowCount; ++k)
-        letters[k] = PictureWords::word(rowCount * storedLevel + k).substr(0, 1);
+        letters[k] = PictureWords::firstLetter(rowCount * storedLevel + k);
     LineBoard::buildContent();
 }
 
@@ -71,7 +71,7 @@ bool ABC::pairTest(int, int startIndex, int targetIndex) const {
 
 void ABC::createLeftImages() {
     for (int k = 0; k < rowCount; ++k) {
-        auto image = tw::Sprite::create("alp_" + letters[k] + ".png");
+        auto image = tw::Sprite::create(PictureWords::letterPicture(rowCount * storedLevel + k));
         addOnItem(leftItems[k], image);
         leftImages[k] = image;
     }
@@ -84,7 +84,7 @@ std::vector<std::string> ABC::voiceForJoin(int side, int startIndex, int targetI
     const int picture = side == kSideLeft ? targetIndex : startIndex;
     const std::string word = wordClip(rowCount * storedLevel + picture);
     if (side == kSideLeft) return {word};
-    return {letterClip(letters[picture][0]), word};
+    return {letterClip(letters[picture]), word};
 }
 
 int ABC::pictureOf(int side, int index) const {
@@ -92,7 +92,7 @@ int ABC::pictureOf(int side, int index) const {
 }
 
 std::vector<std::string> ABC::voiceForItem(int side, int index) const {
-    if (side == kSideLeft) return {letterClip(letters[index][0])};
+    if (side == kSideLeft) return {letterClip(letters[index])};
     return LineBoard::voiceForItem(side, index);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/button_feel.h"
 #include "app/game_state.h"
+#include "app/texts.h"
 #include "minigames/framework/hand_hint.h"
 #include "minigames/framework/picture_words.h"
 
@@ -12,13 +13,13 @@ const MinigameInfo kFillInfo = [] {
     info.gameIndex = kGameFillTheBlank;
     info.icon = "lel_2.png";
     info.className = "FillTheBlank";
-    info.title = "Fill The Blank";
+    info.title = "title.fill_the_blank";
     info.titleSize = 65;
     info.background = "bg_3.png";
     info.wrapValue = 324;
     info.levelStep = 1;
     info.handOverThreshold = 7;
-    info.displayName = "Fill the Blank";
+    info.displayName = "name.fill_the_blank";
     info.instructionClip = "voice/instr_fill_the_blank.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
         out.push_back(PictureWords::bigPicture(level));
@@ -49,8 +50,6 @@ constexpr RowLayout kRowLayouts[] = {
 constexpr int kShortestWord = 2;
 constexpr int kLongestWord = 16;
 
-std::string letterText(char c) { return std::string(1, c); }
-
 }  // namespace
 
 const MinigameInfo& FillTheBlank::gameInfo() { return kFillInfo; }
@@ -70,12 +69,12 @@ float FillTheBlank::letterFontSize(int n) {
     return 40;
 }
 
-char FillTheBlank::answerLetter(int k) const {
+std::string FillTheBlank::answerLetter(int k) const {
     switch (k) {
         case 0:
-            return levelWord[static_cast<size_t>(blankPos1)];
+            return levelLetters[static_cast<size_t>(blankPos1)];
         case 1:
-            return levelWord[static_cast<size_t>(blankPos2)];
+            return levelLetters[static_cast<size_t>(blankPos2)];
         case 2:
             return wrongLetter1;
         default:
@@ -85,38 +84,50 @@ char FillTheBlank::answerLetter(int k) const {
 
 void FillTheBlank::chooseWordAndLetters() {
     answerCount = kAnswers;
-    levelWord = PictureWords::capitals(PictureWords::shortWord(storedLevel));
-    if (levelWord.size() > static_cast<size_t>(kMaxLetters)) levelWord.resize(kMaxLetters);
+    const std::vector<AlphabetLetter>& letters = alphabet();
+    levelLetters = splitLetters(capitals(PictureWords::shortWord(storedLevel)));
+    if (levelLetters.size() > static_cast<size_t>(kMaxLetters)) levelLetters.resize(kMaxLetters);
     // Every playable entry has at least two letters; this keeps the draws below finite even for
     // a word that had none.
-    int letters = 0;
-    for (char c : levelWord) letters += c != ' ' ? 1 : 0;
-    if (letters < 2) levelWord = "AB";
+    int shown = 0;
+    for (const std::string& c : levelLetters) shown += c != " " ? 1 : 0;
+    if (shown < 2) {
+        levelLetters = letters.size() >= 2
+                           ? std::vector<std::string>{letters[0].capital, letters[1].capital}
+                           : std::vector<std::string>{"A", "B"};
+    }
+    levelWord.clear();
+    for (const std::string& c : levelLetters) levelWord += c;
 
-    const uint32_t n = static_cast<uint32_t>(levelWord.size());
-    auto charAt = [this](int pos) { return levelWord[static_cast<size_t>(pos)]; };
+    const uint32_t n = static_cast<uint32_t>(levelLetters.size());
+    auto charAt = [this](int pos) { return levelLetters[static_cast<size_t>(pos)]; };
     do {
         blankPos1 = static_cast<int>(tw::random32() % n);
-    } while (charAt(blankPos1) == ' ');
+    } while (charAt(blankPos1) == " ");
     do {
         blankPos2 = static_cast<int>(tw::random32() % n);
-    } while (blankPos2 == blankPos1 || charAt(blankPos2) == ' ');
+    } while (blankPos2 == blankPos1 || charAt(blankPos2) == " ");
 
     // Wrong letters differ from both missing letters and from each other, but may repeat a
     // letter the child can see in the word.
-    const char missing1 = charAt(blankPos1);
-    const char missing2 = charAt(blankPos2);
+    // An alphabet of fewer than four letters cannot give two others, so it gives none.
+    const std::string missing1 = charAt(blankPos1);
+    const std::string missing2 = charAt(blankPos2);
+    const uint32_t count = static_cast<uint32_t>(letters.size());
+    wrongLetter1.clear();
+    wrongLetter2.clear();
+    if (count < 4) return;
     do {
-        wrongLetter1 = static_cast<char>('A' + tw::random32() % 26);
+        wrongLetter1 = letters[tw::random32() % count].capital;
     } while (wrongLetter1 == missing1 || wrongLetter1 == missing2);
     do {
-        wrongLetter2 = static_cast<char>('A' + tw::random32() % 26);
+        wrongLetter2 = letters[tw::random32() % count].capital;
     } while (wrongLetter2 == missing1 || wrongLetter2 == missing2 || wrongLetter2 == wrongLetter1);
 }
 
 void FillTheBlank::buildContent() {
     chooseWordAndLetters();
-    const int n = static_cast<int>(levelWord.size());
+    const int n = static_cast<int>(levelLetters.size());
     const tw::Size win = winSize();
 
     generateRand1(0, kAnswers - 1);
@@ -135,9 +146,9 @@ void FillTheBlank::buildContent() {
     const float letterSize = letterFontSize(n);
     for (int i = 0; i < n; ++i) {
         const bool gap = i == blankPos1 || i == blankPos2;
-        auto label = tw::Label::createWithTTF(
-            gap ? std::string("_") : letterText(levelWord[static_cast<size_t>(i)]), "calibrib.ttf",
-            letterSize);
+        auto label =
+            tw::Label::createWithTTF(gap ? std::string("_") : levelLetters[static_cast<size_t>(i)],
+                                     "calibrib.ttf", letterSize);
         label->setPosition(designPoint(letterX(n, i), kWordY));
         label->setScale(sx(), sy());
         addChild(label, 1, i);
@@ -162,7 +173,7 @@ void FillTheBlank::buildContent() {
         answerButtons[k] = button;
     }
     for (int k = 0; k < kAnswers; ++k) {
-        auto label = tw::Label::createWithTTF(letterText(answerLetter(k)), "calibrib.ttf", 60);
+        auto label = tw::Label::createWithTTF(answerLetter(k), "calibrib.ttf", 60);
         label->setPosition(answerSlots[randOrder1[k]]);
         label->setScale(sx(), sy());
         addChild(label, 1, k);
@@ -183,7 +194,7 @@ void FillTheBlank::buildContent() {
         tw::Sprite* button = answerButtons[k];
         tw::Label* label = answerLabels[k];
         addFocusItem(button,
-                     {letterText(answerLetter(k)),
+                     {answerLetter(k),
                       [this, k] { return std::vector<std::string>{letterClip(answerLetter(k))}; },
                       [button, label] {
                           return button->opacity() == kOpacityFree &&
@@ -227,7 +238,7 @@ void FillTheBlank::rightLetter(int k) {
     tw::Label* target = letterLabels[gap];
     button->setOpacity(kOpacityBusy);
     button->runAction(tw::sequence(pressPulse(0.2f, sx(), sy()), tw::delayTime(0.5f)));
-    const std::string letter = letterText(answerLetter(k));
+    const std::string letter = answerLetter(k);
     // The underscore turns into the letter only when the flying letter arrives there.
     flying->runAction(tw::sequence(pressPulse(0.2f, sx(), sy()),
                                    tw::moveTo(0.5f, target->position()),

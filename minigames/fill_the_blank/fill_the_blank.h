@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "minigames/framework/minigame_frame.h"
 
@@ -26,11 +27,14 @@ public:
     // The font size of the word row for a word of n characters.
     static float letterFontSize(int n);
 
+    // The word in capitals, and the same cut into the alphabet's letters (one UTF-8 letter may
+    // be several bytes); the blanks and the row count letters.
     std::string levelWord;
+    std::vector<std::string> levelLetters;
     int blankPos1 = 0;
     int blankPos2 = 0;
-    char wrongLetter1 = 'A';
-    char wrongLetter2 = 'A';
+    std::string wrongLetter1;
+    std::string wrongLetter2;
     int answerCount = kAnswers;
     tw::Vec2 answerSlots[kAnswers];
     tw::Sprite* pictureFrame = nullptr;
@@ -44,7 +48,7 @@ public:
     int placedCount = 0;
 
     // The letter of answer k: 0 and 1 are the missing letters, 2 and 3 the wrong ones.
-    char answerLetter(int k) const;
+    std::string answerLetter(int k) const;
     // A missing letter not yet placed, the one whose gap comes first in the word.
     bool firstRightMove(HintMove& out) const override;
 

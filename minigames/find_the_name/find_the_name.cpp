@@ -2,6 +2,7 @@
 
 #include "app/button_feel.h"
 #include "app/game_state.h"
+#include "app/texts.h"
 #include "minigames/framework/hand_hint.h"
 #include "minigames/framework/picture_words.h"
 
@@ -12,13 +13,13 @@ const MinigameInfo kFindInfo = [] {
     info.gameIndex = kGameFindTheName;
     info.icon = "lel_4.png";
     info.className = "FindTheName";
-    info.title = "Find The Name";
+    info.title = "title.find_the_name";
     info.titleSize = 65;
     info.background = "bg_2.png";
     info.wrapValue = 324;
     info.levelStep = 1;
     info.handOverThreshold = 10;
-    info.displayName = "Find the Name";
+    info.displayName = "name.find_the_name";
     info.instructionClip = "voice/instr_find_the_name.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
         out.push_back(PictureWords::bigPicture(level));
@@ -65,7 +66,7 @@ void FindTheName::chooseAnswers() {
         answerEntries[2] = static_cast<int>(tw::random32() % entries);
     } while (answerEntries[2] == level || answerEntries[2] == answerEntries[1]);
     for (int k = 0; k < kAnswers; ++k) {
-        names[k] = PictureWords::capitals(PictureWords::word(answerEntries[k]));
+        names[k] = capitals(PictureWords::word(answerEntries[k]));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "app/button_feel.h"
 #include "app/game_state.h"
 #include "app/layout.h"
+#include "app/texts.h"
 #include "minigames/framework/hand_hint.h"
 #include "minigames/framework/picture_words.h"
 
@@ -112,7 +113,7 @@ std::string LineBoard::itemName(int side, int index) const {
     if (const auto* label = dynamic_cast<const tw::Label*>(image)) return label->string();
     const int picture = pictureOf(side, index);
     if (picture >= 0) return PictureWords::word(picture);
-    return "shape";
+    return text("focus.shape");
 }
 
 float LineBoard::changingAngleAccordingToCoordinateSystem(tw::Vec2, tw::Vec2, float angle) {

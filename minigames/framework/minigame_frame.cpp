@@ -11,6 +11,7 @@
 #include "app/game_state.h"
 #include "app/layout.h"
 #include "app/sound_settings.h"
+#include "app/texts.h"
 #include "engine/core/file_read.h"
 #include "menus/level_complete.h"
 #include "menus/level_scene.h"
@@ -24,6 +25,8 @@ constexpr float kPanelY = 1190.0f;
 constexpr float kButtonDropBelowPanel = 55.0f;
 constexpr float kSoundButtonX = 691.0f;
 constexpr float kBackButtonX = 70.0f;
+// Room kept between the title and the buttons beside it.
+constexpr float kTitleMargin = 8.0f;
 constexpr float kCheerCooldown = 2.0f;
 constexpr int kPraiseSounds = 7;
 constexpr float kHandOverDelay = 2.0f;
@@ -235,14 +238,6 @@ void MinigameFrame::addBackgroundAndPanel() {
 }
 
 void MinigameFrame::addTitleAndButtons() {
-    auto title = tw::Label::createWithTTF(info_.title, "calibrib.ttf", info_.titleSize);
-    const tw::Size panelSize = headerPanel->contentSize();
-    title->setPosition(panelSize.width / 2, panelSize.height / 2);
-    title->setScale(1.0f);
-    headerPanel->addChild(title);
-    title->setColor(kTitleColor);
-    titleLabel = title;
-
     const float buttonY = headerPanel->position().y - sy_ * kButtonDropBelowPanel;
     auto sound = tw::Sprite::create(SFX ? "p_sound_on.png" : "p_sound_off.png");
     sound->setPosition(sx_ * kSoundButtonX, buttonY);
@@ -256,11 +251,26 @@ void MinigameFrame::addTitleAndButtons() {
     back->setPosition(sx_ * kBackButtonX, buttonY);
     backButton = back;
 
-    addFocusItem(backButton, {"Back", nullptr, nullptr});
-    addFocusItem(titleLabel, {info_.title, nullptr, nullptr});
+    // Centred on the panel, clear of the back and sound buttons on either side of it.
+    const float centre = win_.width / 2;
+    const float room =
+        2 * std::min(centre - back->boundingBox().maxX(), sound->boundingBox().minX() - centre) -
+        2 * kTitleMargin;
+    const std::string words = text(info_.title);
+    auto title = tw::Label::createWithTTF(
+        words, "calibrib.ttf",
+        fittingFontSize(words, "calibrib.ttf", info_.titleSize, room / headerPanel->scaleX()));
+    const tw::Size panelSize = headerPanel->contentSize();
+    title->setPosition(panelSize.width / 2, panelSize.height / 2);
+    title->setScale(1.0f);
+    headerPanel->addChild(title);
+    title->setColor(kTitleColor);
+    titleLabel = title;
+    addFocusItem(backButton, {text("focus.back"), nullptr, nullptr});
+    addFocusItem(titleLabel, {words, nullptr, nullptr});
     tw::Sprite* soundNode = soundButton;
-    addFocusItem(soundButton,
-                 {"Sound", nullptr, [soundNode] { return soundNode->opacity() == kOpacityFree; }});
+    addFocusItem(soundButton, {text("focus.sound"), nullptr,
+                               [soundNode] { return soundNode->opacity() == kOpacityFree; }});
 }
 
 void MinigameFrame::addFocusItem(tw::Node* node, FocusSpec spec) {
@@ -515,10 +525,9 @@ std::string MinigameFrame::shortWordClip(int n) {
     return wordClip(n);
 }
 
-std::string MinigameFrame::letterClip(char letter) {
-    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-    if (c < 'a' || c > 'z') return {};
-    return std::string("voice/letter_") + c + ".mp3";
+std::string MinigameFrame::letterClip(const std::string& letter) {
+    const AlphabetLetter* a = findLetter(letter);
+    return a ? "voice/" + a->clip + ".mp3" : std::string();
 }
 
 std::string MinigameFrame::numberClip(int n) {

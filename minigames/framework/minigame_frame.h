@@ -39,6 +39,7 @@ struct HintMove;
 struct MinigameInfo : GameRecord {
     // The layer's class name, as dumps and the event log show it ("ABC").
     const char* className = "";
+    // The key of the title over the board in the language's texts ("title.abc").
     const char* title = "";
     float titleSize = 65.0f;
     const char* background = "bg_3.png";
@@ -124,11 +125,11 @@ public:
     // missing key means on).
     static bool voiceOn();
     // Clip names: entry n as the standard form shows it, entry n in the short form (Fill the
-    // Blank), a letter's name (either case), a number 1..18, a word of the phrases ("plus",
-    // "is", "find").
+    // Blank), an alphabet letter's name (either case; "" for anything else), a number 1..18, a word
+    // of the phrases ("plus", "is", "find").
     static std::string wordClip(int n);
     static std::string shortWordClip(int n);
-    static std::string letterClip(char letter);
+    static std::string letterClip(const std::string& letter);
     static std::string numberClip(int n);
     static std::string phraseClip(const char* word);
     // How long a clip plays, read from its mp3 header and size; 0 for a file that is missing,

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/texts.h"
+
 namespace {
 
 struct Entry {
@@ -27,13 +29,28 @@ std::string numbered(const char* format, int n) {
     return buffer;
 }
 
+// A language with a vocabulary of its own holds every word of the catalogue.
+bool ownWords(const Language& language) {
+    return language.words.size() == static_cast<size_t>(PictureWords::count) &&
+           language.shortWords.size() == language.words.size();
+}
+
 }  // namespace
 
-std::string PictureWords::word(int n) { return inCatalogue(n) ? kEntries[n].word : ""; }
+std::string PictureWords::word(int n) {
+    if (!inCatalogue(n)) return "";
+    const Language* language = chosenLanguage();
+    return language && ownWords(*language) ? language->words[static_cast<size_t>(n)]
+                                           : kEntries[n].word;
+}
 
 std::string PictureWords::shortWord(int n) {
-    if (inCatalogue(n) && kEntries[n].shortWord[0] != '\0') return kEntries[n].shortWord;
-    return word(n);
+    if (!inCatalogue(n)) return "";
+    const Language* language = chosenLanguage();
+    const std::string own = language && ownWords(*language)
+                                ? language->shortWords[static_cast<size_t>(n)]
+                                : kEntries[n].shortWord;
+    return own.empty() ? word(n) : own;
 }
 
 std::string PictureWords::smallPicture(int n) { return numbered("small_%d.png", n); }
@@ -46,15 +63,12 @@ void PictureWords::addSmallPictures(int first, int entries, std::vector<std::str
     }
 }
 
-std::string PictureWords::letterPicture(int n) {
-    const std::string w = word(n);
-    return "alp_" + w.substr(0, 1) + ".png";
+std::string PictureWords::firstLetter(int n) {
+    const std::vector<std::string> letters = splitLetters(word(n));
+    return letters.empty() ? std::string() : letters.front();
 }
 
-std::string PictureWords::capitals(const std::string& text) {
-    std::string out = text;
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return out;
+std::string PictureWords::letterPicture(int n) {
+    const AlphabetLetter* a = findLetter(firstLetter(n));
+    return a ? a->picture : std::string();
 }

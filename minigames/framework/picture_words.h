@@ -1,7 +1,7 @@
 // The game's vocabulary: 325 pictured words in a fixed order. An entry's position is its picture
 // number: entry N is drawn by "small_N.png" and "big_N.png". Words are stored in lower case and
-// shown in capitals. The short form (Fill the Blank) drops the "uniform"/"color" part of entries
-// 240 to 251; every other entry is the same in both forms.
+// shown in capitals (capitals() of app/texts.h). The short form (Fill the Blank) drops the
+// "uniform"/"color" part of entries 240 to 251; every other entry is the same in both forms.
 //
 // Callers pass picture numbers 0..324. Anything else gives an empty word, so a bad number can
 // never read past the table.
@@ -19,10 +19,10 @@ struct PictureWords {
     // "small_%d.png" / "big_%d.png" formatted with n.
     static std::string smallPicture(int n);
     static std::string bigPicture(int n);
-    // "alp_%s.png" formatted with the first character of word(n).
+    // The alphabet letter word(n) begins with ("" for none), and the picture the alphabet gives
+    // that letter ("alp_a.png").
+    static std::string firstLetter(int n);
     static std::string letterPicture(int n);
     // Appends "small_N.png" for the `entries` entries from `first` on that are in the catalogue.
     static void addSmallPictures(int first, int entries, std::vector<std::string>& out);
-    // The display form: a..z become A..Z, every other character (spaces too) stays.
-    static std::string capitals(const std::string& text);
 };

@@ -5,6 +5,7 @@
 #include "app/button_feel.h"
 #include "app/children.h"
 #include "app/game_state.h"
+#include "app/texts.h"
 #include "minigames/framework/hand_hint.h"
 #include "minigames/framework/picture_words.h"
 
@@ -17,13 +18,13 @@ const MinigameInfo kPairInfo = [] {
     info.gameIndex = kGameMatchThePair;
     info.icon = "lel_6.png";
     info.className = "MemoryView";
-    info.title = "Match The Pair";
+    info.title = "title.match_the_pair";
     info.titleSize = 65;
     info.background = "bg_4.png";
     info.wrapValue = 320;
     info.levelStep = 10;
     info.handOverThreshold = 2;
-    info.displayName = "Match the Pair";
+    info.displayName = "name.match_the_pair";
     info.extraLevelKey = kKeyMemoryLevel;
     info.instructionClip = "voice/instr_match_the_pair.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
@@ -106,8 +107,8 @@ void MemoryView::buildContent() {
     for (int half : {1, 2}) {
         for (int i = 0; i < n; ++i) {
             tw::Sprite* card = face(half, randOrder[i]);
-            addFocusItem(card,
-                         {"card", nullptr, [card] { return card->opacity() == kOpacityFree; }});
+            addFocusItem(card, {text("focus.card"), nullptr,
+                                [card] { return card->opacity() == kOpacityFree; }});
         }
     }
 }

@@ -12,13 +12,13 @@ const MinigameInfo kShapeInfo = [] {
     info.gameIndex = kGameMatchTheShape;
     info.icon = "lel_3.png";
     info.className = "MatchTheShape";
-    info.title = "Match The Shape";
+    info.title = "title.match_the_shape";
     info.titleSize = 65;
     info.background = "bg_3.png";
     info.wrapValue = 65;
     info.levelStep = 1;
     info.handOverThreshold = 5;
-    info.displayName = "Match the Shape";
+    info.displayName = "name.match_the_shape";
     info.instructionClip = "voice/instr_match_the_shape.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
         PictureWords::addSmallPictures(kRows * level, kRows, out);

@@ -1,6 +1,7 @@
 #include "minigames/match_the_spelling/match_the_spelling.h"
 
 #include "app/game_state.h"
+#include "app/texts.h"
 #include "minigames/framework/picture_words.h"
 
 namespace {
@@ -12,13 +13,13 @@ const MinigameInfo kSpellingInfo = [] {
     info.gameIndex = kGameMatchTheSpelling;
     info.icon = "lel_1.png";
     info.className = "MatchTheSpelling";
-    info.title = "Match The Spelling";
+    info.title = "title.match_the_spelling";
     info.titleSize = 60;
     info.background = "bg_1.png";
     info.wrapValue = 65;
     info.levelStep = 1;
     info.handOverThreshold = 5;
-    info.displayName = "Match the Spelling";
+    info.displayName = "name.match_the_spelling";
     info.instructionClip = "voice/instr_match_the_spelling.mp3";
     info.levelPictures = [](int level, std::vector<std::string>& out) {
         PictureWords::addSmallPictures(kRows * level, kRows, out);
@@ -57,7 +58,7 @@ void MatchTheSpelling::buildContent() {
     rowCount = kRows;
     firstPicture = rowCount * storedLevel;
     for (int k = 0; k < rowCount; ++k)
-        words[k] = PictureWords::capitals(PictureWords::word(rowCount * storedLevel + k));
+        words[k] = capitals(PictureWords::word(rowCount * storedLevel + k));
     LineBoard::buildContent();
 }
 

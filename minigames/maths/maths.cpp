@@ -11,13 +11,13 @@ const MinigameInfo kMathsInfo = [] {
     info.gameIndex = kGameMaths;
     info.icon = "lel_7.png";
     info.className = "Maths";
-    info.title = "Addition";
+    info.title = "title.maths";
     info.titleSize = 65;
     info.background = "bg_3.png";
     info.wrapValue = -1;  // all levels are alike: the stored level is never read
     info.levelStep = 1;
     info.handOverThreshold = 3;
-    info.displayName = "Maths";
+    info.displayName = "name.maths";
     info.instructionClip = "voice/instr_maths.mp3";
     info.levelPictures = nullptr;
     return info;

@@ -88,14 +88,14 @@ TEST(GameRecordTable, ProgressAndStartOverFollowTheRegisteredRecord) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearMinigameFactories();
-        EXPECT_STREQ(gameDisplayName(last), "");
+        EXPECT_EQ(gameDisplayName(last), "");
         GameRecord record;
         record.displayName = c.name;
         record.wrapValue = c.wrap;
         record.levelStep = c.step;
         record.extraLevelKey = c.extraKey;
         setGameRecord(last, record);
-        EXPECT_STREQ(gameDisplayName(last), c.name);
+        EXPECT_EQ(gameDisplayName(last), c.name);
         EXPECT_EQ(gameRecord(last).gameIndex, last);
         store.setInt(globleLevelKey(last), c.stored);
         store.setInt("MyBoard", 3);

@@ -11,6 +11,7 @@
 #include "app/button_feel.h"
 #include "app/game_state.h"
 #include "app/minigame_factory.h"
+#include "app/texts.h"
 #include "menus/level_scene.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/test_scenes.h"
@@ -210,12 +211,12 @@ TEST(LevelComplete, PraiseTextFollowsTheLowestBitOfEachDraw) {
         size_t drawsUsed;
     };
     const Case cases[] = {
-        {{0u, 1u}, kPraiseWellDone, 70, 1},
-        {{0xFFFFFFFEu, 1u}, kPraiseWellDone, 70, 1},
-        {{1u, 0u}, kPraiseCongratulations, 65, 2},
-        {{0xFFFFFFFFu, 0x80000000u}, kPraiseCongratulations, 65, 2},
-        {{1u, 1u}, kPraiseKeepPlaying, 65, 2},
-        {{3u, 0xFFFFFFFFu}, kPraiseKeepPlaying, 65, 2},
+        {{0u, 1u}, "Well Done...", 70, 1},
+        {{0xFFFFFFFEu, 1u}, "Well Done...", 70, 1},
+        {{1u, 0u}, "Congratulations", 65, 2},
+        {{0xFFFFFFFFu, 0x80000000u}, "Congratulations", 65, 2},
+        {{1u, 1u}, "Keep Playing...", 65, 2},
+        {{3u, 0xFFFFFFFFu}, "Keep Playing...", 65, 2},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.text);
@@ -240,13 +241,14 @@ TEST(LevelComplete, PraiseTextsComeHalfAQuarterAndAQuarterOfTheTime) {
         auto layer = LevelComplete::create();
         const tw::Label* label = layer->praiseLabel;
         ++seen[label->string()];
-        EXPECT_FLOAT_EQ(label->fontSize(), label->string() == kPraiseWellDone ? 70.0f : 65.0f);
+        EXPECT_FLOAT_EQ(label->fontSize(),
+                        label->string() == text(kPraiseWellDone) ? 70.0f : 65.0f);
     }
     ASSERT_EQ(seen.size(), 3u);
     // Five standard deviations of a binomial draw of 800 around 1/2 and 1/4.
-    EXPECT_NEAR(seen[kPraiseWellDone] / double(runs), 0.50, 0.09);
-    EXPECT_NEAR(seen[kPraiseCongratulations] / double(runs), 0.25, 0.08);
-    EXPECT_NEAR(seen[kPraiseKeepPlaying] / double(runs), 0.25, 0.08);
+    EXPECT_NEAR(seen[text(kPraiseWellDone)] / double(runs), 0.50, 0.09);
+    EXPECT_NEAR(seen[text(kPraiseCongratulations)] / double(runs), 0.25, 0.08);
+    EXPECT_NEAR(seen[text(kPraiseKeepPlaying)] / double(runs), 0.25, 0.08);
 }
 
 }  // namespace

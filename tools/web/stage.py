@@ -21,9 +21,9 @@ program's file system. The program and the packs carry a hash of their content i
 so a server may let browsers keep them for good, and a new build shares what did not change. Sounds are never copied into the program's memory: Web Audio fetches them itself, and the
 file system only gets an empty stand-in so the game knows they exist.
 
-The font is cut down to the characters the game can show: every character in the string
-literals of the game's sources and settings and in the text files among the assets, plus
-letters and digits (labels are also made
+The font is cut down to the characters the game can show: every character of the language's
+texts and alphabet (vocabulary/), in the string literals of the game's sources and settings
+and in the text files among the assets, plus letters and digits (labels are also made
 from numbers and single letters at run time).
 """
 import argparse
@@ -35,6 +35,9 @@ import re
 import shutil
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "vocabulary"))
+import texts  # noqa: E402  (vocabulary/texts.py: the language's texts and alphabet)
 
 BOOT = ["settings.json", "portrait-splash-screen.png", "portrait_splash_screen.png"]
 CATALOGUE = re.compile(r"^(big|small|alp)_")
@@ -49,16 +52,15 @@ GAMES = re.compile(r"^(lel_|lvl_|bg_|v\d_|card_|com_btn|n_round|next_btn|pre_btn
 SOUND = re.compile(r"\.(mp3|ogg|wav)$")
 FONT = re.compile(r"\.(ttf|otf)$")
 GAME_SOURCE_DIRS = ["app", "menus", "minigames", "services"]
-# The page itself writes these (the exit prompt, the notices) in the game's font, which it takes
-# from the menus pack; the exit prompt's pictures are the page's alone, loose files fetched when
-# it first shows.
-PAGE_TEXT = "See you soon! Play again Progress cannot be saved in this browser Turn me!"
+# The page's pictures for the exit prompt are its alone, loose files fetched when it first shows.
 PAGE_FILES = ["quit_panel.png", "quit_yes.png", "quit_no.png"]
 
 
 def game_characters(root, assets):
     chars = set("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ")
-    chars.update(PAGE_TEXT)
+    # The game's texts and letters, and the page's own words (the exit prompt, the notices), which
+    # it writes in the game's font taken from the menus pack.
+    chars.update(texts.characters())
     # Text files among the assets are shown as they stand (the licence texts of the corner).
     for name in sorted(os.listdir(assets)):
         if name.endswith(".txt"):
@@ -73,6 +75,9 @@ def game_characters(root, assets):
                 with open(os.path.join(base, f), encoding="utf-8", errors="replace") as fh:
                     text = fh.read()
                 for m in literal.finditer(text):
+                    # The texts' "{}" marks a place filled at run time, not drawn itself.
+                    if m.group(1) == "{}":
+                        continue
                     # An escape stands for one character (backslash-n a line break, and so on).
                     s = re.sub(r"\\(.)", lambda e: {"n": "\n", "t": "\t"}.get(e.group(1), e.group(1)),
                                m.group(1))
@@ -135,7 +140,8 @@ SCREENSHOTS = ["docs/shots/main_menu.png", "docs/shots/picker_page1.png", "docs/
 COMPRESS = re.compile(r"\.(wasm|js|html|json|webmanifest|svg)$")
 
 
-SHOT_LABELS = ["The main menu", "The game picker", "ABC: a line from each letter to its picture"]
+# The install sheet's names for them, keys of the language's texts.
+SHOT_LABELS = ["web.shot.menu", "web.shot.picker", "web.shot.abc"]
 
 
 def fetch_order(name):
@@ -259,6 +265,8 @@ def main():
         with open(os.path.join(out, scripts[name]), "wb") as fh:
             fh.write(data)
     page = PAGE_SCRIPT.sub(lambda m: 'src="%s"' % scripts[m.group(1)], page)
+    # The page's words and accessible names, from the language's table as the game's are.
+    page = texts.fill(page, texts.read())
     for size in [192, 512]:
         subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size),
                         os.path.join(web, "icon.svg"), "-o",
@@ -297,9 +305,13 @@ def main():
     page = page.replace("/*TW_ASSET_LIST*/null", json.dumps(listing, separators=(",", ":")))
     with open(os.path.join(web, "manifest.webmanifest"), encoding="utf-8") as fh:
         manifest = json.load(fh)
+    # The install sheet's words, from the same table as the page's.
+    words = texts.read()
+    manifest["name"] = manifest["short_name"] = words["app.name"]
+    manifest["description"] = words["web.description"]
     manifest["screenshots"] = [{"src": f, "sizes": png_size(os.path.join(out, f)),
                                 "type": "image/png", "form_factor": "narrow",
-                                "label": label} for f, label in zip(shots, SHOT_LABELS)]
+                                "label": words[label]} for f, label in zip(shots, SHOT_LABELS)]
     with open(os.path.join(out, "manifest.webmanifest"), "w", encoding="utf-8") as fh:
         json.dump(manifest, fh, indent=2)
     with open(os.path.join(out, "index.html"), "w", encoding="utf-8") as fh:

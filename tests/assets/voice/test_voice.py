@@ -4,7 +4,8 @@
 Usage: test_voice.py ASSET_DIR
 
 The vocabulary table (vocabulary/en.tsv) gives a clip for every catalogue entry in the form the
-game shows it and each short form; tools/assets/voice/words.tsv must name one for every letter, the numbers 1 to 18, "plus", "is", "find" and
+game shows it and each short form; the alphabet (vocabulary/alphabet_en.tsv) one for every
+letter; tools/assets/voice/words.tsv one for the numbers 1 to 18, "plus", "is", "find" and
 the games' spoken instructions; every clip must be listed in the manifest, decode as mono mp3 of
 0.15 to 2.5 s without clipping, without more than 0.15 s of silence at either end and without
 sounding in its last 30 ms (a click), at the praises' loudness; every spoken sum short; all
@@ -22,6 +23,7 @@ ROOT = os.path.join(HERE, "..", "..", "..")
 sys.path.insert(0, os.path.dirname(HERE))
 import sound_checks  # noqa: E402
 sys.path.insert(0, os.path.join(ROOT, "vocabulary"))
+import texts  # noqa: E402
 import vocabulary  # noqa: E402
 from sound_checks import loudness  # noqa: E402
 
@@ -60,6 +62,8 @@ NUMBERS = ("one two three four five six seven eight nine ten eleven twelve thirt
 def table():
     """Every clip: the catalogue's from the vocabulary table, then the rest from words.tsv."""
     rows = {name: (shown, said) for name, shown, said in vocabulary.clips()}
+    for letter in texts.alphabet():
+        rows[letter["clip"]] = (letter["letter"], letter["said"])
     with open(TABLE, encoding="utf-8") as f:
         for line in f:
             if not line.strip() or line.startswith("#"):

@@ -90,6 +90,26 @@ protected:
     int quits_ = 0;
 };
 
+// The game's language sets the question; one longer than English's keeps inside the panel.
+TEST_F(QuitPromptTest, AsksTheGamesQuestionInsideThePanel) {
+    const std::string questions[] = {"Quit?", "[Ǫüíťǫü Ťáŕñŵíçķ Ťáŕñŵí ŵíťĥ á ĺöñĝéŕ ǫüéšťíöñ?]"};
+    for (const std::string& question : questions) {
+        SCOPED_TRACE(question);
+        engine_->director().setExitQuestion(question);
+        callPopup();
+        QuitPrompt* shown = prompt();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->title()->string(), question);
+        const Rect title = shown->title()->boundingBox();
+        const Rect panel = shown->panel()->boundingBox();
+        EXPECT_GT(title.size.width, 0.0f);
+        EXPECT_GE(title.minX(), panel.minX());
+        EXPECT_LE(title.maxX(), panel.maxX());
+        shown->removeFromParent();
+        engine_->director().step(1.0 / 60);
+    }
+}
+
 TEST_F(QuitPromptTest, PopupShowsOnePromptOverTheRunningScene) {
     callPopup();
     QuitPrompt* shown = prompt();
@@ -98,6 +118,7 @@ TEST_F(QuitPromptTest, PopupShowsOnePromptOverTheRunningScene) {
     EXPECT_TRUE(shown->isRunning());
     EXPECT_EQ(shown->title()->string(), "Quit Tarnwick?");
     EXPECT_EQ(shown->title()->fontFile(), "calibrib.ttf");
+    EXPECT_FLOAT_EQ(shown->title()->scaleX(), 1.0f);  // English fits at its own size
     EXPECT_EQ(shown->yesButton()->textureName(), "quit_yes.png");
     EXPECT_EQ(shown->noButton()->textureName(), "quit_no.png");
     // Big enough for a small finger, and apart from each other.

@@ -97,14 +97,15 @@ TEST(FillTheBlank, GapsAndWrongLettersOverManyBoards) {
         GameHarness h(fillOptions(level, seed));
         FillTheBlank* game = enterFill(h);
         ASSERT_NE(game, nullptr);
-        const std::string& w = game->levelWord;
+        const std::vector<std::string>& w = game->levelLetters;
         EXPECT_NE(game->blankPos1, game->blankPos2);
-        EXPECT_NE(w[game->blankPos1], ' ');
-        EXPECT_NE(w[game->blankPos2], ' ');
-        const char m1 = game->answerLetter(0), m2 = game->answerLetter(1);
-        for (char wrong : {game->wrongLetter1, game->wrongLetter2}) {
-            EXPECT_GE(wrong, 'A');
-            EXPECT_LE(wrong, 'Z');
+        EXPECT_NE(w[game->blankPos1], " ");
+        EXPECT_NE(w[game->blankPos2], " ");
+        const std::string m1 = game->answerLetter(0), m2 = game->answerLetter(1);
+        for (const std::string& wrong : {game->wrongLetter1, game->wrongLetter2}) {
+            ASSERT_EQ(wrong.size(), 1u);
+            EXPECT_GE(wrong[0], 'A');
+            EXPECT_LE(wrong[0], 'Z');
             EXPECT_NE(wrong, m1);
             EXPECT_NE(wrong, m2);
         }
@@ -115,7 +116,7 @@ TEST(FillTheBlank, GapsAndWrongLettersOverManyBoards) {
             places.insert(p.x);
             EXPECT_FLOAT_EQ(p.y, 230);
             EXPECT_EQ(game->answerLabels[k]->position().x, p.x);
-            EXPECT_EQ(game->answerLabels[k]->string(), std::string(1, game->answerLetter(k)));
+            EXPECT_EQ(game->answerLabels[k]->string(), game->answerLetter(k));
             EXPECT_EQ(game->answerButtons[k]->tag(), k);
         }
         EXPECT_EQ(places, (std::set<float>{96, 288, 480, 672}));
@@ -129,10 +130,10 @@ TEST(FillTheBlank, WrongLettersAreRedrawnOnlyAgainstTheMissingOnes) {
     GameHarness h(fillOptions(0));
     FillTheBlank* game = enterFill(h, scriptedDraws({1, 2, 15, 15, 0, 0, 15, 4}));
     ASSERT_NE(game, nullptr);
-    EXPECT_EQ(game->answerLetter(0), 'P');
-    EXPECT_EQ(game->answerLetter(1), 'P');
-    EXPECT_EQ(game->wrongLetter1, 'A');
-    EXPECT_EQ(game->wrongLetter2, 'E');
+    EXPECT_EQ(game->answerLetter(0), "P");
+    EXPECT_EQ(game->answerLetter(1), "P");
+    EXPECT_EQ(game->wrongLetter1, "A");
+    EXPECT_EQ(game->wrongLetter2, "E");
     EXPECT_EQ(wordRow(game), "A__LE");
 }
 

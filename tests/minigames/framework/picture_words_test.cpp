@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include "app/texts.h"
+
 TEST(PictureWords, NamedEntries) {
     struct Case {
         int n;
@@ -102,9 +104,9 @@ TEST(PictureWords, FileNamesAndCapitals) {
     EXPECT_EQ(PictureWords::letterPicture(0), "alp_a.png");
     EXPECT_EQ(PictureWords::letterPicture(76), "alp_i.png");
     EXPECT_EQ(PictureWords::letterPicture(180), "alp_j.png");
-    EXPECT_EQ(PictureWords::capitals("ice cream"), "ICE CREAM");
-    EXPECT_EQ(PictureWords::capitals("binder clip "), "BINDER CLIP ");
-    EXPECT_EQ(PictureWords::capitals("Ab-z9"), "AB-Z9");
+    EXPECT_EQ(capitals("ice cream"), "ICE CREAM");
+    EXPECT_EQ(capitals("binder clip "), "BINDER CLIP ");
+    EXPECT_EQ(capitals("Ab-z9"), "AB-Z9");
 }
 
 TEST(PictureWords, NumbersOutsideTheCatalogueGiveNothing) {

@@ -218,7 +218,7 @@ std::vector<std::string> expectedForItem(const LineBoard* board, int gameIndex, 
             if (left) return {MinigameFrame::wordClip(entry)};
             return {};  // a silhouette keeps its name to itself
         case kGameABC:
-            if (left) return {MinigameFrame::letterClip(PictureWords::word(entry)[0])};
+            if (left) return {MinigameFrame::letterClip(PictureWords::firstLetter(entry))};
             return {MinigameFrame::wordClip(entry)};
         default: {
             const auto* maths = static_cast<const Maths*>(board);
@@ -539,7 +539,7 @@ TEST(SpokenCues, AbcSaysTheLetterOnceAndThenTheWord) {
         const size_t m = h.mark();
         driver.join(side, k, p, 90);  // a slow drag: what the finger went down on is heard whole
         h.runSeconds(4.0);
-        const std::string letter = MinigameFrame::letterClip(PictureWords::word(picture)[0]);
+        const std::string letter = MinigameFrame::letterClip(PictureWords::firstLetter(picture));
         const std::string word = MinigameFrame::wordClip(picture);
         const auto want = side == LineBoard::kSideLeft
                               ? std::vector<std::string>{letter, word}

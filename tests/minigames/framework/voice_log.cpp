@@ -1,5 +1,6 @@
 #include "tests/minigames/framework/voice_log.h"
 
+#include "app/texts.h"
 #include "minigames/framework/minigame_frame.h"
 #include "minigames/framework/picture_words.h"
 #include "tests/minigames/framework/board_driver.h"
@@ -26,7 +27,7 @@ std::vector<std::string> everyVoiceClip() {
     std::vector<std::string> clips;
     for (int n = 0; n < PictureWords::count; ++n) clips.push_back(MinigameFrame::wordClip(n));
     for (int n = 240; n <= 251; ++n) clips.push_back(MinigameFrame::shortWordClip(n));
-    for (char c = 'a'; c <= 'z'; ++c) clips.push_back(MinigameFrame::letterClip(c));
+    for (const AlphabetLetter& a : alphabet()) clips.push_back(MinigameFrame::letterClip(a.letter));
     for (int n = 1; n <= 18; ++n) clips.push_back(MinigameFrame::numberClip(n));
     for (const char* w : {"plus", "is", "find"}) clips.push_back(MinigameFrame::phraseClip(w));
     for (int g = 0; g <= 6; ++g) clips.push_back(instructionOf(g));

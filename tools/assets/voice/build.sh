@@ -2,7 +2,8 @@
 # The spoken words: every catalogue name, letter name, the numbers 1 to 18, "plus", "is", "find"
 # and the games' spoken instructions, said by flite's rms voice into OUT/voice/ as mono mp3 at
 # 32 kbit/s, 22.05 kHz. The catalogue's names, their short forms and how each is said come from
-# the vocabulary table (vocabulary/en.tsv); words.tsv beside this script lists the other clips.
+# the vocabulary table (vocabulary/en.tsv), the letters' from the alphabet
+# (vocabulary/alphabet_en.tsv); words.tsv beside this script lists the other clips.
 #
 # A clip is made again only when what it says, how it is said, the sound chain or the tools
 # change (a stamp per clip beside the asset folder); a build from scratch takes about half a
@@ -84,7 +85,8 @@ while IFS=$'\t' read -r name shown said; do
         continue
     fi
     printf '%s\t%s\t%s\t%s\n' "$name" "$text" "$how" "$stamp" >>"$due"
-done < <(python3 "$here/../../../vocabulary/vocabulary.py" && cat "$here/words.tsv")
+done < <(python3 "$here/../../../vocabulary/vocabulary.py" && python3 "$here/../../../vocabulary/texts.py" &&
+    cat "$here/words.tsv")
 
 count=$(wc -l <"$due")
 [ "$count" -eq 0 ] && exit 0
