@@ -4,6 +4,7 @@
 #include "app/children.h"
 #include "app/game_state.h"
 #include "app/layout.h"
+#include "app/texts.h"
 #include "menus/child_chooser.h"
 
 namespace {
@@ -95,26 +96,29 @@ void CornerChildrenPage::buildList() {
         const float y = kFirstRowY - kRowStep * static_cast<float>(i);
         rowSlots.push_back(child.slot);
         rowAnimals.push_back(addAnimal(parent_, child.animal, {kAnimalX, y}, kRowPictureScale));
-        rowNames.push_back(addText(parent_, child.name.empty() ? "no name" : child.name, kTextSize,
-                                   {kNameX, y}, 0, tw::TextHAlignment::Left));
+        rowNames.push_back(addText(parent_,
+                                   child.name.empty() ? text("children.no_name") : child.name,
+                                   kTextSize, {kNameX, y}, 0, tw::TextHAlignment::Left));
         // The animal itself is the button that changes it.
         pictureButtons.push_back(rowAnimals.back());
-        nameButtons.push_back(corner::addButton(parent_, "Name", {kNameButtonX, y}, kNameWidth));
+        nameButtons.push_back(
+            corner::addButton(parent_, text("children.name"), {kNameButtonX, y}, kNameWidth));
         tw::Sprite* remove = nullptr;
         if (child.slot != 1) {
-            remove = corner::addButton(parent_, "Remove", {kRemoveX, y}, kRemoveWidth);
+            remove =
+                corner::addButton(parent_, text("children.remove"), {kRemoveX, y}, kRemoveWidth);
             remove->setColor(kRemove);
         }
         removeButtons.push_back(remove);
     }
     if (children.size() < static_cast<size_t>(kMaxChildren)) {
-        addChildButton = corner::addButton(parent_, "Add a child", {384, kAddY}, 300);
+        addChildButton = corner::addButton(parent_, text("children.add"), {384, kAddY}, 300);
         addChildButton->setColor(kTabChosen);
     }
 }
 
 void CornerChildrenPage::buildPictures() {
-    addText(parent_, subject_ == 0 ? "Pick the new child's animal" : "Pick an animal", kTextSize,
+    addText(parent_, subject_ == 0 ? text("children.pick_new") : text("children.pick"), kTextSize,
             {384, kFirstRowY}, 0, tw::TextHAlignment::Center);
     for (int a = 0; a < kAnimalCount; ++a) {
         const int column = a % kChoiceColumns, row = a / kChoiceColumns;
@@ -123,11 +127,11 @@ void CornerChildrenPage::buildPictures() {
             {384 + kChoiceStep * (static_cast<float>(column) - 1.5f), 740 - kChoiceStep * row},
             0.9f));
     }
-    cancelButton = corner::addButton(parent_, "Cancel", {384, 160}, kButtonWidth);
+    cancelButton = corner::addButton(parent_, text("children.cancel"), {384, 160}, kButtonWidth);
 }
 
 void CornerChildrenPage::buildName() {
-    addText(parent_, "Name (letters only; it may stay empty)", kTextSize, {384, kFirstRowY}, 0,
+    addText(parent_, text("children.name_ask"), kTextSize, {384, kFirstRowY}, 0,
             tw::TextHAlignment::Center);
     nameLabel = addText(parent_, typed_.empty() ? "-" : typed_, kHeadingSize, {384, 800}, 0,
                         tw::TextHAlignment::Center);
@@ -138,24 +142,22 @@ void CornerChildrenPage::buildName() {
             {384 + kKeyStep * (static_cast<float>(column) - 3.0f), 680 - kKeyStep * row}, 88);
         letterKeys.push_back(key);
     }
-    deleteKey = corner::addButton(parent_, "Delete", {640, 380}, 160);
-    doneKey = corner::addButton(parent_, "Done", {384, 250}, kButtonWidth);
+    deleteKey = corner::addButton(parent_, text("children.delete"), {640, 380}, 160);
+    doneKey = corner::addButton(parent_, text("children.done"), {384, 250}, kButtonWidth);
     doneKey->setColor(kTabChosen);
-    cancelButton = corner::addButton(parent_, "Cancel", {384, 140}, kButtonWidth);
+    cancelButton = corner::addButton(parent_, text("children.cancel"), {384, 140}, kButtonWidth);
 }
 
 void CornerChildrenPage::buildRemove() {
     for (const ChildRecord& child : listChildren(tw::engine().store())) {
         if (child.slot == subject_) addAnimal(parent_, child.animal, {384, 760}, 1.0f);
     }
-    tw::Label* ask = addText(parent_,
-                             "Remove this child? Their levels are kept aside once in a copy of "
-                             "the store.",
-                             kTextSize, {384, 580}, 600, tw::TextHAlignment::Center);
+    tw::Label* ask = addText(parent_, text("children.remove_ask"), kTextSize, {384, 580}, 600,
+                             tw::TextHAlignment::Center);
     ask->setColor(kWarn);
-    yesButton = corner::addButton(parent_, "Yes", {250, 420}, 200);
+    yesButton = corner::addButton(parent_, text("corner.yes"), {250, 420}, 200);
     yesButton->setColor(kWarn);
-    noButton = corner::addButton(parent_, "No", {518, 420}, 200);
+    noButton = corner::addButton(parent_, text("corner.no"), {518, 420}, 200);
 }
 
 bool CornerChildrenPage::touchBegan() {
