@@ -88,13 +88,20 @@ shots: build
 
 # The engine benchmarks, then resident memory over 24 virtual hours of headless play and over
 # 1000 scene changes of the real window under Xvfb (about 10 minutes; skipped without Xvfb),
-# each as build/bench/memory_HOST.csv and .png.
-bench: build
+# each as build/bench/memory_HOST.csv and .png. Then what the window and the page cost while a
+# child looks at them, beside the build of IDLE_BASELINE (the commit before the loop slept and
+# drew only what changed): CPU share of a core under Xvfb, software and GL (about 25 minutes),
+# and the page's main-thread time per second at a four times slower CPU.
+IDLE_BASELINE ?= b91309e
+bench: build web
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTW_TESTS=OFF -DTW_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	for b in build/bench/bench/*_bench; do $$b; done
 	python3 tools/measure/memory_soak.py headless --tarnwick build/tarnwick --assets $(ASSET_DIR) --hours 24
 	python3 tools/measure/memory_soak.py desktop --tarnwick build/tarnwick --assets $(ASSET_DIR) --scenes 1000 || test $$? -eq 77
+	JOBS=$(JOBS) bash tools/measure/baseline.sh $(IDLE_BASELINE) build/baseline
+	python3 tools/measure/idle_cpu.py --program new=build/tarnwick --program today=build/baseline/src/build/tarnwick --assets $(ASSET_DIR) || test $$? -eq 77
+	node tools/measure/browser_cpu.mjs --build new=build/web --build today=build/baseline/web
 
 # The browser build: one folder of static files in build/web/, served on 127.0.0.1 by `make serve`.
 web:

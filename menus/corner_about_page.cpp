@@ -1,7 +1,6 @@
 #include "menus/corner_about_page.h"
 
 #include <cctype>
-#include <sstream>
 
 #include "app/button_feel.h"
 #include "app/texts.h"
@@ -37,12 +36,16 @@ struct Block {
     const char* before;  // "\n" or "\n\n"
 };
 
+// Split by hand rather than through a string stream: streams bring the whole of the C++
+// locale machinery into the browser's program, about an eighth of its compressed size.
 std::vector<Block> blocksOf(const std::string& text) {
     std::vector<Block> blocks;
-    std::istringstream in(text);
-    std::string line;
     bool blank = true, lastAlone = true;
-    while (std::getline(in, line)) {
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
         if (line.empty()) {
             blank = true;
@@ -62,9 +65,14 @@ std::vector<Block> blocksOf(const std::string& text) {
 
 std::vector<std::string> wordsOf(const std::string& s) {
     std::vector<std::string> out;
-    std::istringstream in(s);
-    std::string w;
-    while (in >> w) out.push_back(w);
+    auto space = [&s](size_t i) { return std::isspace(static_cast<unsigned char>(s[i])) != 0; };
+    for (size_t i = 0; i < s.size();) {
+        while (i < s.size() && space(i)) ++i;
+        size_t end = i;
+        while (end < s.size() && !space(end)) ++end;
+        if (end > i) out.push_back(s.substr(i, end - i));
+        i = end;
+    }
     return out;
 }
 

@@ -14,6 +14,7 @@ const std::vector<OptionSpec>& optionSpecs() {
     static const std::vector<OptionSpec> specs = {
         {"size", "WxH", "window size in pixels (window 450x800, headless 768x1024)"},
         {"fullscreen", nullptr, "fill the whole screen"},
+        {"full-redraw", nullptr, "draw and present every frame whole (for comparisons)"},
         {"store", "DIR", "folder of the saved progress",
          "default: $XDG_DATA_HOME/tarnwick, else ~/.local/share/tarnwick; headless: a new "
          "temporary folder, removed at exit"},

@@ -1,17 +1,20 @@
 // Keeps the whole game for offline play, one cache per build ("tarnwick-BUILD").
 //
 // Install: every file of this build into its cache, each byte fetched at most once: what the
-// page already put there on a first visit stays, a file whose name carries its content's hash
-// is copied from an older build's cache, and the rest is revalidated against the browser's own
-// HTTP cache (a 304 when nothing changed) instead of being fetched again.
+// page already put there on a first visit stays, a file whose content an older build's cache
+// holds already (the same hash in FILES as in that cache's own list) is copied from there, and
+// only the rest is fetched. A new build so sends what changed, whatever the server says of
+// the files' times.
 // Switch: a new build waits until a page says it is at a safe moment (starting, or on the main
 // menu); never under a running level.
 // Tidy: an older build's cache goes only once no open page is still running that build.
 'use strict';
 var VERSION = /*TW_VERSION*/'dev';
 var CACHE = 'tarnwick-' + VERSION;
-var FILES = /*TW_FILES*/[];
-var HASHED = /*TW_HASHED*/[];
+// Every file this build keeps, with a hash of its content.
+var FILES = /*TW_FILES*/{};
+// Where each build's cache keeps its FILES once it is complete.
+var LISTED = 'tarnwick-files.json';
 var ASK_MS = 1000;
 
 function oldCaches() {
@@ -20,14 +23,24 @@ function oldCaches() {
   });
 }
 
+// The older builds' caches that are complete, each with the hashes of what it holds.
+function olderLists(names) {
+  return Promise.all(names.map(function (name) {
+    return caches.open(name).then(function (cache) {
+      return cache.match(LISTED).then(function (r) { return r ? r.json() : null; }).then(function (files) {
+        return files ? {cache: cache, files: files} : null;
+      });
+    }).catch(function () { return null; });
+  })).then(function (lists) { return lists.filter(Boolean); });
+}
+
 function fill(cache, file, older) {
   return cache.match(file).then(function (hit) {
     if (hit) return null;
-    var copy = HASHED.indexOf(file) >= 0 ? older.reduce(function (found, name) {
-      return found.then(function (res) {
-        return res || caches.open(name).then(function (c) { return c.match(file); });
-      });
-    }, Promise.resolve(null)) : Promise.resolve(null);
+    var same = older.filter(function (o) { return o.files[file] === FILES[file]; });
+    var copy = same.reduce(function (found, o) {
+      return found.then(function (res) { return res || o.cache.match(file); });
+    }, Promise.resolve(null));
     return copy.then(function (res) {
       if (res) return cache.put(file, res);
       return fetch(new Request(file, {cache: 'no-cache'})).then(function (r) {
@@ -39,8 +52,11 @@ function fill(cache, file, older) {
 }
 
 self.addEventListener('install', function (event) {
-  event.waitUntil(Promise.all([caches.open(CACHE), oldCaches()]).then(function (both) {
-    return Promise.all(FILES.map(function (f) { return fill(both[0], f, both[1]); }));
+  event.waitUntil(Promise.all([caches.open(CACHE), oldCaches().then(olderLists)]).then(function (both) {
+    return Promise.all(Object.keys(FILES).map(function (f) { return fill(both[0], f, both[1]); }))
+      .then(function () {
+        return both[0].put(LISTED, new Response(JSON.stringify(FILES), {headers: {'Content-Type': 'application/json'}}));
+      });
   }));
 });
 
@@ -92,9 +108,20 @@ self.addEventListener('message', function (event) {
   }
 });
 
+// "assets/tap button.mp3" for .../assets/tap%20button.mp3: a file's name as FILES has it.
+function nameOf(url) {
+  var scope = new URL(self.registration.scope).pathname;
+  try {
+    return decodeURIComponent(url.pathname.slice(scope.length));
+  } catch (e) {
+    return '';
+  }
+}
+
 self.addEventListener('fetch', function (event) {
   var req = event.request;
-  if (req.method !== 'GET' || new URL(req.url).origin !== self.location.origin) return;
+  var url = new URL(req.url);
+  if (req.method !== 'GET' || url.origin !== self.location.origin) return;
   // The page is the same whatever options its address carries (?log=1, ?seed=3).
   var navigation = req.mode === 'navigate';
   event.respondWith(caches.open(CACHE).then(function (cache) {
@@ -105,7 +132,8 @@ self.addEventListener('fetch', function (event) {
       return (navigation ? Promise.resolve(null) : caches.match(req)).then(function (old) {
         if (old) return old;
         return fetch(req).then(function (res) {
-          if (res.ok && res.type === 'basic') cache.put(req, res.clone());
+          // Only this build's own files: never a page's check for a new sw.js.
+          if (res.ok && res.type === 'basic' && !url.search && FILES[nameOf(url)]) cache.put(req, res.clone());
           return res;
         });
       });

@@ -67,6 +67,8 @@ public:
     // Called at the start of every frame with its time: ends a duck whose clip is over.
     void tick(double now);
     bool ducked() const { return duckEnd_ >= 0.0; }
+    // When the duck ends on the clock (-1 while nothing is ducked).
+    double duckEndsAt() const { return duckEnd_; }
 
     static constexpr float kDuckEffects = 0.06f;
     static constexpr float kDuckMusic = 0.5f;

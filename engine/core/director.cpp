@@ -212,6 +212,27 @@ void Director::step(double dtSeconds) {
     endDeferring();
 }
 
+Ticks Director::ticksUntilChange() const {
+    if (!animating_ || transition_ || hasPending_ || !running_) return running_ ? 0 : kForeverTicks;
+    if (focus_->ticksUntilChange() == 0) return 0;
+    Ticks soonest = kForeverTicks;
+    const auto untilSeconds = [this](double at) {
+        const double left = at - time();
+        if (!(left < 1.0e9)) return kForeverTicks;
+        return left > 0.0 ? secondsToTicks(left) : Ticks{0};
+    };
+    if (engine_.audio().ducked()) soonest = untilSeconds(engine_.audio().duckEndsAt());
+    soonest = std::min(soonest, untilSeconds(engine_.store().putOffRetryAt()));
+    std::vector<const Node*> open{running_.get()};
+    while (!open.empty() && soonest > 0) {
+        const Node* node = open.back();
+        open.pop_back();
+        soonest = std::min(soonest, node->ticksUntilChange());
+        for (const RefPtr<Node>& child : node->children()) open.push_back(child.get());
+    }
+    return soonest;
+}
+
 double Director::time() const {
     return static_cast<double>(timeTicks_) / static_cast<double>(kTicksPerSecond);
 }

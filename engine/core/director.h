@@ -92,6 +92,11 @@ public:
     double time() const;
     Ticks timeTicks() const { return timeTicks_; }
     uint64_t frameCount() const { return frames_; }
+    // How many ticks may pass before a step changes anything (a scheduled call, a duck's end, a
+    // put-off save, content that counts time): 0 while an action, particle, fade or scene
+    // change runs; kForeverTicks when nothing at all is due. A host may sleep that long, less a
+    // frame, and then step through the time it slept without anything coming late.
+    Ticks ticksUntilChange() const;
     // True while step() runs (things made now start counting on the next frame).
     bool isStepping() const { return stepping_; }
 

@@ -5,7 +5,6 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
-#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -16,16 +15,6 @@ namespace {
 Engine* gCurrent = nullptr;
 
 constexpr uint64_t kDefaultSeed = 0x7a3c9e11u;
-
-// A store folder of its own for each engine that was given none, so tests never share state.
-std::string freshStoreFolder() {
-    std::error_code ec;
-    std::string base = std::filesystem::temp_directory_path(ec).string();
-    if (ec || base.empty()) base = "/tmp";
-    std::string pattern = base + "/tarnwick-store-XXXXXX";
-    if (::mkdtemp(pattern.data())) return pattern;
-    return base + "/tarnwick-store";
-}
 
 // splitmix64: spreads consecutive counters into unrelated seeds.
 uint64_t mix(uint64_t x) {
@@ -55,7 +44,7 @@ Engine::Engine(EngineSetup setup)
     log_.setEcho(setup.echoLog);
     log_.setClock([this] { return director_ ? director_->time() : 0.0; });
     textures_ = std::make_unique<TextureCache>(setup.assetsDir, &log_);
-    if (!setup.storage) setup.storage = std::make_unique<FileStorage>(freshStoreFolder());
+    if (!setup.storage) setup.storage = defaultStorage();
     store_ = std::make_unique<KeyValueStore>(std::move(setup.storage), log_);
     if (!setup.audio) setup.audio = std::make_unique<SilentAudioSink>();
     audio_ = std::make_unique<AudioEngine>(std::move(setup.audio), *textures_, log_);

@@ -28,8 +28,8 @@ namespace tw {
 
 struct EngineSetup {
     std::string assetsDir = "assets";
-    // Empty fields get defaults: a FileStorage in a fresh temporary folder, a silent
-    // audio sink, a URL opener that opens nothing.
+    // Empty fields get defaults: defaultStorage() (a FileStorage in a fresh temporary
+    // folder), a silent audio sink, a URL opener that opens nothing.
     std::unique_ptr<StorageBackend> storage;
     std::unique_ptr<AudioSink> audio;
     std::unique_ptr<UrlOpener> urlOpener;

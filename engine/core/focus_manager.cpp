@@ -472,6 +472,10 @@ void FocusManager::keyPressed(InputKey key) {
     }
 }
 
+Ticks FocusManager::ticksUntilChange() const {
+    return keysUsed_ || scanMode_ != ScanMode::Off ? 0 : kForeverTicks;
+}
+
 void FocusManager::step(double dtSeconds) {
     eraseDead();
     if (director_.runningScene() != sceneSeen_) forgetScene();

@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/action.h"
 #include "engine/core/geometry.h"
 #include "engine/core/ref.h"
 
@@ -118,6 +119,9 @@ public:
 
     // Per frame (the director calls it): the ring's animation and the scan.
     void step(double dtSeconds);
+    // 0 while keys or a switch drive the ring (it breathes, glides and scans every frame);
+    // kForeverTicks while touch play leaves it hidden. The frame loop sleeps on it.
+    Ticks ticksUntilChange() const;
     // Appends the ring.
     void render(RenderList& out, const Affine& worldToWindow) const;
 

@@ -263,6 +263,18 @@ void Node::stepFrame(int64_t dtTicks) {
     }
 }
 
+Ticks Node::ticksUntilChange() const {
+    if (!pendingActions_.empty()) return 0;
+    for (const RunningAction& a : actions_) {
+        if (!a.action->isStopped() && !a.action->isDone()) return 0;
+    }
+    Ticks soonest = contentTicksUntilChange();
+    for (const std::unique_ptr<Timer>& t : timers_) {
+        if (!t->cancelled) soonest = std::min(soonest, std::max<Ticks>(t->remainingTicks, 0));
+    }
+    return std::max<Ticks>(soonest, 0);
+}
+
 // --- tree events ---
 
 void Node::onEnter() {}

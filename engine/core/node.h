@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/action.h"
 #include "engine/core/geometry.h"
 #include "engine/core/ref.h"
 
@@ -114,6 +115,12 @@ public:
     // Advances scheduled calls, then actions, then stepContent. dtTicks: see action.h.
     void stepFrame(int64_t dtTicks);
     virtual void stepContent(float /*dtSeconds*/) {}
+    // How many ticks of running time may pass before this node (not its children) changes
+    // anything: 0 while an action runs or its content moves every frame, the time left to its
+    // first scheduled call, kForeverTicks when nothing is due. Hosts sleep on it.
+    Ticks ticksUntilChange() const;
+    // The content's share of it (stepContent's work): nothing by default.
+    virtual Ticks contentTicksUntilChange() const { return kForeverTicks; }
 
     // --- tree events ---
     virtual void onEnter();  // the node joined the running tree

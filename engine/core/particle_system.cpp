@@ -216,6 +216,10 @@ void ParticleSystem::emitOne() {
     particles_.push_back(p);
 }
 
+Ticks ParticleSystem::contentTicksUntilChange() const {
+    return active_ || !particles_.empty() ? 0 : kForeverTicks;
+}
+
 void ParticleSystem::stepContent(float dtSeconds) {
     if (!(dtSeconds > 0.0f)) return;
     const int maxParticles = def_.maxParticles;

@@ -54,6 +54,7 @@ public:
 
     const char* kind() const override { return "ParticleSystem"; }
     void stepContent(float dtSeconds) override;
+    Ticks contentTicksUntilChange() const override;
     void drawContent(RenderList& out, const Affine& nodeToWindow) const override;
 
 private:

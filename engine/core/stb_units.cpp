@@ -2,7 +2,11 @@
 // font rasteriser; every other file includes them for declarations only.
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO  // files are read by TextureCache itself, so one code path reads assets
-#define STBI_FAILURE_USERMSG
+// Only PNGs ever reach the decoder (TextureCache walks a PNG's chunks first), and nothing reads
+// stb's failure strings: the other formats and the messages would only make the browser's
+// program larger.
+#define STBI_ONLY_PNG
+#define STBI_NO_FAILURE_STRINGS
 #include <stb_image.h>
 
 #define STB_TRUETYPE_IMPLEMENTATION

@@ -64,6 +64,9 @@ public:
     virtual void endUpdate() {}
 };
 
+// The store file's name in its folder; the log names a store by it on every host.
+constexpr const char* kStoreFileName = "store.json";
+
 // "store.json" in a folder (created with user-only permissions when missing).
 class FileStorage : public StorageBackend {
 public:
@@ -84,6 +87,11 @@ private:
     bool crashBeforeRename_ = false;
     int lockFd_ = -1;
 };
+
+// The store of an engine whose host names none: a FileStorage in a fresh temporary folder, so
+// tests never share state (engine/core/file_storage.cpp). The browser build has no store files
+// and gets the page's localStorage (engine/web).
+std::unique_ptr<StorageBackend> defaultStorage();
 
 // At most this many keys are kept from a stored file (the game uses eleven); the rest are
 // dropped as bad values are, so a store swollen by something else stays quick to read and write.
@@ -112,6 +120,8 @@ public:
     // tried again once a second until it goes through, so changes are kept even when no other
     // save follows.
     void retryPutOffSave(double now);
+    // When retryPutOffSave will next try (infinity while no save is put off).
+    double putOffRetryAt() const;
     bool hasUnsavedChanges() const { return !unsaved_.empty(); }
     // Takes in what is stored now (another window's or tab's saves) for every key not set here
     // since the last save, and forgets the keys that are no longer stored. Writes nothing and

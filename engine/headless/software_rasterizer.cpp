@@ -109,7 +109,12 @@ Color4B Framebuffer::pixel(int x, int y) const {
 }
 
 void drawQuad(const DrawQuad& quad, Framebuffer& fb) {
-    if (fb.width <= 0 || fb.height <= 0) return;
+    drawQuad(quad, fb, PixelRect{0, 0, fb.width, fb.height});
+}
+
+void drawQuad(const DrawQuad& quad, Framebuffer& fb, const PixelRect& clip) {
+    const PixelRect area = clipRect(clip, PixelRect{0, 0, fb.width, fb.height});
+    if (area.empty()) return;
     if (!(quad.width > 0.0f && quad.height > 0.0f)) return;
     const Image* img = quad.image;
     if (img && (img->width <= 0 || img->height <= 0 ||
@@ -137,10 +142,10 @@ void drawQuad(const DrawQuad& quad, Framebuffer& fb) {
     maxX = std::clamp(maxX, -kCoordLimit, kCoordLimit);
     minY = std::clamp(minY, -kCoordLimit, kCoordLimit);
     maxY = std::clamp(maxY, -kCoordLimit, kCoordLimit);
-    const int x0 = std::max(0, static_cast<int>(std::floor(minX)));
-    const int x1 = std::min(fb.width, static_cast<int>(std::ceil(maxX)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(minY)));
-    const int y1 = std::min(fb.height, static_cast<int>(std::ceil(maxY)));
+    const int x0 = std::max(area.x, static_cast<int>(std::floor(minX)));
+    const int x1 = std::min(area.x + area.width, static_cast<int>(std::ceil(maxX)));
+    const int y0 = std::max(area.y, static_cast<int>(std::floor(minY)));
+    const int y1 = std::min(area.y + area.height, static_cast<int>(std::ceil(maxY)));
     if (x0 >= x1 || y0 >= y1) return;
 
     // Window pixel -> quad local space.
@@ -176,17 +181,24 @@ void drawQuad(const DrawQuad& quad, Framebuffer& fb) {
 }
 
 void rasterize(const RenderList& list, Framebuffer& fb) {
+    rasterizeInside(list, fb, PixelRect{0, 0, fb.width, fb.height});
+}
+
+void rasterizeInside(const RenderList& list, Framebuffer& fb, const PixelRect& clip) {
+    const PixelRect area = clipRect(clip, PixelRect{0, 0, fb.width, fb.height});
+    if (area.empty()) return;
     const Color4F cc = list.clearColor;
     const uint8_t clear[4] = {toByte(cc.r), toByte(cc.g), toByte(cc.b), toByte(cc.a)};
-    uint8_t* p = fb.rgba.data();
-    const size_t n = fb.rgba.size() / 4;
-    for (size_t i = 0; i < n; ++i, p += 4) {
-        p[0] = clear[0];
-        p[1] = clear[1];
-        p[2] = clear[2];
-        p[3] = clear[3];
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        uint8_t* p = fb.rgba.data() + (static_cast<size_t>(y) * fb.width + area.x) * 4;
+        for (int x = 0; x < area.width; ++x, p += 4) {
+            p[0] = clear[0];
+            p[1] = clear[1];
+            p[2] = clear[2];
+            p[3] = clear[3];
+        }
     }
-    for (const DrawQuad& q : list.quads()) drawQuad(q, fb);
+    for (const DrawQuad& q : list.quads()) drawQuad(q, fb, area);
 }
 
 }  // namespace tw

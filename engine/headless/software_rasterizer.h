@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/frame_damage.h"
 #include "engine/core/geometry.h"
 #include "engine/core/render.h"
 
@@ -34,7 +35,12 @@ struct Framebuffer {
 
 // Fills fb with the list's clear colour, then draws every quad in order.
 void rasterize(const RenderList& list, Framebuffer& fb);
-// Draws one quad over what fb already holds.
+// Clears and redraws only the pixels inside `clip`, leaving the rest as it was: over the last
+// frame's picture, with the clip a damaged rectangle of FrameDamage, the result is the same
+// bytes as rasterize().
+void rasterizeInside(const RenderList& list, Framebuffer& fb, const PixelRect& clip);
+// Draws one quad over what fb already holds (only inside `clip`).
 void drawQuad(const DrawQuad& quad, Framebuffer& fb);
+void drawQuad(const DrawQuad& quad, Framebuffer& fb, const PixelRect& clip);
 
 }  // namespace tw

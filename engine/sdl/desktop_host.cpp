@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/event_dispatcher.h"
 #include "engine/core/host.h"
+#include "engine/core/idle_sleep.h"
 #include "engine/core/image.h"
 #include "engine/core/log.h"
 #include "engine/core/render.h"
@@ -70,10 +72,10 @@ struct SdlWindow {
 
 class DesktopLoop {
 public:
-    DesktopLoop(Engine& engine, SdlWindow& sdl)
+    DesktopLoop(Engine& engine, SdlWindow& sdl, bool partialRedraw)
         : engine_(engine),
           sdl_(sdl),
-          drawer_(sdl.renderer),
+          drawer_(sdl.renderer, partialRedraw),
           input_(engine.director().eventDispatcher(), &engine.director().focus()) {
         updateFrameSize();
     }
@@ -85,6 +87,7 @@ public:
         const uint64_t frequency = SDL_GetPerformanceFrequency();
         uint64_t last = SDL_GetPerformanceCounter();
         double nextFrame = 0.0;  // seconds on the performance counter
+        IdleSleep idle(director);
         while (!quit_) {
             SDL_Event event;
             if (!director.isAnimating()) {
@@ -106,7 +109,21 @@ public:
 
             list_.clear();
             director.render(list_);
-            if (drawer_.drawIfChanged(list_)) SDL_RenderPresent(sdl_.renderer);
+            if (drawer_.drawIfChanged(list_)) drawer_.present();
+
+            const double wait = idle.sleepSeconds();
+            if (wait > 0.0) {
+                const bool woke =
+                    SDL_WaitEventTimeout(&event, static_cast<int>(std::floor(wait * 1000.0))) != 0;
+                const uint64_t after = SDL_GetPerformanceCounter();
+                // The clock steps through the time asleep before what woke the loop counts, so
+                // a touch lands at its own moment and a timer set by it counts from there.
+                idle.catchUp(static_cast<double>(after - last) / static_cast<double>(frequency));
+                last = after;
+                nextFrame = 0.0;
+                if (woke) handle(event);
+                continue;
+            }
             pace(frequency, director.animationInterval(), nextFrame);
         }
     }
@@ -147,7 +164,7 @@ private:
             director.step(kScriptFrameSeconds);
             list_.clear();
             director.render(list_);
-            if (drawer_.drawIfChanged(list_)) SDL_RenderPresent(sdl_.renderer);
+            if (drawer_.drawIfChanged(list_)) drawer_.present();
         }
     }
 
@@ -294,6 +311,10 @@ private:
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
                 goForeground();
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                drawer_.invalidate();
                 break;
             default:
                 input_.handle(e);
@@ -453,7 +474,7 @@ int playInWindow(const DesktopOptions& opt, const std::string& storeDir, SdlWind
     // --log shows which renderer draws and why.
     engine.log().event("renderer", rendererWhy);
     setWindowIcon(sdl.window, assetsDir, identity.iconFile, engine.log());
-    DesktopLoop loop(engine, sdl);
+    DesktopLoop loop(engine, sdl, !opt.fullRedraw);
     registerDesktopActivity(engine, [&loop] { loop.requestQuit(); });
 
     HostInfo info;

@@ -85,6 +85,8 @@ DesktopOptionsResult parseDesktopOptions(int argc, const char* const* argv) {
         };
         if (name == "fullscreen") {
             o.fullscreen = true;
+        } else if (name == "full-redraw") {
+            o.fullRedraw = true;
         } else if (name == "log") {
             o.log = true;
         } else if (name == "size") {

@@ -1,7 +1,7 @@
 // The desktop program's command line and where its files live by default.
 //
 //   tarnwick [--size WxH] [--fullscreen] [--assets DIR] [--store DIR] [--seed N] [--log]
-//            [--script FILE|-] [--name value ...]
+//            [--script FILE|-] [--full-redraw] [--name value ...]
 //
 // --script plays the headless host's script language in the window (see
 // engine/headless/script.h), on the same virtual clock of 60 frames a second but as fast as
@@ -25,6 +25,8 @@ struct DesktopOptions {
     int width = 450;
     int height = 800;
     bool fullscreen = false;
+    // Every changed frame drawn and presented whole instead of its damaged rectangles only.
+    bool fullRedraw = false;
     std::string assetsDir;   // empty: findAssetsDir of the program's folder
     std::string storeDir;    // empty: the user's data folder (defaultStoreDir)
     uint64_t seed = 0;       // 0: a fresh seed for every start

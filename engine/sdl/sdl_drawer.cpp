@@ -1,7 +1,9 @@
 #include "engine/sdl/sdl_drawer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/image.h"
 
@@ -31,7 +33,29 @@ void quadVertices(const DrawQuad& quad, SDL_Vertex out[4]) {
     }
 }
 
-SdlDrawer::SdlDrawer(SDL_Renderer* renderer) : renderer_(renderer) {
+namespace {
+
+KeptPicture keptPictureFor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) {
+        return KeptPicture::None;
+    }
+    if (std::strcmp(info.name, "software") == 0) {
+        // Off screen (a surface of its own) the surface keeps the picture just the same.
+        return KeptPicture::WindowSurface;
+    }
+    return SDL_RenderTargetSupported(renderer) ? KeptPicture::Texture : KeptPicture::None;
+}
+
+SDL_Rect toSdl(const PixelRect& r) { return SDL_Rect{r.x, r.y, r.width, r.height}; }
+
+}  // namespace
+
+SdlDrawer::SdlDrawer(SDL_Renderer* renderer, bool partial)
+    : renderer_(renderer),
+      window_(SDL_RenderGetWindow(renderer)),
+      kept_(keptPictureFor(renderer)),
+      partial_(partial) {
     white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
     if (white_ != nullptr) {
         const uint8_t pixel[4] = {255, 255, 255, 255};
@@ -43,7 +67,11 @@ SdlDrawer::SdlDrawer(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 SdlDrawer::~SdlDrawer() {
-    for (auto& entry : textures_) SDL_DestroyTexture(entry.second.texture);
+    for (auto& entry : textures_) {
+        SDL_DestroyTexture(entry.second.texture);
+        for (SizedTexture& sized : entry.second.sized) SDL_DestroyTexture(sized.texture);
+    }
+    if (canvas_ != nullptr) SDL_DestroyTexture(canvas_);
     if (white_ != nullptr) SDL_DestroyTexture(white_);
 }
 
@@ -71,6 +99,7 @@ SDL_Texture* SdlDrawer::textureFor(const Image& image) {
                              image.height, SDL_GetError());
                 told = true;
             }
+            for (SizedTexture& sized : cached.sized) SDL_DestroyTexture(sized.texture);
             textures_.erase(image.id);
             return nullptr;
         }
@@ -102,6 +131,7 @@ void SdlDrawer::evictStale() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (frame_ - it->second.lastUsedFrame > kEvictAfterFrames) {
             SDL_DestroyTexture(it->second.texture);
+            for (SizedTexture& sized : it->second.sized) SDL_DestroyTexture(sized.texture);
             it = textures_.erase(it);
         } else {
             ++it;
@@ -109,63 +139,259 @@ void SdlDrawer::evictStale() {
     }
 }
 
-bool SdlDrawer::sameAsLastFrame(const RenderList& list) const {
-    if (!lastFrameValid_ || list.quads().size() != lastFrame_.size()) return false;
-    const Color4F& c = list.clearColor;
-    if (c.r != lastClear_.r || c.g != lastClear_.g || c.b != lastClear_.b) return false;
-    for (size_t i = 0; i < lastFrame_.size(); ++i) {
-        const QuadKey& was = lastFrame_[i];
-        const DrawQuad& q = list.quads()[i];
-        if ((q.image != nullptr) != was.hasImage) return false;
-        if (q.image != nullptr &&
-            (q.image->id != was.imageId || q.image->version != was.imageVersion)) {
-            return false;
+void SdlDrawer::snap(const RenderList& list, int outputWidth, int outputHeight) {
+    snapped_.clear();
+    snapped_.clearColor = list.clearColor;
+    snaps_.clear();
+    const auto byte = [](float channel) { return static_cast<float>(colorByte(channel)) / 255.0f; };
+    for (const DrawQuad& quad : list.quads()) {
+        DrawQuad q = quad;
+        q.color =
+            Color4F{byte(quad.color.r), byte(quad.color.g), byte(quad.color.b), byte(quad.color.a)};
+        SnappedQuad how;
+        const Affine& m = quad.transform;
+        if (m.b == 0.0f && m.c == 0.0f && quad.width > 0.0f && quad.height > 0.0f) {
+            const double x0 = m.tx, x1 = m.tx + static_cast<double>(m.a) * quad.width;
+            const double y0 = m.ty, y1 = m.ty + static_cast<double>(m.d) * quad.height;
+            const double limit = 1.0e7;
+            const auto whole = [limit](double v) {
+                return static_cast<int>(std::lround(std::clamp(v, -limit, limit)));
+            };
+            const int left = whole(std::min(x0, x1)), right = whole(std::max(x0, x1));
+            const int top = whole(std::min(y0, y1)), bottom = whole(std::max(y0, y1));
+            // A picture blown up far past the window goes through the triangles, which need no
+            // copy of it at that size.
+            const bool sane = std::isfinite(x1) && std::isfinite(y1) &&
+                              right - left <= kMaxSizedSide && bottom - top <= kMaxSizedSide;
+            if (sane) {
+                how.upright = true;
+                how.rect = SDL_Rect{left, top, right - left, bottom - top};
+                how.flipX = m.a < 0.0f;
+                // Local y grows upwards: an upright picture has d < 0.
+                how.flipY = m.d > 0.0f;
+                const float w = static_cast<float>(how.rect.w);
+                const float h = static_cast<float>(how.rect.h);
+                // The same whole-pixel rectangle, as a transform the damage can compare.
+                q.transform = Affine{how.flipX ? -w / quad.width : w / quad.width,
+                                     0.0f,
+                                     0.0f,
+                                     how.flipY ? h / quad.height : -h / quad.height,
+                                     static_cast<float>(how.flipX ? right : left),
+                                     static_cast<float>(how.flipY ? top : bottom)};
+                // Nothing of it on screen (a node put away at 10000, 10000): nothing to draw.
+                if (how.rect.w <= 0 || how.rect.h <= 0 || right <= 0 || bottom <= 0 ||
+                    left >= outputWidth || top >= outputHeight) {
+                    q.color.a = 0.0f;
+                }
+            }
         }
-        const Affine& a = q.transform;
-        const Affine& b = was.quad.transform;
-        if (a.a != b.a || a.b != b.b || a.c != b.c || a.d != b.d || a.tx != b.tx || a.ty != b.ty ||
-            q.width != was.quad.width || q.height != was.quad.height ||
-            q.color.r != was.quad.color.r || q.color.g != was.quad.color.g ||
-            q.color.b != was.quad.color.b || q.color.a != was.quad.color.a) {
-            return false;
-        }
+        snapped_.add(q);
+        snaps_.push_back(how);
     }
-    return true;
 }
 
-void SdlDrawer::rememberFrame(const RenderList& list) {
-    lastFrame_.resize(list.quads().size());
-    for (size_t i = 0; i < lastFrame_.size(); ++i) {
-        const DrawQuad& q = list.quads()[i];
-        QuadKey& key = lastFrame_[i];
-        key.hasImage = q.image != nullptr;
-        key.imageId = key.hasImage ? q.image->id : 0;
-        key.imageVersion = key.hasImage ? q.image->version : 0;
-        key.quad = q;
-        key.quad.image = nullptr;
+SDL_Texture* SdlDrawer::sizedTextureFor(const Image& image, const SnappedQuad& snap, bool& opaque) {
+    if (image.width <= 0 || image.height <= 0 || snap.rect.w <= 0 || snap.rect.h <= 0 ||
+        image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4) {
+        return nullptr;
     }
-    lastClear_ = list.clearColor;
-    lastFrameValid_ = true;
+    CachedTexture& cached = textures_[image.id];
+    cached.lastUsedFrame = frame_;
+    SizedTexture* slot = nullptr;
+    for (SizedTexture& sized : cached.sized) {
+        if (sized.width == snap.rect.w && sized.height == snap.rect.h &&
+            sized.flipX == snap.flipX && sized.flipY == snap.flipY) {
+            slot = &sized;
+            break;
+        }
+    }
+    if (slot != nullptr && slot->version == image.version) {
+        slot->lastUsedFrame = frame_;
+        opaque = slot->opaque;
+        return slot->texture;
+    }
+    if (slot == nullptr) {
+        if (cached.sized.size() >= kSizesPerPicture) {
+            // The size drawn longest ago makes room.
+            auto oldest = std::min_element(cached.sized.begin(), cached.sized.end(),
+                                           [](const SizedTexture& a, const SizedTexture& b) {
+                                               return a.lastUsedFrame < b.lastUsedFrame;
+                                           });
+            SDL_DestroyTexture(oldest->texture);
+            cached.sized.erase(oldest);
+        }
+        SizedTexture made;
+        made.width = snap.rect.w;
+        made.height = snap.rect.h;
+        made.flipX = snap.flipX;
+        made.flipY = snap.flipY;
+        made.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                         SDL_TEXTUREACCESS_STATIC, made.width, made.height);
+        if (made.texture == nullptr) return nullptr;
+        SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
+        cached.sized.push_back(made);
+        slot = &cached.sized.back();
+    }
+    // The nearest texel to each pixel's centre, as SDL's own scaled blit samples.
+    const int w = slot->width, h = slot->height;
+    scratch_.resize(static_cast<size_t>(w) * h * 4);
+    std::vector<int> columns(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x) {
+        int sx = static_cast<int>((static_cast<int64_t>(x) * 2 + 1) * image.width / (2 * w));
+        sx = std::min(sx, image.width - 1);
+        columns[static_cast<size_t>(x)] = slot->flipX ? image.width - 1 - sx : sx;
+    }
+    for (int y = 0; y < h; ++y) {
+        int sy = static_cast<int>((static_cast<int64_t>(y) * 2 + 1) * image.height / (2 * h));
+        sy = std::min(sy, image.height - 1);
+        if (slot->flipY) sy = image.height - 1 - sy;
+        const uint8_t* row = image.rgba.data() + static_cast<size_t>(sy) * image.width * 4;
+        uint8_t* out = scratch_.data() + static_cast<size_t>(y) * w * 4;
+        for (int x = 0; x < w; ++x) {
+            std::memcpy(out + static_cast<size_t>(x) * 4,
+                        row + static_cast<size_t>(columns[static_cast<size_t>(x)]) * 4, 4);
+        }
+    }
+    SDL_UpdateTexture(slot->texture, nullptr, scratch_.data(), w * 4);
+    slot->opaque = true;
+    for (size_t i = 3; i < scratch_.size() && slot->opaque; i += 4)
+        slot->opaque = scratch_[i] == 255;
+    opaque = slot->opaque;
+    slot->version = image.version;
+    slot->lastUsedFrame = frame_;
+    ++uploads_;
+    return slot->texture;
+}
+
+void SdlDrawer::drawSnapped(const DrawQuad& quad, const SnappedQuad& snap) {
+    const SDL_Color c{colorByte(quad.color.r), colorByte(quad.color.g), colorByte(quad.color.b),
+                      colorByte(quad.color.a)};
+    if (quad.image == nullptr) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(renderer_, &snap.rect);
+        return;
+    }
+    bool opaque = false;
+    SDL_Texture* texture = sizedTextureFor(*quad.image, snap, opaque);
+    if (texture == nullptr) return;
+    // An opaque picture at full opacity covers what is under it: a plain copy, the same pixels
+    // as blending, without the blending's work (the background of every screen).
+    SDL_SetTextureBlendMode(texture,
+                            opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    SDL_RenderCopy(renderer_, texture, nullptr, &snap.rect);
+}
+
+bool SdlDrawer::prepareCanvas(int width, int height) {
+    if (canvas_ != nullptr && canvasWidth_ == width && canvasHeight_ == height) return true;
+    if (canvas_ != nullptr) SDL_DestroyTexture(canvas_);
+    canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width,
+                                height);
+    canvasWidth_ = width;
+    canvasHeight_ = height;
+    if (canvas_ == nullptr) return false;
+    SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+    // The copy to the screen is one texel to one pixel: nearest keeps it exact.
+    SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeNearest);
+    damage_.invalidate();
+    return true;
 }
 
 bool SdlDrawer::drawIfChanged(const RenderList& list) {
-    if (sameAsLastFrame(list)) return false;
-    draw(list);
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
+    if (kept_ == KeptPicture::Texture && !prepareCanvas(width, height)) {
+        // No texture to keep the picture in (out of GPU memory): whole frames then.
+        kept_ = KeptPicture::None;
+    }
+    if (kept_ == KeptPicture::None || !partial_) damage_.invalidate();
+    if (kept_ == KeptPicture::WindowSurface) snap(list, width, height);
+    const RenderList& drawn = drawnList(list);
+    if (damage_.update(drawn, width, height) == DamageKind::None) return false;
+    ++frame_;
+    if (kept_ == KeptPicture::Texture) SDL_SetRenderTarget(renderer_, canvas_);
+    if (damage_.kind() == DamageKind::Full) {
+        drawInside(drawn, nullptr);
+        shownRects_.clear();
+    } else {
+        for (const PixelRect& r : damage_.rects()) {
+            const SDL_Rect clip = toSdl(r);
+            drawInside(drawn, &clip);
+            shownRects_.push_back(clip);
+        }
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+    if (kept_ == KeptPicture::Texture) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
+    }
+    drewSinceShown_ = true;
+    if (frame_ % 60 == 0) evictStale();
     return true;
 }
 
+void SdlDrawer::present() {
+    if (!drewSinceShown_) return;
+    drewSinceShown_ = false;
+    if (kept_ == KeptPicture::WindowSurface && window_ != nullptr && !shownRects_.empty()) {
+        // What SDL_RenderPresent does for this renderer, for the damaged rectangles alone.
+        SDL_RenderFlush(renderer_);
+        SDL_UpdateWindowSurfaceRects(window_, shownRects_.data(),
+                                     static_cast<int>(shownRects_.size()));
+    } else {
+        SDL_RenderPresent(renderer_);
+    }
+    shownRects_.clear();
+}
+
 void SdlDrawer::draw(const RenderList& list) {
-    rememberFrame(list);
+    damage_.invalidate();
     ++frame_;
+    if (kept_ == KeptPicture::Texture && canvas_ != nullptr)
+        SDL_SetRenderTarget(renderer_, nullptr);
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    if (kept_ == KeptPicture::WindowSurface) snap(list, width, height);
+    drawInside(drawnList(list), nullptr);
+    if (frame_ % 60 == 0) evictStale();
+}
+
+void SdlDrawer::drawInside(const RenderList& list, const SDL_Rect* clip) {
     const Color4F& c = list.clearColor;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, colorByte(c.r), colorByte(c.g), colorByte(c.b), 255);
-    SDL_RenderClear(renderer_);
+    PixelRect area;
+    if (clip == nullptr) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderClear(renderer_);
+        area = PixelRect{0, 0, 1 << 30, 1 << 30};
+    } else {
+        // SDL_RenderClear would ignore the clip.
+        SDL_RenderSetClipRect(renderer_, clip);
+        SDL_RenderFillRect(renderer_, clip);
+        area = PixelRect{clip->x, clip->y, clip->w, clip->h};
+    }
 
     batchTexture_ = nullptr;
     SDL_Vertex corners[4];
-    for (const DrawQuad& quad : list.quads()) {
+    const bool snapped = kept_ == KeptPicture::WindowSurface && &list == &snapped_;
+    for (size_t i = 0; i < list.quads().size(); ++i) {
+        const DrawQuad& quad = list.quads()[i];
         if (!(quad.width > 0.0f) || !(quad.height > 0.0f) || quad.color.a <= 0.0f) continue;
+        if (clip != nullptr && clipRect(quadPixelBox(quad, area.x + area.width,
+                                                     area.y + area.height, FrameDamage::kMargin),
+                                        area)
+                                   .empty()) {
+            continue;
+        }
+        if (snapped && snaps_[i].upright) {
+            flush();
+            batchTexture_ = nullptr;
+            drawSnapped(quad, snaps_[i]);
+            continue;
+        }
         SDL_Texture* texture = quad.image != nullptr ? textureFor(*quad.image) : white_;
         if (texture == nullptr) continue;
         if (texture != batchTexture_) {
@@ -175,11 +401,23 @@ void SdlDrawer::draw(const RenderList& list) {
         quadVertices(quad, corners);
         const int base = static_cast<int>(vertices_.size());
         vertices_.insert(vertices_.end(), corners, corners + 4);
-        const int order[6] = {0, 1, 2, 0, 2, 3};
-        for (int k : order) indices_.push_back(base + k);
+        if (snapped && quad.transform.b == 0.0f && quad.transform.c == 0.0f) {
+            // An upright quad too large to copy: SDL's software renderer would turn two
+            // triangles of a rectangle into a scaled blit through a buffer of the quad's whole
+            // size; four around the centre stay triangles, clipped to the window.
+            SDL_Vertex centre = corners[0];
+            centre.position.x = (corners[0].position.x + corners[2].position.x) * 0.5f;
+            centre.position.y = (corners[0].position.y + corners[2].position.y) * 0.5f;
+            centre.tex_coord = SDL_FPoint{0.5f, 0.5f};
+            vertices_.push_back(centre);
+            const int fan[12] = {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4};
+            for (int k : fan) indices_.push_back(base + k);
+        } else {
+            const int order[6] = {0, 1, 2, 0, 2, 3};
+            for (int k : order) indices_.push_back(base + k);
+        }
     }
     flush();
-    if (frame_ % 60 == 0) evictStale();
 }
 
 }  // namespace tw

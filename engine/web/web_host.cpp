@@ -2,19 +2,24 @@
 
 #include <GLES2/gl2.h>
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/core/director.h"
 #include "engine/core/engine.h"
 #include "engine/core/event_dispatcher.h"
 #include "engine/core/focus_manager.h"
+#include "engine/core/idle_sleep.h"
+#include "engine/core/image.h"
 #include "engine/core/render.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_dump.h"
@@ -45,9 +50,20 @@ std::string screenClass(const Scene* scene) {
     return "Scene";
 }
 
+// What a frame draws, without pointers that may dangle by the next frame; no padding, so two
+// are compared as bytes.
+struct DrawnQuad {
+    uint64_t image = 0;
+    uint32_t version = 0;
+    uint32_t solid = 0;
+    float values[12] = {};
+};
+static_assert(sizeof(DrawnQuad) == 16 + 12 * sizeof(float), "DrawnQuad must have no padding");
+
 class WebLoop {
 public:
-    explicit WebLoop(std::unique_ptr<Engine> engine) : engine_(std::move(engine)) {}
+    explicit WebLoop(std::unique_ptr<Engine> engine)
+        : engine_(std::move(engine)), idle_(engine_->director()) {}
 
     Engine& engine() { return *engine_; }
     bool initDrawer() { return drawer_.init(); }
@@ -66,6 +82,8 @@ public:
         emscripten_set_webglcontextlost_callback(kCanvas, this, true, &WebLoop::onContextLost);
         emscripten_set_webglcontextrestored_callback(kCanvas, this, true,
                                                      &WebLoop::onContextRestored);
+        emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true,
+                                       &WebLoop::onResize);
     }
 
     void updateFrameSize() {
@@ -114,7 +132,10 @@ public:
         if (!hold) director.step(dt);
         list_.clear();
         director.render(list_);
-        if (!contextLost_) drawer_.draw(list_, width_, height_);
+        // A frame like the last is not drawn: the canvas keeps showing what it shows. A changed
+        // frame is drawn whole: keeping the drawing buffer to redraw only the damage
+        // (preserveDrawingBuffer) cost the page more than it saved, measured on the menu.
+        if (!contextLost_ && !sameAsLastFrame()) drawer_.draw(list_, width_, height_);
         if (!drawnOnce_) {
             drawnOnce_ = true;
             tw_web_mark("first frame");
@@ -134,15 +155,83 @@ public:
             focusName_ = std::move(named);
             tw_web_focus_name(focusName_.c_str());
         }
+        if (!hold && !gateTouches_ && menusReady_ && gamesReady_) sleepIfIdle();
+    }
+
+    bool sameAsLastFrame() {
+        next_.clear();
+        const Color4F& c = list_.clearColor;
+        DrawnQuad head;
+        head.version = static_cast<uint32_t>(width_);
+        head.solid = static_cast<uint32_t>(height_);
+        head.values[0] = c.r;
+        head.values[1] = c.g;
+        head.values[2] = c.b;
+        next_.push_back(head);
+        for (const DrawQuad& q : list_.quads()) {
+            DrawnQuad d;
+            d.image = q.image != nullptr ? q.image->id : 0;
+            d.version = q.image != nullptr ? q.image->version : 0;
+            d.solid = q.image == nullptr;
+            const Affine& m = q.transform;
+            const float values[12] = {m.a,       m.b,       m.c,       m.d,
+                                      m.tx,      m.ty,      q.width,   q.height,
+                                      q.color.r, q.color.g, q.color.b, q.color.a};
+            std::copy(values, values + 12, d.values);
+            next_.push_back(d);
+        }
+        const bool same =
+            lastValid_ && next_.size() == lastFrame_.size() &&
+            std::memcmp(next_.data(), lastFrame_.data(), next_.size() * sizeof(DrawnQuad)) == 0;
+        std::swap(next_, lastFrame_);
+        lastValid_ = true;
+        return same;
+    }
+
+    // While nothing moves the page asks for no animation frames: the loop pauses until the
+    // next timer, or until input, a resize or the page's visibility wakes it.
+    void sleepIfIdle() {
+        if (asleep_ || background_ || quit_) return;
+        const double wait = idle_.sleepSeconds();
+        if (wait <= 0.0) return;
+        asleep_ = true;
+        emscripten_pause_main_loop();
+        wakeTimer_ = emscripten_set_timeout(&WebLoop::onWakeTimer, wait * 1000.0, this);
+    }
+
+    static void onWakeTimer(void* self) {
+        WebLoop* loop = static_cast<WebLoop*>(self);
+        loop->wakeTimer_ = 0;
+        loop->wake();
+    }
+
+    void wake() {
+        if (!asleep_) return;
+        asleep_ = false;
+        if (wakeTimer_ != 0) emscripten_clear_timeout(wakeTimer_);
+        wakeTimer_ = 0;
+        // The clock steps through the time asleep before what woke the loop counts, so a touch
+        // lands at its own moment and every timer keeps its time.
+        const double now = emscripten_get_now();
+        if (last_ > 0.0 && now > last_) idle_.catchUp((now - last_) / 1000.0);
+        last_ = now;
+        emscripten_resume_main_loop();
+    }
+
+    static EM_BOOL onResize(int, const EmscriptenUiEvent*, void* self) {
+        static_cast<WebLoop*>(self)->wake();
+        return EM_FALSE;
     }
 
     // Escape and the browser's Back: a started line lets go, else the Back key.
     void back() {
+        wake();
         if (!quit_) engine_->director().focus().keyPressed(InputKey::Escape);
     }
 
     void key(int code) {
         if (quit_ || code < 0 || code > static_cast<int>(InputKey::PadDown)) return;
+        wake();
         engine_->director().focus().keyPressed(static_cast<InputKey>(code));
     }
 
@@ -151,6 +240,9 @@ public:
         cancelTouches();
         goBackground();
         quit_ = true;
+        if (wakeTimer_ != 0) emscripten_clear_timeout(wakeTimer_);
+        wakeTimer_ = 0;
+        asleep_ = false;
         emscripten_cancel_main_loop();
     }
 
@@ -191,6 +283,7 @@ private:
 
     void touch(int type, const EmscriptenTouchEvent& e) {
         if (quit_) return;
+        wake();
         EventDispatcher& input = engine_->director().eventDispatcher();
         for (int i = 0; i < e.numTouches; ++i) {
             const EmscriptenTouchPoint& t = e.touches[i];
@@ -231,6 +324,8 @@ private:
 
     bool mouse(int type, const EmscriptenMouseEvent& e) {
         if (quit_) return false;
+        // A pointer passing over the canvas is no input: the loop sleeps on.
+        if (type != EMSCRIPTEN_EVENT_MOUSEMOVE || mouseDown_) wake();
         EventDispatcher& input = engine_->director().eventDispatcher();
         const Vec2 point = toPixels(e.targetX, e.targetY);
         switch (type) {
@@ -291,11 +386,14 @@ private:
         WebLoop* loop = static_cast<WebLoop*>(self);
         loop->drawer_ = WebGLDrawer();
         loop->contextLost_ = !loop->drawer_.init();
+        loop->lastValid_ = false;
+        loop->wake();
         return EM_TRUE;
     }
 
     static EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
         WebLoop* loop = static_cast<WebLoop*>(self);
+        loop->wake();
         if (e->hidden) {
             loop->goBackground();
         } else {
@@ -342,6 +440,13 @@ private:
     std::unique_ptr<Engine> engine_;
     WebGLDrawer drawer_;
     RenderList list_;
+    // The last frame drawn, to see whether the next differs.
+    std::vector<DrawnQuad> lastFrame_;
+    std::vector<DrawnQuad> next_;
+    bool lastValid_ = false;
+    IdleSleep idle_;
+    bool asleep_ = false;
+    long wakeTimer_ = 0;
     int width_ = 0;
     int height_ = 0;
     double last_ = 0.0;

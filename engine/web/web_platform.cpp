@@ -1,5 +1,6 @@
 #include "engine/web/web_platform.h"
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/file_read.h"
@@ -69,6 +70,10 @@ std::string LocalStorage::keepAsideAs(const std::string& tag) {
     tw_web_store_keep_aside(key_.c_str(), tag.c_str(), name, static_cast<int>(sizeof name));
     return name;
 }
+
+// The browser build has no store files (it leaves engine/core/file_storage.cpp out): an engine
+// that names no store keeps it where the page keeps the game's.
+std::unique_ptr<StorageBackend> defaultStorage() { return std::make_unique<LocalStorage>(); }
 
 bool NewTabUrlOpener::open(const std::string& url) { return tw_web_open_url(url.c_str()) != 0; }
 

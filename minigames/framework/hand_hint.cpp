@@ -99,6 +99,13 @@ bool HandHint::mayShow() const {
            fingersDown_.empty();
 }
 
+tw::Ticks HandHint::contentTicksUntilChange() const {
+    if (showing_ || !ready_) return 0;
+    const tw::Ticks left =
+        quietSince_ + tw::secondsToTicks(kIdleSeconds) - tw::engine().director().timeTicks();
+    return left > 0 ? left : 0;
+}
+
 void HandHint::stepContent(float) {
     tw::Engine& eng = tw::engine();
     const tw::Ticks now = eng.director().timeTicks();

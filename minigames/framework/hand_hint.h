@@ -65,6 +65,9 @@ public:
     void hide();
 
     void stepContent(float dtSeconds) override;
+    // While it shows or waits for the board to be ready, every frame; then until ten quiet
+    // seconds are up.
+    tw::Ticks contentTicksUntilChange() const override;
     std::string className() const override { return "HandHint"; }
 
 private:

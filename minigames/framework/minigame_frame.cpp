@@ -515,6 +515,13 @@ void MinigameFrame::sayFrom(const std::vector<std::string>& clips, Saying kind, 
 
 void MinigameFrame::stepContent(float) { playDueClips(); }
 
+tw::Ticks MinigameFrame::contentTicksUntilChange() const {
+    const VoiceQueue& queue = voiceQueue();
+    if (queue.next >= queue.clips.size() && queue.waiting.empty()) return tw::kForeverTicks;
+    const double left = queue.nextAt - voiceNow();
+    return left > 0.0 ? tw::secondsToTicks(left) : 0;
+}
+
 void MinigameFrame::resetVoice() { voiceState() = VoiceQueue{}; }
 
 std::string MinigameFrame::wordClip(int n) { return "voice/word_" + std::to_string(n) + ".mp3"; }

@@ -146,6 +146,8 @@ public:
     static void resetVoice();
     // Each frame: starts the next clip that is due.
     void stepContent(float dtSeconds) override;
+    // Until the next clip is due.
+    tw::Ticks contentTicksUntilChange() const override;
 
     // Makes `node` an item of the focus ring: `voice` is what the voice says as the focus lands
     // on it (what a finger going down on it would make it say), `available` whether a touch on

@@ -297,6 +297,35 @@ TEST(GrownUpsCorner, AMissingLicenceFileShowsAPlaceholderAndLogsOnce) {
               "The licence texts are missing from this copy of the game.");
 }
 
+// How the licence texts' lines become flowing paragraphs, on a page wide enough for all of it:
+// Windows line ends, runs of spaces and tabs, a last line without its line break, headings
+// and list items on lines of their own, blank lines between paragraphs kept as one.
+TEST(GrownUpsCorner, PaginatedTextJoinsLinesIntoParagraphsAndKeepsHeadingsAndItems) {
+    GameHarness h(Corner::options(std::nullopt, tw::Size(768, 1024)));
+    ASSERT_TRUE(h.launch());
+    const struct {
+        const char* text;
+        const char* page;
+    } cases[] = {
+        {"one\ntwo\n\nthree", "one two\n\nthree"},
+        {"Some words\r\n  with   runs\tof spaces \r\nto the end",
+         "Some words with runs of spaces to the end"},
+        {"\n\n\nfirst\n\n\n\nsecond\n\n", "first\n\nsecond"},
+        {"HEADING\nbody one\nbody two\n- an item\n- another\n1. first\nafter it",
+         "HEADING\nbody one body two\n- an item\n- another\n1. first\nafter it"},
+        {" \r\n\t\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto pages = paginateText(c.text, "calibrib.ttf", 40, 100000, 1000);
+        if (*c.page == '\0') {
+            EXPECT_TRUE(pages.empty());
+        } else {
+            EXPECT_EQ(pages, std::vector<std::string>{c.page});
+        }
+    }
+}
+
 TEST(GrownUpsCorner, BackButtonFadesToTheMenuAndTheBackKeyGoesAtOnce) {
     {
         Corner k;

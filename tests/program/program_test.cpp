@@ -525,8 +525,8 @@ TEST(Program, VersionAndHelpPrintAndExitWithoutStarting) {
         EXPECT_NE(storeLine.find(c.storeLine), std::string::npos) << storeLine;
         // Every option on its own line, the hosts' and the game's alike.
         for (const char* option :
-             {"size", "fullscreen", "store", "assets", "seed", "log", "store-url", "review-url",
-              "headless", "script", "demo", "version", "help"}) {
+             {"size", "fullscreen", "full-redraw", "store", "assets", "seed", "log", "store-url",
+              "review-url", "headless", "script", "demo", "version", "help"}) {
             EXPECT_EQ(std::count(named.begin(), named.end(), option), 1) << option;
         }
     }

@@ -146,7 +146,10 @@ bool GameHarness::launch() {
 }
 
 void GameHarness::runFrames(int frames) {
-    for (int i = 0; i < frames; ++i) engine_->director().step(1.0 / 60.0);
+    for (int i = 0; i < frames; ++i) {
+        engine_->director().step(1.0 / 60.0);
+        if (frameObserver_) frameObserver_();
+    }
 }
 
 void GameHarness::runSeconds(double seconds) {

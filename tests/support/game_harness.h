@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/tarnwick_engine.h"
@@ -70,6 +71,8 @@ public:
 
     // Frames of exactly 1/60 s.
     void runFrames(int frames);
+    // Called after every frame runFrames steps (empty: none), for tests that look at each frame.
+    void setFrameObserver(std::function<void()> observer) { frameObserver_ = std::move(observer); }
     // round(seconds * 60) frames.
     void runSeconds(double seconds);
     double time() const;
@@ -143,6 +146,7 @@ private:
     std::unique_ptr<tw::Engine> engine_;
     std::unique_ptr<tw::Application> app_;
     int exitPromptCalls_ = 0;
+    std::function<void()> frameObserver_;
 };
 
 // A fresh folder under the test build folder (for tests that restart the game on one store).

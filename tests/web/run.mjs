@@ -7,6 +7,7 @@
 //
 //   node tests/web/run.mjs [BUILD_DIR]        (default build/web; exit 77 when it is missing)
 import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -127,7 +128,7 @@ test('splash then main menu', async () => {
   equal(size, [0, 0, 390, 844, 780, 1688], 'canvas box and pixels');
   // The settings lie beside the asset folder, where the game looks for them on every host.
   equal(await g.page.evaluate(() =>
-    JSON.parse(window.Module.FS.readFile('/settings.json', { encoding: 'utf8' }))['store-url']),
+    JSON.parse(window.Module.FS_readFile('/settings.json', { encoding: 'utf8' }))['store-url']),
   '', 'the settings the game reads (no address unless a build sets one)');
   check(await g.page.evaluate(() => document.getElementById('loading').classList.contains('done')),
     'the loading bar is still up on the main menu');
@@ -1286,7 +1287,14 @@ test('a bad value: every other stored key survives', async () => {
 
 // A copy of the build as a second deployment would change it: a new build name in the page and
 // the worker (their compressed copies go, so the server sends the new text).
-function redeploy(dir, from, to) {
+// The files the service worker keeps, each with its content's hash, as its build lists them.
+function workerFiles(dir) {
+  return JSON.parse(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8').match(/var FILES = (\{[^}]*\})/)[1]);
+}
+
+// A new build in place of the old one: the page and the worker name it, and the worker lists
+// the page's new hash and that of each other file in `changed`.
+function redeploy(dir, from, to, changed = []) {
   for (const f of ['index.html', 'sw.js']) {
     const p = path.join(dir, f);
     const text = fs.readFileSync(p, 'utf8');
@@ -1294,6 +1302,14 @@ function redeploy(dir, from, to) {
     fs.writeFileSync(p, text.split(from).join(to));
     fs.rmSync(p + '.gz', { force: true });
   }
+  const files = workerFiles(dir);
+  const sw = path.join(dir, 'sw.js');
+  let text = fs.readFileSync(sw, 'utf8');
+  for (const f of ['index.html', ...changed]) {
+    const hash = createHash('sha256').update(fs.readFileSync(path.join(dir, f))).digest('hex').slice(0, 12);
+    text = text.replace(`"${f}": "${files[f]}"`, `"${f}": "${hash}"`);
+  }
+  fs.writeFileSync(sw, text);
 }
 
 test('a new deployment reaches the next launch, never under a running level', async () => {
@@ -1308,14 +1324,13 @@ test('a new deployment reaches the next launch, never under a running level', as
     const build0 = (await g.waitFor(/^build \S+$/)).split(' ')[1];
     await g.waitFor(/^offline ready$/, { timeout: 30000 });
     // A child plays a level in this tab when a new build reaches the server; a new tab (a
-    // next launch) finds it, installs it in the background (Chromium answers a check about a
-    // minute after the last one) and starts on it. The tab in the level keeps its build until
-    // the child is back on the main menu.
+    // next launch) finds it, installs it in the background and starts on it. The tab in the
+    // level keeps its build until the child is back on the main menu.
     await openFromPicker(g, 'lel_5.png', 'ABC');
     redeploy(dir, build0, 'a0000000000b');
     const tab = new L.Game(await context.newPage());
     await tab.page.goto(own.base + '?log=1&seed=2');
-    await tab.waitFor(/^new build installed$/, { timeout: 150000 });
+    await tab.waitFor(/^new build installed$/, { timeout: 30000 });
     await tab.waitFor(/^build a0000000000b$/, { timeout: 30000 });
     await tab.page.close();
     await page.bringToFront();
@@ -1339,6 +1354,57 @@ test('a new deployment reaches the next launch, never under a running level', as
   }
 });
 
+// Every file of a deployment written anew (fresh file times, as a build server's copy has),
+// with one picture changed.
+function redeployFresh(dir, from, to, changed) {
+  fs.appendFileSync(path.join(dir, changed), Buffer.alloc(16));
+  redeploy(dir, from, to, [changed]);
+  const later = new Date(Date.now() + 120000);
+  const touch = (d) => {
+    for (const e of fs.readdirSync(d, { withFileTypes: true })) {
+      const f = path.join(d, e.name);
+      if (e.isDirectory()) touch(f); else fs.utimesSync(f, later, later);
+    }
+  };
+  touch(dir);
+}
+
+test('a deployment while no tab is open: the next tab asks at once, fetches only what changed, ' +
+  'and starts the new build on the main menu', async () => {
+  const dir = fs.mkdtempSync(path.join(shots, 'deploy-'));
+  fs.cpSync(buildDir, dir, { recursive: true });
+  const own = await L.serve(dir);
+  const context = await L.phoneContext(browser);
+  try {
+    const first = new L.Game(await context.newPage());
+    await first.page.goto(own.base + '?log=1&seed=1');
+    const build0 = (await first.waitFor(/^build \S+$/)).split(' ')[1];
+    await first.waitFor(/^offline ready$/, { timeout: 30000 });
+    await first.page.close();
+    const changed = 'assets/quit_yes.png';
+    check(workerFiles(dir)[changed], `${changed} is not among the worker's files`);
+    redeployFresh(dir, build0, 'c0000000000d', changed);
+    const mark = own.requests().length;
+    const g = new L.Game(await context.newPage());
+    await g.page.goto(own.base + '?log=1&seed=2');
+    await g.waitFor(/ scene MainScreen$/, { timeout: 30000 });
+    const menuAt = Date.now() / 1000;
+    await g.waitFor(/^build c0000000000d$/, { timeout: 30000 });
+    await g.waitFor(/ scene MainScreen$/, { from: g.messages.indexOf('build c0000000000d'), timeout: 30000 });
+    const got = own.requests(mark);
+    const asked = got.find((r) => r.path === '/sw.js');
+    check(asked && asked.t <= menuAt, 'the new tab did not ask for sw.js before its main menu');
+    const sent = [...new Set(got.map((r) => `${r.path} ${r.status}`))].sort();
+    equal(sent, ['/' + changed + ' 200', '/index.html 200', '/sw.js 200'],
+      'what the server sent for the new build');
+    equal(g.errors, [], 'page errors');
+  } finally {
+    await context.close();
+    own.stop();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
 const sizes = () => JSON.parse(fs.readFileSync(path.join(buildDir, 'sizes.json'), 'utf8'));
 const budget = JSON.parse(fs.readFileSync(path.join(here, 'budget.json'), 'utf8'));
 
@@ -1349,8 +1415,7 @@ test('a first visit fetches every byte once, within the written budget', async (
   await g.waitFor(/ scene MainScreen$/, { timeout: 30000 });
   const menuAt = Date.now() / 1000;
   await g.waitFor(/^offline ready$/, { timeout: 60000 });
-  const files = new Set(JSON.parse(fs.readFileSync(path.join(buildDir, 'sw.js'), 'utf8')
-    .match(/var FILES = (\[[^\]]*\])/)[1]).map((f) => '/' + f.replace(/^\.\//, '')));
+  const files = new Set(Object.keys(workerFiles(buildDir)).map((f) => '/' + f));
   // The page under its two names is one file.
   const named = (p) => (p === '/' ? '/index.html' : p);
   // Everything the page fetches by itself has been answered (the music last of all) before
@@ -1520,6 +1585,145 @@ test('a throttled first visit (1.6 Mbit/s, 150 ms): the splash at once, the figu
   // The picker's own second after the tap, then the game: its pictures were in by then.
   check(game <= 2000, `the first game opened ${game} ms after its tap`);
   await context.close();
+});
+
+// The page's own record of its main thread on a slow phone: long tasks (the Performance
+// timeline's "longtask" entries, over 50 ms) and the gaps between animation frames, from the
+// main menu's first frame on, while the packs arrive and the first game is played.
+test('a slow phone (CPU 4x slower): no task over 100 ms from the main menu on; the frames measured',
+  async () => {
+    const context = await L.phoneContext(browser);
+    const page = await context.newPage();
+    await page.addInitScript(() => {
+      const seen = window.twTimeline = { tasks: [], frames: [], from: Infinity };
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) seen.tasks.push([e.startTime, e.duration]);
+      }).observe({ type: 'longtask', buffered: true });
+      let last = 0;
+      const step = (t) => {
+        if (last) seen.frames.push([last, t - last]);
+        last = t;
+        requestAnimationFrame(step);
+      };
+      requestAnimationFrame(step);
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) {
+          if (e.name === 'tarnwick scene MainScreen') seen.from = Math.min(seen.from, e.startTime);
+        }
+      }).observe({ type: 'mark', buffered: true });
+    });
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    const g = new L.Game(page);
+    await page.goto(server.base + '?log=1&seed=1');
+    const { from } = await tapFirstGame(g);
+    const opened = await g.waitFor(/ scene MatchTheSpelling$/, { from, timeout: 60000 });
+    await g.after(opened, 2.0, { timeout: 60000 });
+    // Play: a few lines drawn from each written word to a picture, right or wrong.
+    const d = await g.dump();
+    const words = L.nodes(d, (n) => n.text && n.visible && n.kind === 'Label').slice(1, 5);
+    const pictures = L.nodes(d, (n) => /^small_\d+\.png$/.test(n.texture) && n.visible).slice(0, 4);
+    for (let i = 0; i < Math.min(words.length, pictures.length); i++) {
+      await g.drag(L.centre(words[i]), L.centre(pictures[i]), 0.4, 8);
+      await g.gameTime(0.5);
+    }
+    await g.page.waitForFunction(() => window.Module.twAssetSets['voice-12'] === true, null, { timeout: 120000 })
+      .catch(() => {});
+    await g.gameTime(1.0);
+    const t = await page.evaluate(() => window.twTimeline);
+    const scenes = await page.evaluate(() => performance.getEntriesByType('mark')
+      .filter((m) => m.name.startsWith('tarnwick scene ')).map((m) => [m.name.slice(15), Math.round(m.startTime)]));
+    check(Number.isFinite(t.from), 'no main menu mark on the timeline');
+    const tasks = t.tasks.filter(([at]) => at >= t.from);
+    const frames = t.frames.filter(([at]) => at >= t.from);
+    const worstTask = Math.max(0, ...tasks.map(([, d]) => d));
+    const worstFrame = Math.max(0, ...frames.map(([, d]) => d));
+    const over = (list, ms) => list.filter(([, d]) => d > ms).map(([at, d]) => `${Math.round(d)} ms at ${Math.round(at)}`);
+    console.log(`     CPU 4x: ${tasks.length} long tasks from the main menu on, the longest ${Math.round(worstTask)} ms; ` +
+      `${frames.length} frames, the longest ${Math.round(worstFrame)} ms, ${over(frames, 50).length} over 50 ms; ` +
+      `before the menu: the longest task ${Math.round(Math.max(0, ...t.tasks.filter(([at]) => at < t.from).map(([, d]) => d)))} ms`);
+    // Frames over 50 ms are still there, each within half a second of a scene change (the
+    // picker's and the game's pictures decoded as the scene is built): reported, not yet held.
+    console.log(`     frames over 50 ms: ${over(frames, 50).join(', ') || 'none'}; scenes at ` +
+      scenes.map(([n, at]) => `${n} ${at}`).join(', '));
+    check(frames.length > 100, `only ${frames.length} frames seen`);
+    equal(over(tasks, 100), [], 'tasks over 100 ms');
+    await context.close();
+  });
+
+// Two fingers spreading over the same CSS points, the way a pinch reaches the page.
+async function pinch(g, cx, cy) {
+  await g.touch('touchStart', [{ x: cx - 20, y: cy, id: 1 }, { x: cx + 20, y: cy, id: 2 }]);
+  for (let i = 1; i <= 10; i++) {
+    await g.frames(2);
+    await g.touch('touchMove', [{ x: cx - 20 - i * 12, y: cy, id: 1 }, { x: cx + 20 + i * 12, y: cy, id: 2 }]);
+  }
+  await g.touch('touchEnd', []);
+  await g.frames(10);
+}
+
+const zoomOf = (page) => page.evaluate(() =>
+  [visualViewport.scale, visualViewport.offsetLeft, visualViewport.offsetTop, scrollX, scrollY]);
+
+test('the page may be zoomed, the game is not: a pinch or a double tap on it changes nothing',
+  async () => {
+    const context = await L.phoneContext(browser);
+    // The same pinch zooms a page that does not keep it from doing so: the gesture is real.
+    const plain = new L.Game(await context.newPage());
+    await plain.page.setContent('<meta name="viewport" content="width=device-width, initial-scale=1">' +
+      '<div style="height: 2000px">text</div>');
+    await pinch(plain, 195, 250);
+    check((await zoomOf(plain.page))[0] > 1.5, 'the pinch did not zoom a plain page');
+    await plain.page.close();
+
+    const g = await openGame(context);
+    await mainMenuSettled(g);
+    const viewport = await g.page.evaluate(() =>
+      document.querySelector('meta[name="viewport"]').getAttribute('content'));
+    check(!/user-scalable\s*=\s*no|maximum-scale/.test(viewport), `the viewport forbids zoom: ${viewport}`);
+    // In the sky under the title, where no button is.
+    const from = g.mark();
+    await pinch(g, 195, 250);
+    for (let i = 0; i < 2; i++) {
+      await g.touch('touchStart', [{ x: 195, y: 250 }]);
+      await g.touch('touchEnd', []);
+    }
+    await g.frames(10);
+    equal(await zoomOf(g.page), [1, 0, 0, 0, 0], 'zoom and scroll after a pinch and a double tap');
+    equal((await g.page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return [r.left, r.top, r.width, r.height];
+    })), [0, 0, 390, 844], 'the canvas box');
+    equal(g.events('scene').slice(-1), ['MainScreen'], 'the screen after the pinch');
+    // Play goes on: the clock runs and the play button still leads to the picker.
+    await g.gameTime(0.5);
+    const menu = await g.dump();
+    await g.tapNode(L.byTexture(menu, 'play_button.png')[0]);
+    await g.waitFor(/ scene LevelScene$/, { from });
+    equal(g.errors, [], 'page errors');
+    await context.close();
+  });
+
+// Lighthouse (npm) in Debian's Chromium, against the build as served: accessibility, SEO and
+// best practices must all score 100. Performance is not scored: a canvas page has no largest
+// contentful paint.
+test('Lighthouse: accessibility, SEO and best practices at 100', async () => {
+  const bin = path.join(here, 'node_modules', '.bin', 'lighthouse');
+  if (!fs.existsSync(bin)) return 'skip: lighthouse is not installed in tests/web (tools/web/setup.sh installs it)';
+  const out = path.join(shots, 'lighthouse.json');
+  execFileSync(bin, [server.base, '--quiet', '--output=json', `--output-path=${out}`,
+    '--only-categories=accessibility,seo,best-practices', '--form-factor=mobile',
+    '--chrome-flags=--headless=new --no-sandbox ' + L.CHROMIUM_ARGS.join(' ')],
+  { env: { ...process.env, CHROME_PATH: L.chromiumPath() }, stdio: ['ignore', 'ignore', 'pipe'], timeout: 180000 });
+  const report = JSON.parse(fs.readFileSync(out, 'utf8'));
+  const failing = Object.values(report.audits)
+    .filter((a) => a.score !== null && a.score < 1 && ['binary', 'numeric'].includes(a.scoreDisplayMode))
+    .map((a) => a.id);
+  const scores = Object.fromEntries(Object.entries(report.categories)
+    .map(([k, c]) => [k, Math.round(c.score * 100)]));
+  console.log(`     lighthouse ${report.lighthouseVersion}: ${JSON.stringify(scores)}`);
+  equal(scores, { accessibility: 100, 'best-practices': 100, seo: 100 },
+    `Lighthouse scores (failing audits: ${failing.join(', ') || 'none'})`);
 });
 
 let passed = 0, failed = 0, skipped = 0;

@@ -2,7 +2,8 @@
 # Prepares what the browser build needs and a desktop build does not: Debian's Emscripten and
 # its JS optimizer's parser, Chromium and fonttools for the tests and the font subset, an SVG
 # rasteriser for the home-screen icons, and the sources of the two libraries the engine uses
-# that Debian ships only as native builds (pugixml) or beside the system headers (nlohmann_json).
+# that Debian ships only as native builds (pugixml) or beside the system headers (nlohmann_json),
+# and from npm the JavaScript minifier and the browser tests' driver.
 #
 #   tools/web/setup.sh [DEPS_DIR]      (default build/web-deps)
 set -euo pipefail
@@ -53,7 +54,12 @@ if [ ! -f "$deps/include/nlohmann/json.hpp" ]; then
     cp -r /usr/include/nlohmann "$deps/include/"
 fi
 
-# The browser tests' driver.
-if [ ! -d "$root/tests/web/node_modules/playwright-core" ]; then
+# The minifier Emscripten runs over the program's JavaScript (the version its 3.1.6 expects).
+if [ ! -x "$root/tools/web/node_modules/.bin/google-closure-compiler" ]; then
+    (cd "$root/tools/web" && npm ci --no-audit --no-fund --loglevel=error)
+fi
+
+# The browser tests' driver and Lighthouse (12.2.3: later ones want a newer Node).
+if [ ! -d "$root/tests/web/node_modules/playwright-core" ] || [ ! -d "$root/tests/web/node_modules/lighthouse" ]; then
     (cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
 fi

@@ -317,18 +317,23 @@ def main():
     with open(os.path.join(out, "index.html"), "w", encoding="utf-8") as fh:
         fh.write(page)
 
-    # Everything the page may ask for, so the service worker can keep it all for offline play.
+    # Everything the page may ask for, so the service worker can keep it all for offline play,
+    # each with its content's hash: a new build's worker copies from the old cache whatever is
+    # unchanged, named by its content or not, so a redeployment sends only what changed.
     hashed = ([program["js"], program["wasm"]] + list(scripts.values()) +
               [p["file"] for p in packs.values()])
     files = ["index.html", "manifest.webmanifest", "icon.svg", "icon-192.png",
              "icon-512.png", "icon-maskable-512.png"] + hashed
     files += ["assets/" + n for n in loose]
+    listed = {}
+    for f in files:
+        with open(os.path.join(out, f), "rb") as fh:
+            listed[f] = short_hash(fh.read())
     with open(os.path.join(web, "sw.js"), encoding="utf-8") as fh:
         sw = fh.read()
     # The worker's version is the page's build, so each can tell the other's.
     sw = sw.replace("/*TW_VERSION*/'dev'", json.dumps(build))
-    sw = sw.replace("/*TW_FILES*/[]", json.dumps(files, indent=0))
-    sw = sw.replace("/*TW_HASHED*/[]", json.dumps(hashed, indent=0))
+    sw = sw.replace("/*TW_FILES*/{}", json.dumps(listed, indent=0))
     with open(os.path.join(out, "sw.js"), "w", encoding="utf-8") as fh:
         fh.write(sw)
 

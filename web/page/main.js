@@ -12,11 +12,10 @@
   page.screen = '';
 
   function writeSet(set, bytes) {
-    var FS = Module['FS'];
     var all = new Uint8Array(bytes);
     set.files.forEach(function (f) {
       if (f[0].indexOf('/assets/voice/') === 0) return;
-      FS.writeFile(f[0], all.subarray(f[1], f[1] + f[2]));
+      Module['FS_writeFile'](f[0], all.subarray(f[1], f[1] + f[2]));
     });
   }
   // The voice clips go to Web Audio, not into the program's memory.
@@ -111,12 +110,13 @@
       return packs.assetsReady(String(need || ''), String(soon || ''));
     },
     preRun: [function () {
-      var FS = Module['FS'];
-      FS.mkdir('/assets');
+      // The program's JavaScript is minified: its file system is reached by these exported names.
+      var mkdir = Module['FS_mkdir'], writeFile = Module['FS_writeFile'];
+      mkdir('/assets');
       // Web Audio fetches the sounds itself; the game only needs to see that they exist.
-      LIST.sounds.forEach(function (n) { FS.writeFile('/assets/' + n, new Uint8Array(0)); });
-      if (LIST.voice.length) FS.mkdir('/assets/voice');
-      LIST.voice.forEach(function (n) { FS.writeFile('/assets/' + n, new Uint8Array(0)); });
+      LIST.sounds.forEach(function (n) { writeFile('/assets/' + n, new Uint8Array(0)); });
+      if (LIST.voice.length) mkdir('/assets/voice');
+      LIST.voice.forEach(function (n) { writeFile('/assets/' + n, new Uint8Array(0)); });
       Module['addRunDependency']('tw-boot');
       bootDone.then(function () {
         fsReady = true;

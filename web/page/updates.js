@@ -14,11 +14,7 @@
   page.everythingFetched = function () {
     if (!sw) return;
     if (sw.controller) {
-      // Asked again once the page has settled: Chromium passes over an update check made
-      // while the page itself is still arriving (seen here: no request for sw.js at all).
-      setTimeout(function () {
-        sw.getRegistration().then(function (reg) { return reg && reg.update(); }).catch(function () {});
-      }, 2000);
+      checkForBuild();
       page.switchWhenSafe();
       return;
     }
@@ -30,8 +26,24 @@
       }).catch(function () {});
     kept.then(register);
   };
+  // Chromium holds an update check of the worker's own address (update(), its own checks)
+  // until about a minute after the game's program started in a page: update() resolved 56 to
+  // 60 s late here, with no request for sw.js meanwhile, while a page without the program, or
+  // a worker at another address, was answered at once. So the page asks for sw.js itself and,
+  // when it names another build, registers that build's worker at an address of its own,
+  // which Chromium installs at once.
+  function checkForBuild() {
+    return fetch('sw.js?check=' + Date.now(), {cache: 'no-store'}).then(function (r) {
+      return r.ok ? r.text() : '';
+    }).then(function (text) {
+      var m = /var VERSION = "([0-9a-z]+)"/.exec(text);
+      if (!m || m[1] === BUILD || m[1] === activeBuild) return null;
+      say('new build on the server');
+      return sw.register('sw.js?build=' + m[1]);
+    }).catch(function () {});
+  }
   function register() {
-    sw.register('sw.js').then(function (reg) {
+    sw.register('sw.js?build=' + BUILD).then(function (reg) {
       var w = reg.installing || reg.waiting || reg.active;
       function ready() { if (w.state === 'activated') say('offline ready'); }
       if (w) { w.addEventListener('statechange', ready); ready(); }
@@ -90,6 +102,6 @@
     watch(reg.installing);
     reg.addEventListener('updatefound', function () { watch(reg.installing); });
     page.switchWhenSafe();
-    return reg.update();
+    return checkForBuild();
   }).catch(function () {});
 })(window.twPage);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "engine/core/image.h"
 #include "engine/headless/software_rasterizer.h"
@@ -342,6 +344,82 @@ TEST(RasterizerFrame, SameTreeGivesTheSameBytes) {
             EXPECT_EQ(png, first);
         }
     }
+}
+
+// --- redrawing only what changed ------------------------------------------------------
+
+// Applies a frame the way a backend that keeps its picture does: only inside the damage.
+void redrawDamage(const RenderList& list, FrameDamage& damage, Framebuffer& kept) {
+    damage.update(list, kept.width, kept.height);
+    for (const PixelRect& r : damage.rects()) rasterizeInside(list, kept, r);
+}
+
+TEST(Rasterizer, RedrawingOnlyTheDamageGivesTheBytesOfAFullRedrawFrameAfterFrame) {
+    const Image picture = solidImage(8, 8, {40, 200, 90, 255});
+    Image gradient = solidImage(16, 4, {0, 0, 0, 255});
+    for (int x = 0; x < 16; ++x) {
+        for (int y = 0; y < 4; ++y) gradient.rgba[(y * 16 + x) * 4] = static_cast<uint8_t>(x * 16);
+    }
+    gradient.id = 7;
+    // A scene of overlapping, half-clear, rotated and scaled quads; every frame changes it the
+    // way scenes change: something moves, turns, fades, comes, goes or changes places.
+    std::vector<DrawQuad> scene;
+    for (int i = 0; i < 9; ++i) {
+        DrawQuad q;
+        q.image = i % 3 == 0 ? nullptr : (i % 3 == 1 ? &picture : &gradient);
+        q.transform = Affine::translation(7.3f * i, 5.1f * i) *
+                      Affine::rotationClockwise(static_cast<float>(i * 17)) *
+                      Affine::scaling(1.0f + 0.1f * i, 0.8f);
+        q.width = 20.0f + i;
+        q.height = 14.0f;
+        q.color = Color4F{1, 1 - 0.05f * i, 1, i % 2 ? 0.6f : 1.0f};
+        scene.push_back(q);
+    }
+    Framebuffer kept(70, 60), full(70, 60);
+    FrameDamage damage;
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    int partialFrames = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+        const size_t i = next(static_cast<uint32_t>(scene.size()));
+        switch (next(7)) {
+            case 0:
+                scene[i].transform =
+                    Affine::translation(next(5) * 0.7f - 1.4f, next(3) - 1.0f) * scene[i].transform;
+                break;
+            case 1:
+                scene[i].transform = scene[i].transform * Affine::rotationClockwise(3.5f);
+                break;
+            case 2:
+                scene[i].color.a = next(5) * 0.25f;
+                break;
+            case 3:
+                if (scene.size() > 3) scene.erase(scene.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            case 4:
+                scene.insert(scene.begin() + static_cast<std::ptrdiff_t>(i),
+                             scene[next(static_cast<uint32_t>(scene.size()))]);
+                scene[i].transform = Affine::translation(3, 2) * scene[i].transform;
+                break;
+            case 5:
+                std::swap(scene[i], scene[next(static_cast<uint32_t>(scene.size()))]);
+                break;
+            default:
+                break;  // a frame like the last
+        }
+        RenderList list;
+        list.clearColor = Color4F{0.1f, 0.2f, 0.3f, 1};
+        for (const DrawQuad& q : scene) list.add(q);
+        redrawDamage(list, damage, kept);
+        partialFrames += damage.kind() == DamageKind::Partial;
+        rasterize(list, full);
+        ASSERT_EQ(kept.rgba, full.rgba) << "frame " << frame;
+    }
+    // The frames above did go the partial way, not only the full one.
+    EXPECT_GT(partialFrames, 100);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/core/image.h"
 
@@ -231,7 +232,11 @@ TEST_F(OffscreenDrawer, AFrameAtRestIsNotDrawnAgain) {
     // Each kind of change makes the next frame draw; after it the frame is at rest again.
     const std::function<void(RenderList&, Image&)> changes[] = {
         [](RenderList& l, Image&) { l.clearColor.g = 0.5f; },
-        [](RenderList& l, Image&) { l.add(DrawQuad{}); },
+        [&](RenderList& l, Image&) {
+            DrawQuad more = solid;
+            more.transform = Affine::translation(30, 10);
+            l.add(more);
+        },
         [&](RenderList& l, Image&) {
             l.clear();
             l.add(upright(img.get(), 1, 0, 20));
@@ -254,8 +259,49 @@ TEST_F(OffscreenDrawer, AFrameAtRestIsNotDrawnAgain) {
         EXPECT_FALSE(drawer_->drawIfChanged(list)) << "change " << n;
         ++n;
     }
+    // What cannot be seen changes nothing on screen: a quad of no size, or one moved while
+    // fully transparent.
+    const RenderList seen = list;
+    list.add(DrawQuad{});
+    EXPECT_FALSE(drawer_->drawIfChanged(list));
+    DrawQuad clear = solid;
+    clear.color.a = 0.0f;
+    list.add(clear);
+    EXPECT_FALSE(drawer_->drawIfChanged(list));
+    list = seen;
+    list.add(DrawQuad{});
+    clear.transform = Affine::translation(40, 20);
+    list.add(clear);
+    EXPECT_FALSE(drawer_->drawIfChanged(list));
     drawer_->invalidate();
     EXPECT_TRUE(drawer_->drawIfChanged(list));
+}
+
+TEST_F(OffscreenDrawer, AHugeOrFarAwayPictureNeedsNoCopyOfItsSize) {
+    auto img = quadrants(501);
+    RenderList list;
+    // Blown up to 6000 px a side, its top left quadrant over the whole window.
+    list.add(upright(img.get(), -1000.0f, -1000.0f, 6000.0f));
+    // Put away far off screen, as nodes are hidden.
+    list.add(upright(img.get(), 5000.0f, 5000.0f, 20.0f));
+    EXPECT_TRUE(drawer_->drawIfChanged(list));
+    SDL_RenderFlush(renderer_);
+    expectPixel(0, 0, {255, 0, 0, 255});
+    expectPixel(kW - 1, kH - 1, {255, 0, 0, 255});
+    // One upload: the picture itself, for the triangles; no copy at either size.
+    EXPECT_EQ(drawer_->uploadCount(), 1u);
+
+    // Absurd sizes (a runaway scale) ask for no buffer of that size either, and the next
+    // frame draws as usual.
+    RenderList absurd;
+    absurd.add(upright(img.get(), -1.0e6f, -1.0e6f, 3.0e6f));
+    drawer_->drawIfChanged(absurd);
+    RenderList small;
+    small.add(upright(img.get(), 0, 0, 20));
+    EXPECT_TRUE(drawer_->drawIfChanged(small));
+    SDL_RenderFlush(renderer_);
+    expectPixel(2, 2, {255, 0, 0, 255});
+    expectPixel(17, 17, {255, 255, 255, 255});
 }
 
 TEST_F(OffscreenDrawer, BrokenQuadsAreSkippedAndTheRestStillDrawn) {
@@ -288,6 +334,102 @@ TEST_F(OffscreenDrawer, BrokenQuadsAreSkippedAndTheRestStillDrawn) {
     expectPixel(5, 5, {0, 0, 0, 255});
     expectPixel(5, 25, {0, 255, 0, 255});
     EXPECT_EQ(drawer_->cachedTextureCount(), 0);
+}
+
+// --- redrawing only what changed ------------------------------------------------------
+
+// A software renderer on a surface of its own, as the window's.
+struct SurfaceDrawer {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SdlDrawer> drawer;
+    SurfaceDrawer(int w, int h, bool partial) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_XRGB8888);
+        renderer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+        if (renderer != nullptr) drawer = std::make_unique<SdlDrawer>(renderer, partial);
+    }
+    ~SurfaceDrawer() {
+        drawer.reset();
+        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+        if (surface != nullptr) SDL_FreeSurface(surface);
+    }
+    bool frame(const RenderList& list) {
+        const bool drew = drawer->drawIfChanged(list);
+        SDL_RenderFlush(renderer);
+        return drew;
+    }
+    std::vector<uint8_t> pixels() const {
+        const auto* p = static_cast<const uint8_t*>(surface->pixels);
+        std::vector<uint8_t> out;
+        for (int y = 0; y < surface->h; ++y) {
+            out.insert(out.end(), p + y * surface->pitch, p + y * surface->pitch + surface->w * 4);
+        }
+        return out;
+    }
+};
+
+TEST(SoftwareRendererDamage, RedrawingOnlyTheDamageGivesThePixelsOfAFullRedrawFrameAfterFrame) {
+    ASSERT_EQ(SDL_Init(0), 0);
+    {
+        constexpr int w = 120, h = 160;
+        SurfaceDrawer partial(w, h, true), full(w, h, false);
+        ASSERT_NE(partial.drawer, nullptr);
+        ASSERT_NE(full.drawer, nullptr);
+        ASSERT_EQ(partial.drawer->keptPicture(), KeptPicture::WindowSurface);
+        auto picture = quadrants(901);
+        Image stripes;
+        stripes.id = 902;
+        stripes.width = 9;
+        stripes.height = 7;
+        for (int i = 0; i < 9 * 7; ++i) {
+            const uint8_t v = static_cast<uint8_t>(i * 37);
+            stripes.rgba.insert(stripes.rgba.end(), {v, static_cast<uint8_t>(255 - v), 90,
+                                                     static_cast<uint8_t>(i % 3 ? 255 : 120)});
+        }
+        // A background, pictures breathing and drifting by fractions of a pixel, one turning
+        // inside a squashed parent, a half-clear solid, a mirrored one.
+        const Affine squash = Affine::scaling(1.0f, 0.76f);
+        int partialFrames = 0, skipped = 0;
+        for (int frame = 0; frame < 240; ++frame) {
+            // The scene moves on every other frame: the frames between equal the last.
+            const int f = frame / 2;
+            const float t = static_cast<float>(f);
+            RenderList list;
+            list.clearColor = Color4F{0.2f, 0.1f, 0.3f, 1};
+            DrawQuad back = upright(&stripes, -3.5f, -2.25f, 130.0f);
+            list.add(back);
+            list.add(upright(picture.get(), 10.0f + 0.13f * t, 20.0f, 30.0f + 0.07f * t));
+            DrawQuad turning = upright(&stripes, 0, 0, 40);
+            turning.transform = Affine::translation(60, 80) * squash *
+                                Affine::rotationClockwise(2.5f * t) *
+                                Affine::translation(-20, -20) * turning.transform;
+            list.add(turning);
+            DrawQuad solid;
+            solid.width = 25;
+            solid.height = 18;
+            solid.transform = Affine::translation(70.0f, 100.0f + (f % 50) * 0.3f);
+            solid.color = Color4F{1, 0.5f, 0, 0.6f};
+            list.add(solid);
+            DrawQuad mirrored = upright(picture.get(), 80, 10, 24);
+            mirrored.transform = Affine::translation(104, 0) * Affine::scaling(-1, 1) *
+                                 Affine::translation(-80, 0) * mirrored.transform;
+            mirrored.color.a = f % 90 < 45 ? 1.0f : 0.5f;
+            list.add(mirrored);
+            if (f % 40 > 30) {
+                // Something comes and goes.
+                list.add(
+                    upright(picture.get(), 5.0f + static_cast<float>(f * 7 % 80), 120.0f, 12.0f));
+            }
+            const bool drew = partial.frame(list);
+            full.frame(list);
+            skipped += !drew;
+            partialFrames += drew && partial.drawer->damage().kind() == DamageKind::Partial ? 1 : 0;
+            ASSERT_EQ(partial.pixels(), full.pixels()) << "frame " << frame;
+        }
+        EXPECT_GT(partialFrames, 60);
+        EXPECT_GE(skipped, 100);
+    }
+    SDL_Quit();
 }
 
 }  // namespace
