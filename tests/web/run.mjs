@@ -1394,7 +1394,9 @@ test('a deployment while no tab is open: the next tab asks at once, fetches only
     const got = own.requests(mark);
     const asked = got.find((r) => r.path === '/sw.js');
     check(asked && asked.t <= menuAt, 'the new tab did not ask for sw.js before its main menu');
-    const sent = [...new Set(got.map((r) => `${r.path} ${r.status}`))].sort();
+    // A revalidation answered 304 sends no body: the browser's own worker check may add one
+    // for sw.js beside the page's, depending on how the two race.
+    const sent = [...new Set(got.filter((r) => r.status !== 304).map((r) => `${r.path} ${r.status}`))].sort();
     equal(sent, ['/' + changed + ' 200', '/index.html 200', '/sw.js 200'],
       'what the server sent for the new build');
     equal(g.errors, [], 'page errors');
