@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/children.h"
 #include "app/game_state.h"
 #include "app/minigame_factory.h"
 #include "app/splace_screen.h"
@@ -64,7 +65,7 @@ bool GameApp::applicationDidFinishLaunching() {
     writeFirstLaunchDefaults(store, /*onlyMissing=*/store.getBool(kKeyLaunch));
 
     MUSIC = store.getBool(kKeyMusicOnOff);
-    SFX = store.getBool(kKeySFXOnOff);
+    readPlayingChild(store);
     applySwitchSettings();
 
     PushNotificationService::init();

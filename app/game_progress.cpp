@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "app/children.h"
 #include "app/game_state.h"
 #include "app/minigame_factory.h"
 #include "app/texts.h"
@@ -30,9 +31,10 @@ std::string gameDisplayName(int gameIndex) {
     return *key ? text(key) : std::string();
 }
 
-GameProgress gameProgress(int gameIndex, const tw::KeyValueStore& store) {
+GameProgress gameProgress(int gameIndex, const tw::KeyValueStore& store, int child) {
     const GameRecord& game = gameRecord(gameIndex);
-    const int stored = store.getInt(globleLevelKey(gameIndex));
+    if (child < 0) child = playingChild;
+    const int stored = store.getInt(childKey(child, globleLevelKey(gameIndex)));
     GameProgress p;
     if (game.wrapValue < 0) {
         // Every level of such a game is alike; its stored level only counts the finished ones.
@@ -57,10 +59,11 @@ GameProgress gameProgress(int gameIndex, const tw::KeyValueStore& store) {
     return p;
 }
 
-void startGameOver(int gameIndex, tw::KeyValueStore& store) {
+void startGameOver(int gameIndex, tw::KeyValueStore& store, int child) {
     if (gameIndex < 0 || gameIndex >= gameCount()) return;
-    store.setInt(globleLevelKey(gameIndex), 0);
+    if (child < 0) child = playingChild;
+    store.setInt(childKey(child, globleLevelKey(gameIndex)), 0);
     const char* extra = gameRecord(gameIndex).extraLevelKey;
-    if (extra != nullptr) store.setInt(extra, 0);
+    if (extra != nullptr) store.setInt(childKey(child, extra), 0);
     store.save();
 }

@@ -31,8 +31,9 @@ struct GameProgress {
 std::string gameDisplayName(int gameIndex);
 // Progress of one game from its stored level and its record's wrap and step; the store is only
 // read.
-GameProgress gameProgress(int gameIndex, const tw::KeyValueStore& store);
+// `child` is whose progress (1 to 8, see children.h); the playing child's by default.
+GameProgress gameProgress(int gameIndex, const tw::KeyValueStore& store, int child = -1);
 // Writes the game's first level (and its record's extra key: Match the Pair's board size back
 // to 8 pairs) and saves the store once, so a cut-off save keeps either the old progress or the
 // new.
-void startGameOver(int gameIndex, tw::KeyValueStore& store);
+void startGameOver(int gameIndex, tw::KeyValueStore& store, int child = -1);

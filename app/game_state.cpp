@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/children.h"
 #include "engine/core/tarnwick_engine.h"
 
 bool MUSIC = false;
@@ -28,6 +29,7 @@ void resetGameState() {
     levelUp = 0;
     isPushScene = false;
     location = tw::Vec2();
+    playingChild = 1;
 }
 
 void applySoundVolumes() {

@@ -1,11 +1,12 @@
 #include "app/sound_settings.h"
 
 #include "app/button_feel.h"
+#include "app/children.h"
 #include "app/game_state.h"
 #include "engine/core/tarnwick_engine.h"
 
 namespace {
-void saveBool(const char* key, bool on) {
+void saveBool(const std::string& key, bool on) {
     tw::KeyValueStore& store = tw::engine().store();
     store.setBool(key, on);
     store.save();
@@ -13,8 +14,8 @@ void saveBool(const char* key, bool on) {
 }  // namespace
 
 void setEffectsOn(bool on) {
-    saveBool(kKeySFXOnOff, on);
-    SFX = tw::engine().store().getBool(kKeySFXOnOff);
+    saveBool(playerKey(kKeySFXOnOff), on);
+    SFX = tw::engine().store().getBool(playerKey(kKeySFXOnOff));
     applySoundVolumes();
 }
 
@@ -22,9 +23,9 @@ bool flipSoundButton() {
     SFX = !SFX;
     applySoundVolumes();
     if (SFX) playTapSound();
-    saveBool(kKeySFXOnOff, SFX);
+    saveBool(playerKey(kKeySFXOnOff), SFX);
     const bool wanted = SFX;
-    SFX = tw::engine().store().getBool(kKeySFXOnOff);
+    SFX = tw::engine().store().getBool(playerKey(kKeySFXOnOff));
     // A store that did not keep the value: what is heard follows what is stored.
     if (SFX != wanted) applySoundVolumes();
     return SFX;

@@ -13,7 +13,7 @@ using namespace corner;
 constexpr int kConfirmZ = 100;
 }  // namespace
 
-void CornerConfirm::open(tw::Node* layer, int game) {
+void CornerConfirm::open(tw::Node* layer, int game, const std::string& childPicture) {
     close();
     game_ = game;
     const tw::Size win = layoutWinSize();
@@ -29,8 +29,16 @@ void CornerConfirm::open(tw::Node* layer, int game) {
     box->setPosition(384 * sx, 520 * sy);
     box->setScale(sx, 0.6f * sy);
     root->addChild(box, 1);
-    tw::Label* ask = addText(node, textWith("corner.confirm", {gameDisplayName(game)}),
-                             kTextSize + 4, {384, 610}, 560, tw::TextHAlignment::Center);
+    if (!childPicture.empty()) {
+        auto animal = tw::Sprite::create(childPicture);
+        animal->setPosition(384 * sx, 685 * sy);
+        animal->setScale(0.5f * sx, 0.5f * sy);
+        root->addChild(animal, 2);
+        childAnimal = animal.get();
+    }
+    tw::Label* ask =
+        addText(node, textWith("corner.confirm", {gameDisplayName(game)}), kTextSize + 4,
+                {384, childPicture.empty() ? 610.0f : 585.0f}, 560, tw::TextHAlignment::Center);
     ask->setColor(kWarn);
     yesButton = addButton(node, text("corner.yes"), {250, 420}, 200);
     noButton = addButton(node, text("corner.no"), {518, 420}, 200);
@@ -41,7 +49,7 @@ void CornerConfirm::open(tw::Node* layer, int game) {
 void CornerConfirm::close() {
     if (node) node->removeFromParent();
     node = nullptr;
-    yesButton = noButton = nullptr;
+    yesButton = noButton = childAnimal = nullptr;
     game_ = -1;
 }
 

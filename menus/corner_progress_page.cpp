@@ -4,11 +4,13 @@
 #include <string>
 
 #include "app/button_feel.h"
+#include "app/children.h"
 #include "app/game_progress.h"
 #include "app/game_state.h"
 #include "app/layout.h"
 #include "app/minigame_factory.h"
 #include "app/texts.h"
+#include "menus/child_chooser.h"
 
 namespace {
 using namespace corner;
@@ -19,6 +21,16 @@ constexpr float kBarWidth = 440;
 // The name and level above the row's middle, the bar and button below it.
 constexpr float kTextAbove = 28;
 constexpr float kBarBelow = 30;
+// With two or more children their animals take the top row and the games close up below,
+// the last row of a page where it was.
+constexpr float kChildrenRowY = 905;
+constexpr float kChildrenRowDrop = 110;
+constexpr float kLastRowY = kFirstRowY - kRowStep * (CornerProgressPage::kRowsPerPage - 1);
+constexpr float kChildrenRowStep =
+    (kFirstRowY - kChildrenRowDrop - kLastRowY) / (CornerProgressPage::kRowsPerPage - 1);
+constexpr float kChildStep = 90;
+constexpr float kChildPictureScale = 0.5f;
+constexpr uint8_t kOtherChildOpacity = 110;
 
 const tw::Color3B kBarBack{224, 224, 224};
 const tw::Color3B kBarFill{102, 187, 106};
@@ -47,7 +59,10 @@ tw::Sprite* addBar(tw::Node* parent, float y, float share, tw::Color3B color, in
 
 }  // namespace
 
-float CornerProgressPage::rowY(int row) { return kFirstRowY - kRowStep * row; }
+float CornerProgressPage::rowY(int row, bool children) {
+    if (children) return kFirstRowY - kChildrenRowDrop - kChildrenRowStep * row;
+    return kFirstRowY - kRowStep * row;
+}
 
 int CornerProgressPage::pageCount(int games) {
     return games <= kRowsPerPage ? 1 : (games + kRowsPerPage - 1) / kRowsPerPage;
@@ -70,15 +85,39 @@ void CornerProgressPage::showRows(int index) {
     levelLabels.assign(count, nullptr);
     progressBars.assign(count, nullptr);
     startOverButtons.assign(count, nullptr);
+    if (shownChild_ < 0 || !childExists(tw::engine().store(), shownChild_)) {
+        shownChild_ = playingChild;
+    }
+    buildChildren();
+    const bool children = !childAnimals.empty();
     const int first = rowsIndex_ * kRowsPerPage;
     for (int g = first; g < std::min(games, first + kRowsPerPage); ++g)
-        buildRow(g, rowY(g - first));
+        buildRow(g, rowY(g - first, children));
     if (pages > 1) buildPaging(pages);
+}
+
+void CornerProgressPage::buildChildren() {
+    childAnimals.clear();
+    childSlots.clear();
+    const std::vector<ChildRecord> children = listChildren(tw::engine().store());
+    if (children.size() < 2) return;
+    const float sx = layoutSx(), sy = layoutSy();
+    const float n = static_cast<float>(children.size());
+    for (size_t i = 0; i < children.size(); ++i) {
+        auto animal = tw::Sprite::create(ChildChooser::pictureOf(children[i].animal));
+        animal->setPosition((384 + kChildStep * (static_cast<float>(i) - (n - 1) / 2)) * sx,
+                            kChildrenRowY * sy);
+        animal->setScale(kChildPictureScale * sx, kChildPictureScale * sy);
+        animal->setOpacity(children[i].slot == shownChild_ ? 255 : kOtherChildOpacity);
+        parent_->addChild(animal, 1);
+        childAnimals.push_back(animal.get());
+        childSlots.push_back(children[i].slot);
+    }
 }
 
 void CornerProgressPage::buildRow(int game, float y) {
     const size_t g = static_cast<size_t>(game);
-    const GameProgress p = gameProgress(game, tw::engine().store());
+    const GameProgress p = gameProgress(game, tw::engine().store(), shownChild_);
     gameLabels[g] = addText(parent_, gameDisplayName(game), kTextSize, {kLeft, y + kTextAbove}, 0,
                             tw::TextHAlignment::Left);
     levelLabels[g] = addText(parent_, levelText(p), kTextSize, {kRight, y + kTextAbove}, 0,
@@ -107,6 +146,14 @@ void CornerProgressPage::buildPaging(int pages) {
 }
 
 bool CornerProgressPage::touchBegan() {
+    for (size_t i = 0; i < childAnimals.size(); ++i) {
+        if (hits(childAnimals[i])) {
+            playTapSound();
+            shownChild_ = childSlots[i];
+            showRows(rowsIndex_);
+            return true;
+        }
+    }
     for (size_t g = 0; g < startOverButtons.size(); ++g) {
         if (hits(startOverButtons[g])) {
             playTapSound();
@@ -129,7 +176,7 @@ bool CornerProgressPage::touchBegan() {
 }
 
 std::vector<tw::Node*> CornerProgressPage::buttons() const {
-    std::vector<tw::Node*> out;
+    std::vector<tw::Node*> out(childAnimals.begin(), childAnimals.end());
     for (tw::Sprite* button : startOverButtons) {
         if (button != nullptr) out.push_back(button);
     }
@@ -144,4 +191,5 @@ void CornerProgressPage::forget() {
     startOverButtons.assign(startOverButtons.size(), nullptr);
     pageLabel = nullptr;
     prevButton = nextButton = nullptr;
+    childAnimals.clear();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/button_feel.h"
+#include "app/children.h"
 #include "app/game_state.h"
 #include "app/layout.h"
 #include "app/sound_settings.h"
@@ -44,7 +45,7 @@ std::string widestModeText() {
 const tw::Color3B kOn{67, 160, 71};
 const tw::Color3B kOff{158, 158, 158};
 
-bool effectsOn() { return tw::engine().store().getBool(kKeySFXOnOff); }
+bool effectsOn() { return tw::engine().store().getBool(playerKey(kKeySFXOnOff)); }
 bool musicOn() { return tw::engine().store().getBool(kKeyMusicOnOff); }
 
 }  // namespace

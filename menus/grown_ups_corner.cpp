@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "app/button_feel.h"
+#include "app/children.h"
 #include "app/game_progress.h"
 #include "app/game_state.h"
 #include "app/layout.h"
 #include "app/texts.h"
+#include "menus/child_chooser.h"
 #include "menus/main_screen.h"
 #include "menus/screen_util.h"
 
@@ -21,7 +23,9 @@ constexpr int kPageZ = 10;
 constexpr float kTitleMargin = 8;
 
 const char* const kTabNames[GrownUpsCorner::kPageCount] = {
-    "corner.tab.progress", "corner.tab.settings", "corner.tab.about"};
+    "corner.tab.progress", "corner.tab.settings", "corner.tab.about", "corner.tab.children"};
+constexpr float kTabWidth = 180;
+constexpr float kTabStep = 190;
 
 }  // namespace
 
@@ -63,7 +67,8 @@ bool GrownUpsCorner::init() {
     titleLabel->setAnchorPoint({0.5f, 0.5f});
 
     for (int t = 0; t < kPageCount; ++t) {
-        tabButtons[t] = addButton(this, text(kTabNames[t]), {134.0f + 250.0f * t, kTabsY}, 230);
+        tabButtons[t] =
+            addButton(this, text(kTabNames[t]), {99.0f + kTabStep * t, kTabsY}, kTabWidth);
     }
     progress_.onStartOver = [this](int game) { openConfirm(game); };
 
@@ -95,6 +100,8 @@ CornerPage& GrownUpsCorner::pageObject(Page page) {
             return settings_;
         case Page::About:
             return about_;
+        case Page::Children:
+            return children_;
         case Page::Progress:
             break;
     }
@@ -129,7 +136,15 @@ void GrownUpsCorner::focusPageButtons() {
 }
 
 void GrownUpsCorner::openConfirm(int game) {
-    confirm_.open(this, game);
+    // With several children the question shows whose game starts over.
+    std::string picture;
+    if (!progress_.childAnimals.empty()) {
+        for (const ChildRecord& child : listChildren(tw::engine().store())) {
+            if (child.slot == progress_.shownChild())
+                picture = ChildChooser::pictureOf(child.animal);
+        }
+    }
+    confirm_.open(this, game, picture);
     menus::addFocusItem(confirm_.yesButton, text("corner.yes"));
     menus::addFocusItem(confirm_.noButton, text("corner.no"));
     // No first: a key pressed by chance starts nothing over.
@@ -139,7 +154,7 @@ void GrownUpsCorner::openConfirm(int game) {
 void GrownUpsCorner::answerConfirm(CornerConfirm::Answer answer) {
     if (answer == CornerConfirm::Answer::Yes) {
         playTapSound();
-        startGameOver(confirm_.game(), tw::engine().store());
+        startGameOver(confirm_.game(), tw::engine().store(), progress_.shownChild());
         showPage(Page::Progress);
     } else if (answer == CornerConfirm::Answer::No) {
         playTapSound();
@@ -189,5 +204,6 @@ void GrownUpsCorner::onKeyReleased(int keyCode) {
         confirm_.close();
         return;
     }
+    if (page_ == Page::Children && children_.leaveMode()) return;
     backToMenu(false);
 }

@@ -4,7 +4,9 @@
 //   Settings  sound effects, music and spoken words, each on or off (CornerSettingsPage)
 //   About     the version, the credits and the licence texts, a page at a time
 //             (CornerAboutPage)
-// "Start over" asks first (CornerConfirm); Yes writes the game's first level.
+//   Children  who plays on this device: add, rename, new picture, remove (CornerChildrenPage)
+// "Start over" asks first (CornerConfirm); Yes writes the first level of the game for the child
+// whose progress is shown.
 // Like the picker it squashes its layer for the phone layout and lays out in design units.
 // The back button fades to the main menu; the Back key closes an open confirmation, or else
 // goes to the main menu at once.
@@ -16,6 +18,7 @@
 
 #include "engine/core/tarnwick_engine.h"
 #include "menus/corner_about_page.h"
+#include "menus/corner_children_page.h"
 #include "menus/corner_confirm.h"
 #include "menus/corner_page.h"
 #include "menus/corner_progress_page.h"
@@ -23,8 +26,8 @@
 
 class GrownUpsCorner : public tw::Layer {
 public:
-    enum class Page { Progress, Settings, About };
-    static constexpr int kPageCount = 3;
+    enum class Page { Progress, Settings, About, Children };
+    static constexpr int kPageCount = 4;
 
     static tw::RefPtr<tw::Scene> createScene(Page page = Page::Progress);
     bool init() override;
@@ -39,6 +42,7 @@ public:
     CornerProgressPage& progress() { return progress_; }
     CornerSettingsPage& settings() { return settings_; }
     CornerAboutPage& about() { return about_; }
+    CornerChildrenPage& children() { return children_; }
     CornerConfirm& confirm() { return confirm_; }
 
     tw::Sprite* bgSprite = nullptr;
@@ -58,6 +62,7 @@ private:
     CornerProgressPage progress_;
     CornerSettingsPage settings_;
     CornerAboutPage about_;
+    CornerChildrenPage children_;
     CornerConfirm confirm_;
     Page page_ = Page::Progress;
     Page firstPage_ = Page::Progress;

@@ -3,11 +3,13 @@
 #include <cstdio>
 
 #include "app/button_feel.h"
+#include "app/children.h"
 #include "app/game_state.h"
 #include "app/layout.h"
 #include "app/settings.h"
 #include "app/sound_settings.h"
 #include "app/texts.h"
+#include "menus/child_chooser.h"
 #include "menus/grown_ups_corner.h"
 #include "menus/level_scene.h"
 #include "menus/parental_gate.h"
@@ -22,6 +24,7 @@ constexpr const char* kPlaySound = "particle 2.mp3";
 constexpr float kInputLockSeconds = 1.0f;
 constexpr float kPlayToPickerSeconds = 0.3f;
 constexpr int kGateZ = 5000;
+constexpr int kChooserZ = 4000;
 // The grown-ups' corner button: small, in the top right corner, away from everything a child
 // plays with.
 constexpr float kCornerButtonX = 722;
@@ -53,6 +56,8 @@ bool MainScreen::init() {
     setKeyboardEnabled(false);
     menus::setInputEnabled(false);
     scheduleOnce([this] { keyBackStart(); }, kInputLockSeconds);
+    // Another window or tab may have removed the child who was playing here.
+    forgetRemovedPlayer(tw::engine().store());
 
     addBackground();
     addMenuObjects();
@@ -205,6 +210,13 @@ void MainScreen::addCornerAndGate() {
     addChild(corner, 1);
     cornerButton = corner;
 
+    if (auto children = ChildChooser::create()) {
+        addChild(children, kChooserZ);
+        chooser = children.get();
+        // The chosen child's own sound setting shows on the sound button.
+        chooser->setOnChosen([this] { soundButton->setTexture(SFX ? kSoundOn : kSoundOff); });
+    }
+
     auto parentalGate = ParentalGate::create();
     addChild(parentalGate, kGateZ);
     gate = parentalGate;
@@ -223,6 +235,10 @@ void MainScreen::onKeyReleased(int keyCode) {
     if (keyCode != tw::kKeyBack) return;
     if (gate->isOpen()) {
         gate->close();
+        return;
+    }
+    if (chooser != nullptr && chooser->isOpen()) {
+        chooser->close();
         return;
     }
     ServiceBridge::exitGame();

@@ -9,6 +9,7 @@
 
 #include "engine/core/tarnwick_engine.h"
 
+class ChildChooser;
 class ParentalGate;
 
 class MainScreen : public tw::Layer {
@@ -39,6 +40,8 @@ public:
     // grown-ups' corner; and the gate in front of it, of "More games" and of "Rate".
     tw::Sprite* cornerButton = nullptr;
     ParentalGate* gate = nullptr;
+    // Who plays, with two or more children (nullptr with one).
+    ChildChooser* chooser = nullptr;
 
 private:
     // (sx, sy * Scale_XY): each picture squashed for the phone layout.

@@ -3,23 +3,9 @@
 # voice. Run by the build: cmake -DTABLE=vocabulary/en.tsv -DOUT=.../catalogue.inc -P catalogue.cmake
 # A table that skips or repeats a number stops the build rather than shifting every later word
 # onto the wrong picture.
-file(READ "${TABLE}" content)
-# A CMake list is split at semicolons (and not inside brackets), which the notes use: stand-ins keep
-# each line whole, and no text the game shows may hold one.
-string(REPLACE ";" "<semicolon>" content "${content}")
-string(REPLACE "[" "<open>" content "${content}")
-string(REPLACE "]" "<close>" content "${content}")
-string(REGEX REPLACE "\n$" "" content "${content}")
-string(REPLACE "\n" ";" lines "${content}")
-list(LENGTH lines line_count)
-if(line_count LESS 2)
-    message(FATAL_ERROR "${TABLE}: no entries")
-endif()
-list(GET lines 0 header)
-if(NOT header MATCHES "^number\tshown\tshort\t")
-    message(FATAL_ERROR "${TABLE}: the first line must name the columns number, shown, short, ...")
-endif()
-list(REMOVE_AT lines 0)
+include("${CMAKE_CURRENT_LIST_DIR}/table.cmake")
+# The notes may hold semicolons and brackets; no text the game shows may (checked below).
+tw_table_lines("${TABLE}" "^number\tshown\tshort\t" lines)
 set(body "")
 set(expected 0)
 foreach(line IN LISTS lines)
@@ -46,11 +32,4 @@ foreach(line IN LISTS lines)
     math(EXPR expected "${expected} + 1")
 endforeach()
 set(text "// Made by vocabulary/catalogue.cmake from ${TABLE}; edit the table, not this.\n${body}")
-# Rewritten only when it changes, so that touching the table without changing it rebuilds nothing.
-if(EXISTS "${OUT}")
-    file(READ "${OUT}" old)
-    if(old STREQUAL text)
-        return()
-    endif()
-endif()
-file(WRITE "${OUT}" "${text}")
+tw_write_if_changed("${OUT}" "${text}")

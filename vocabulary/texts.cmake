@@ -11,25 +11,7 @@
 
 cmake_policy(SET CMP0057 NEW)
 
-# Splits a table into its lines without losing semicolons or brackets to CMake's list syntax.
-function(tw_table_lines table header_pattern out_var)
-    file(READ "${table}" content)
-    string(REPLACE ";" "<semicolon>" content "${content}")
-    string(REPLACE "[" "<open>" content "${content}")
-    string(REPLACE "]" "<close>" content "${content}")
-    string(REGEX REPLACE "\n$" "" content "${content}")
-    string(REPLACE "\n" ";" lines "${content}")
-    list(LENGTH lines line_count)
-    if(line_count LESS 2)
-        message(FATAL_ERROR "${table}: no entries")
-    endif()
-    list(GET lines 0 header)
-    if(NOT header MATCHES "${header_pattern}")
-        message(FATAL_ERROR "${table}: the first line must name the columns ${header_pattern}")
-    endif()
-    list(REMOVE_AT lines 0)
-    set(${out_var} "${lines}" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/table.cmake")
 
 # A C string literal of a table field: quotes escaped, the stand-ins put back, "\n" kept.
 function(tw_literal field out_var)
@@ -77,11 +59,4 @@ ${texts}};
 const LetterEntry kAlphabet[] = {
 ${letters}};
 ")
-# Rewritten only when it changes, so that touching a table without changing it rebuilds nothing.
-if(EXISTS "${OUT}")
-    file(READ "${OUT}" old)
-    if(old STREQUAL text)
-        return()
-    endif()
-endif()
-file(WRITE "${OUT}" "${text}")
+tw_write_if_changed("${OUT}" "${text}")

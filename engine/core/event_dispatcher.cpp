@@ -28,19 +28,7 @@ struct EventDispatcher::Entry {
     }
 };
 
-namespace {
-
-void collectDrawOrder(Node* node, std::vector<Node*>& out) {
-    const std::vector<Node*> children = node->sortedChildren();
-    size_t i = 0;
-    for (; i < children.size() && children[i]->localZOrder() < 0; ++i) {
-        collectDrawOrder(children[i], out);
-    }
-    out.push_back(node);
-    for (; i < children.size(); ++i) collectDrawOrder(children[i], out);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 EventDispatcher::EventDispatcher(Director& director) : director_(director) {}
 

@@ -159,9 +159,9 @@ bool FileStorage::writeAtomically(const std::string& text) {
     return true;
 }
 
-std::string FileStorage::keepAside() {
+std::string FileStorage::keepAsideAs(const std::string& tag) {
     for (int n = 1; n < INT_MAX; ++n) {
-        std::string aside = filePath() + ".corrupt-" + std::to_string(n);
+        std::string aside = filePath() + "." + tag + "-" + std::to_string(n);
         struct stat info;
         if (::lstat(aside.c_str(), &info) == 0) continue;
         // A second name for the same file: the original stays whole in place (a crash now

@@ -29,16 +29,6 @@ constexpr Color4F kOuterColor{0.0f, 0.0f, 0.0f, 1.0f};
 // An item off the straight line counts this much more than one straight ahead.
 constexpr float kSidewaysWeight = 2.0f;
 
-void collectDrawOrder(Node* node, std::vector<Node*>& out) {
-    const std::vector<Node*> children = node->sortedChildren();
-    size_t i = 0;
-    for (; i < children.size() && children[i]->localZOrder() < 0; ++i) {
-        collectDrawOrder(children[i], out);
-    }
-    out.push_back(node);
-    for (; i < children.size(); ++i) collectDrawOrder(children[i], out);
-}
-
 bool shownAndRunning(const Node* node, const Node* scene) {
     if (!node->isRunning()) return false;
     for (const Node* n = node; n; n = n->parent()) {

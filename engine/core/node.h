@@ -177,4 +177,8 @@ private:
     int timerDepth_ = 0;
 };
 
+// The node and everything under it in the order they are drawn (children below zero first, then
+// the node, then the rest), for whatever must agree with what the eye sees on top.
+void collectDrawOrder(Node* node, std::vector<Node*>& out);
+
 }  // namespace tw

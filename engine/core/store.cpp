@@ -90,7 +90,19 @@ void KeyValueStore::refresh() {
     if (!backend_) return;
     const StoredText stored = backend_->read();
     if (stored.state != StoredText::State::Present) return;
-    for (auto& [key, value] : parse(stored.text).values) {
+    Parsed parsed = parse(stored.text);
+    // A text that is no whole object says nothing about which keys were removed.
+    if (!parsed.whole) return;
+    for (auto it = values_.begin(); it != values_.end();) {
+        // Removed by another program since we last looked: kept removed, or a save from here
+        // would bring it back.
+        if (!unsaved_.count(it->first) && !parsed.values.count(it->first)) {
+            it = values_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& [key, value] : parsed.values) {
         if (!unsaved_.count(key)) values_[key] = value;
     }
 }
@@ -126,6 +138,20 @@ void KeyValueStore::setInt(const std::string& key, int value) {
 }
 
 bool KeyValueStore::hasKey(const std::string& key) const { return values_.count(key) != 0; }
+
+void KeyValueStore::remove(const std::string& key) {
+    // Marked even when not held here: another program may have stored it since we looked.
+    values_.erase(key);
+    unsaved_.insert(key);
+    log_.event("store", "remove " + key);
+}
+
+std::vector<std::string> KeyValueStore::keys() const {
+    std::vector<std::string> out;
+    out.reserve(values_.size());
+    for (const auto& entry : values_) out.push_back(entry.first);
+    return out;
+}
 
 std::string KeyValueStore::toJson() const {
     nlohmann::json doc = nlohmann::json::object();

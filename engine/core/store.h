@@ -12,9 +12,10 @@
 //
 // Several programs may share one store (two windows on one folder, two browser tabs): a save
 // writes only the keys set since the last save onto what is stored at that moment (read,
-// merge, write), so neither undoes the other's progress. refresh() takes in what another one
-// saved meanwhile. A program that holds the store longer than a few milliseconds does not stop
-// this one: the save is put off, its changes kept, and tried again (retryPutOffSave).
+// merge, write), so neither undoes the other's progress; a key one of them removed stays removed.
+// refresh() takes in what another one saved meanwhile. A program that holds the store longer than a
+// few milliseconds does not stop this one: the save is put off, its changes kept, and tried again
+// (retryPutOffSave).
 #pragma once
 
 #include <cstdint>
@@ -50,8 +51,11 @@ public:
     // Replaces the stored text as a whole or not at all; false when it failed.
     virtual bool writeAtomically(const std::string& text) = 0;
     // Keeps a copy of what is stored now where it is not lost (the original stays in place
-    // until the next write replaces it); returns the copy's name, empty when that failed.
-    virtual std::string keepAside() = 0;
+    // until the next write replaces it) under the first free "NAME.TAG-N"; returns the copy's
+    // name, empty when that failed.
+    virtual std::string keepAsideAs(const std::string& tag) = 0;
+    // The copy of a store that could not be read whole: "NAME.corrupt-N".
+    std::string keepAside() { return keepAsideAs("corrupt"); }
     // Brackets a save's read, merge and write, so that two programs sharing the store take
     // turns. Optional: a browser tab's script already runs alone. beginUpdate waits only a few
     // milliseconds, never a frame: false when another program holds the store all that time
@@ -70,7 +74,7 @@ public:
     ~FileStorage() override;
     StoredText read() override;
     bool writeAtomically(const std::string& text) override;
-    std::string keepAside() override;
+    std::string keepAsideAs(const std::string& tag) override;
     bool beginUpdate() override;
     void endUpdate() override;
     std::string filePath() const;
@@ -104,6 +108,10 @@ public:
     void setBool(const std::string& key, bool value);
     void setInt(const std::string& key, int value);
     bool hasKey(const std::string& key) const;
+    // Takes a key out; the next save removes it from what is stored too.
+    void remove(const std::string& key);
+    // Every key held now, in name order.
+    std::vector<std::string> keys() const;
     // Writes the keys set since the last save onto what is stored now, atomically; false (and
     // one warning) when the write failed or another program held the store. Unsaved keys stay
     // unsaved, so the next save tries them again.
@@ -116,7 +124,8 @@ public:
     double putOffRetryAt() const;
     bool hasUnsavedChanges() const { return !unsaved_.empty(); }
     // Takes in what is stored now (another window's or tab's saves) for every key not set here
-    // since the last save. Writes nothing and keeps nothing aside.
+    // since the last save, and forgets the keys that are no longer stored. Writes nothing and
+    // keeps nothing aside.
     void refresh();
     // The JSON text save() would write.
     std::string toJson() const;
@@ -136,9 +145,9 @@ private:
     static Parsed parse(const std::string& text);
     bool write();
     std::map<std::string, Value> values_;
-    std::set<std::string> unsaved_;
-    bool putOff_ = false;  // the last save found the store held by another program
-    double retryAt_ = 0;   // virtual time of the next try
+    std::set<std::string> unsaved_;  // keys set or removed since the last save
+    bool putOff_ = false;            // the last save found the store held by another program
+    double retryAt_ = 0;             // virtual time of the next try
 };
 
 }  // namespace tw

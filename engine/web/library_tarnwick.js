@@ -359,17 +359,19 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
-  // Copies the unreadable text to "KEY.corrupt-N" (the first free N); writes that name to buf.
-  // The original stays until the store writes back what it could read.
-  tw_web_store_keep_aside: function(key, buf, cap) {
+  // Copies the stored text to "KEY.TAG-N" (the first free N; TAG "corrupt" for one that could
+  // not be read whole); writes that name to buf. The original stays until the store writes
+  // back what it could read.
+  tw_web_store_keep_aside: function(key, tag, buf, cap) {
     var k = UTF8ToString(key);
+    var t = UTF8ToString(tag);
     try {
       var ls = window.localStorage;
       var text = ls.getItem(k);
       if (text === null) return stringToUTF8('', buf, cap);
       var n = 1;
-      while (ls.getItem(k + '.corrupt-' + n) !== null) n++;
-      var aside = k + '.corrupt-' + n;
+      while (ls.getItem(k + '.' + t + '-' + n) !== null) n++;
+      var aside = k + '.' + t + '-' + n;
       ls.setItem(aside, text);
       return stringToUTF8(aside, buf, cap);
     } catch (e) {

@@ -20,7 +20,7 @@ void tw_web_pause_audio(int paused);
 int tw_web_store_length(const char* key);
 int tw_web_store_read(const char* key, char* buf, int cap);
 int tw_web_store_write(const char* key, const char* text);
-int tw_web_store_keep_aside(const char* key, char* buf, int cap);
+int tw_web_store_keep_aside(const char* key, const char* tag, char* buf, int cap);
 int tw_web_store_changed(const char* key);
 
 int tw_web_open_url(const char* url);

@@ -65,9 +65,9 @@ bool LocalStorage::writeAtomically(const std::string& text) {
     return tw_web_store_write(key_.c_str(), text.c_str()) != 0;
 }
 
-std::string LocalStorage::keepAside() {
+std::string LocalStorage::keepAsideAs(const std::string& tag) {
     char name[256] = {0};
-    tw_web_store_keep_aside(key_.c_str(), name, static_cast<int>(sizeof name));
+    tw_web_store_keep_aside(key_.c_str(), tag.c_str(), name, static_cast<int>(sizeof name));
     return name;
 }
 

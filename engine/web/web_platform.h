@@ -35,7 +35,7 @@ public:
     explicit LocalStorage(std::string key = "tarnwick.store");
     StoredText read() override;
     bool writeAtomically(const std::string& text) override;
-    std::string keepAside() override;
+    std::string keepAsideAs(const std::string& tag) override;
     const std::string& key() const { return key_; }
 
 private:

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 
+#include "app/children.h"
 #include "app/game_state.h"
 #include "app/layout.h"
 #include "minigames/framework/minigame_frame.h"
@@ -32,13 +33,14 @@ constexpr float kCardsHold = 1.0f;
 
 // Games whose first showing a child put off by playing before the hand came: they found the way
 // alone, so the hand keeps out of that game for the rest of the visit (its flag stays unset, so
-// a later visit still shows it once). A new engine is a new visit.
+// a later visit still shows it once). Held by the child's flag key: another child playing the
+// game still sees the hand. A new engine is a new visit.
 struct PutOff {
     const tw::Engine* engine = nullptr;
-    std::set<int> games;
+    std::set<std::string> games;
 };
 
-std::set<int>& putOffGames() {
+std::set<std::string>& putOffGames() {
     static PutOff putOff;
     if (putOff.engine != &tw::engine()) putOff = PutOff{&tw::engine(), {}};
     return putOff.games;
@@ -126,9 +128,9 @@ void HandHint::stepContent(float) {
         quietSince_ = now;
         tw::KeyValueStore& store = eng.store();
         const int game = frame_.info().gameIndex;
-        const std::string key = shownKey(game);
-        if (touchedEarly_) putOffGames().insert(game);
-        if (putOffGames().count(game) == 0 && !store.getBool(key) && show()) {
+        const std::string key = playerKey(shownKey(game));
+        if (touchedEarly_) putOffGames().insert(key);
+        if (putOffGames().count(key) == 0 && !store.getBool(key) && show()) {
             store.setBool(key, true);
             store.save();
         }

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "app/button_feel.h"
+#include "app/children.h"
 #include "app/game_state.h"
 #include "app/layout.h"
 #include "app/sound_settings.h"
@@ -182,7 +183,7 @@ MinigameFrame::MinigameFrame(const MinigameInfo& info) : info_(info) {}
 
 MinigameFrame::~MinigameFrame() = default;
 
-std::string MinigameFrame::levelKey() const { return globleLevelKey(info_.gameIndex); }
+std::string MinigameFrame::levelKey() const { return playerKey(globleLevelKey(info_.gameIndex)); }
 
 bool MinigameFrame::init() {
     if (!tw::Layer::init()) return false;
@@ -348,7 +349,7 @@ MinigamePictures picturesToOpen(const MinigameInfo& info) {
     if (info.levelPictures == nullptr || info.wrapValue < 0) return pictures;
     // As readStoredLevel reads it, without writing back.
     const int level =
-        levelToOpen(tw::engine().store().getInt(globleLevelKey(info.gameIndex)), info);
+        levelToOpen(tw::engine().store().getInt(playerKey(globleLevelKey(info.gameIndex))), info);
     info.levelPictures(level, pictures.need);
     addLevelsAfter(info, level, pictures.soon);
     return pictures;

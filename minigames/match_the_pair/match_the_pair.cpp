@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "app/button_feel.h"
+#include "app/children.h"
 #include "app/game_state.h"
 #include "app/texts.h"
 #include "minigames/framework/hand_hint.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-int storedMemoryLevel() { return tw::engine().store().getInt(kKeyMemoryLevel); }
+int storedMemoryLevel() { return tw::engine().store().getInt(playerKey(kKeyMemoryLevel)); }
 
 const MinigameInfo kPairInfo = [] {
     MinigameInfo info;
@@ -281,8 +282,9 @@ bool MemoryView::firstRightMove(HintMove& out) const {
 
 void MemoryView::writeExtraProgress(tw::KeyValueStore& store) {
     // The game has only the phone layout, which counts finished levels for the board size.
-    const int finished = store.getInt(kKeyMemoryLevel);
-    store.setInt(kKeyMemoryLevel, finished == INT_MAX ? finished : finished + 1);
+    const std::string key = playerKey(kKeyMemoryLevel);
+    const int finished = store.getInt(key);
+    store.setInt(key, finished == INT_MAX ? finished : finished + 1);
 }
 
 bool MemoryView::mayStartNextLevel() const { return !isPushScene; }

@@ -63,7 +63,7 @@ public:
         ++writes;
         return true;
     }
-    std::string keepAside() override { return "store.json.corrupt-1"; }
+    std::string keepAsideAs(const std::string& tag) override { return "store.json." + tag + "-1"; }
     std::string text;
     bool present = true;
     int writes = 0;

@@ -1,7 +1,7 @@
 // The store's text as another window or a damaged disk may leave it. The input is two texts
 // split at the first 0x1e byte: what is stored when the store loads, and what another window
 // saved before this one saves. Whatever they hold, the store reads back what it writes, and a
-// save keeps every key set since the last one.
+// save keeps every key set since the last one and leaves out every key removed.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     store.setInt("GlobleLevel_2", 7);
     store.setBool("MusicOnOff", false);
+    store.remove("GlobleLevel_5");
     stored.text = atSave;
     require(store.save(), "a save to memory goes through");
     require(store.getInt("GlobleLevel_2") == 7 && !store.getBool("MusicOnOff", true),
@@ -56,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(next.getInt("GlobleLevel_2") == 7 && next.hasKey("MusicOnOff") &&
                 !next.getBool("MusicOnOff", true),
             "the next start reads the keys this window saved");
+    require(!next.hasKey("GlobleLevel_5"), "a key this window removed stays removed");
     next.refresh();
     return 0;
 }

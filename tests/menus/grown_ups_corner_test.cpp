@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "app/button_feel.h"
+#include "app/children.h"
 #include "app/game_progress.h"
 #include "app/game_state.h"
 #include "app/minigame_factory.h"
+#include "menus/child_chooser.h"
 #include "menus/main_screen.h"
 #include "minigames/framework/minigame_frame.h"
 #include "tarnwick_version.h"
@@ -387,12 +389,33 @@ TEST(GrownUpsCorner, EveryPageFitsTheScreenWithTextAtLeastAsLargeAsTheNames) {
             check(k.h.runningScene(), "about");
             k.h.tapNode(k.corner->about().nextButton);
         }
+        // The children page full, then each of its questions.
+        for (int n = 2; n <= kMaxChildren; ++n) addChild(k.h.engine().store(), n, "ABCDEFGHIJKL");
+        k.h.tapNode(k.corner->tabButtons[3]);
+        CornerChildrenPage& children = k.corner->children();
+        check(k.h.runningScene(), "children");
+        k.h.tapNode(children.pictureButtons[1]);
+        check(k.h.runningScene(), "pictures");
+        k.h.tapNode(children.cancelButton);
+        k.h.tapNode(children.nameButtons[1]);
+        check(k.h.runningScene(), "name");
+        k.h.tapNode(children.cancelButton);
+        k.h.tapNode(children.removeButtons[kMaxChildren - 1]);
+        check(k.h.runningScene(), "remove");
+        k.h.tapNode(children.yesButton);
+        check(k.h.runningScene(), "children, one fewer");
+        k.h.tapNode(k.corner->tabButtons[0]);
+        check(k.h.runningScene(), "progress of seven children");
         k.h.show(MainScreen::createScene());
         k.h.runSeconds(3.5);
         auto* menu = k.h.screen<MainScreen>();
         k.h.tapNode(menu->cornerButton);
         check(menu->gate, "gate");
         check(menu->cornerButton, "corner button");
+        k.h.keyBack();
+        check(menu->chooser, "children's corner");
+        k.h.tapNode(menu->chooser->cornerAnimal);
+        check(menu->chooser, "children's row");
     }
 }
 

@@ -1,13 +1,17 @@
 // Renders the README's pictures of the launch and the menus with the real assets:
 //   tw_menu_shots OUT_DIR
 // writes splash.png, main_menu.png, picker_page1.png, picker_page2.png, level_complete.png,
-// and the grown-ups' side: gate.png, corner_progress.png, corner_settings.png, corner_about.png.
+// and the grown-ups' side: gate.png, corner_progress.png, corner_settings.png, corner_about.png;
+// with three children corner_children.png, corner_progress_children.png, main_menu_children.png
+// and children_row.png.
 // Same seed, same script, same assets: the same bytes every time.
 #include <cstdio>
 #include <string>
 
+#include "app/children.h"
 #include "app/game_state.h"
 #include "app/minigame_factory.h"
+#include "menus/child_chooser.h"
 #include "menus/grown_ups_corner.h"
 #include "menus/level_complete.h"
 #include "menus/level_scene.h"
@@ -87,5 +91,21 @@ int main(int argc, char** argv) {
     ok &= shot(h, dir, "corner_settings.png");
     corner->showPage(GrownUpsCorner::Page::About);
     ok &= shot(h, dir, "corner_about.png");
+
+    // Two more children: the corner's children page and its progress with their animals, and
+    // the menu's row to choose who plays.
+    addChild(h.engine().store(), 3, "MIA");
+    addChild(h.engine().store(), 9, "");
+    corner->showPage(GrownUpsCorner::Page::Children);
+    ok &= shot(h, dir, "corner_children.png");
+    corner->showPage(GrownUpsCorner::Page::Progress);
+    ok &= shot(h, dir, "corner_progress_children.png");
+    h.show(MainScreen::createScene());
+    h.runSeconds(3.5);
+    menu = h.screen<MainScreen>();
+    if (!menu || !menu->chooser) return 1;
+    ok &= shot(h, dir, "main_menu_children.png");
+    h.tapNode(menu->chooser->cornerAnimal);
+    ok &= shot(h, dir, "children_row.png");
     return ok ? 0 : 1;
 }

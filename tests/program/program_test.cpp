@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -366,6 +367,60 @@ TEST(Program, AFirstLaunchKilledDuringAnySaveIsCompletedByTheNextStart) {
               "\"GlobleLevel_5\": 0", "\"GlobleLevel_6\": 0"}) {
             EXPECT_NE(json.find(key), std::string::npos) << key << "\n" << json;
         }
+    }
+}
+
+// Three children, the first playing: choosing the second on the main menu is one save. The real
+// game killed with SIGKILL as that save is logged starts again with every child whole, the
+// first child's keys as they were, and either child playing.
+TEST(Program, AChildSwitchKilledDuringItsSaveLosesNothing) {
+    const std::string dir = freshDir();
+    nlohmann::json doc = {{"Launch", true},           {"MusicOnOff", true},
+                          {"SFXOnOff", true},         {"MemoryLevel", 3},
+                          {"Child_2.Animal", 4},      {"Child_3.Animal", 9},
+                          {"Child_2.SFXOnOff", true}, {"Child_3.SFXOnOff", true},
+                          {"Child_2.MemoryLevel", 0}, {"Child_3.MemoryLevel", 0}};
+    for (int i = 0; i < 7; ++i) {
+        const std::string key = "GlobleLevel_" + std::to_string(i);
+        doc[key] = 10 + i;
+        doc["Child_2." + key] = 20 + i;
+        doc["Child_3." + key] = 30 + i;
+    }
+    const std::string stored = doc.dump(2) + "\n";
+    // The corner animal at the top left, then the middle one of the row of three.
+    const std::string choose = "wait 3.5\ntap 62 48\nwait 0.2\ntap 384 512\nwait 0.5\n";
+    for (bool killed : {false, true}) {
+        SCOPED_TRACE(killed);
+        const std::string store = dir + (killed ? "/killed" : "/whole");
+        std::filesystem::create_directories(store);
+        writeFile(store + "/store.json", stored);
+        const std::vector<std::string> args = {"--headless", "--assets", TW_TEST_ASSET_DIR,
+                                               "--store",    store,      "--log",
+                                               "--script",   "-"};
+        {
+            Child child(args);
+            ASSERT_TRUE(child.started());
+            child.send(choose);
+            if (killed) {
+                ASSERT_TRUE(child.waitForErr(" store save\n")) << child.err();
+                child.killNow();
+            } else {
+                EXPECT_EQ(child.finish(), 0) << child.err();
+                EXPECT_NE(child.err().find("store set PlayingChild 2"), std::string::npos)
+                    << child.err();
+            }
+        }
+        const RunResult again = runProgram(args, "wait 0.1\n");
+        EXPECT_EQ(again.code, 0) << again.err;
+        nlohmann::json found = nlohmann::json::parse(readFile(store + "/store.json"));
+        const int playing = found.value("PlayingChild", 1);
+        if (killed) {
+            EXPECT_TRUE(playing == 1 || playing == 2) << found.dump();
+        } else {
+            EXPECT_EQ(playing, 2);
+        }
+        found.erase("PlayingChild");
+        EXPECT_EQ(found, doc);
     }
 }
 

@@ -26,33 +26,9 @@
 #include "minigames/framework/minigame_frame.h"
 #include "minigames/maths/maths.h"
 #include "tests/support/game_harness.h"
+#include "tests/support/seen_rect.h"
 
 namespace {
-
-constexpr uint8_t kSeenAlpha = 32;
-
-// Where a node's picture holds pixels a child can see, in world (design) units; empty when the
-// picture is blank. The picture covers the node's content size, its top row at the top.
-tw::Rect seenRect(const tw::Node& node, const tw::Image& image) {
-    int minCol = image.width, maxCol = -1, minRow = image.height, maxRow = -1;
-    for (int row = 0; row < image.height; ++row) {
-        for (int col = 0; col < image.width; ++col) {
-            if (image.rgba[(static_cast<size_t>(row) * image.width + col) * 4 + 3] > kSeenAlpha) {
-                minCol = std::min(minCol, col);
-                maxCol = std::max(maxCol, col);
-                minRow = std::min(minRow, row);
-                maxRow = std::max(maxRow, row);
-            }
-        }
-    }
-    if (maxCol < 0) return {};
-    const float kx = node.contentSize().width / static_cast<float>(image.width);
-    const float ky = node.contentSize().height / static_cast<float>(image.height);
-    const float h = node.contentSize().height;
-    const tw::Vec2 a = node.convertToWorldSpace({minCol * kx, h - (maxRow + 1) * ky});
-    const tw::Vec2 b = node.convertToWorldSpace({(maxCol + 1) * kx, h - minRow * ky});
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
-}
 
 class PhoneLayout : public testing::Test {
 protected:

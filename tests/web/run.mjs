@@ -1071,6 +1071,61 @@ test('two tabs: no finished level is lost, whichever tab saves last', async () =
   await context.close();
 });
 
+// Two children on one device, each playing in a tab of their own: the first child's tab and
+// the second's (chosen on its main menu by the animals) each count their own child's levels,
+// and neither tab's save undoes the other's.
+test('two tabs as two children: each plays and keeps its own child\'s levels', async () => {
+  const context = await L.phoneContext(browser);
+  const children = { Launch: true, MusicOnOff: true, SFXOnOff: true, MemoryLevel: 0,
+    'Child_2.Animal': 3, 'Child_2.SFXOnOff': true, 'Child_2.MemoryLevel': 0 };
+  for (let i = 0; i < 7; i++) {
+    children[`GlobleLevel_${i}`] = 0;
+    children[`Child_2.GlobleLevel_${i}`] = 0;
+  }
+  await context.addInitScript(([k, v]) => {
+    if (localStorage.getItem(k) === null) localStorage.setItem(k, v);
+  }, [storeKey, JSON.stringify(children)]);
+  const a = await openGame(context);
+  const b = await openGame(context);
+  // B's main menu: the first child's cat in the corner; the row of both, the lion is the second.
+  let menu = await mainMenuSettled(b);
+  const visible = (d, texture) => L.nodes(d, (n) => n.visible && n.texture === texture);
+  const cat = visible(menu, 'small_19.png');
+  check(cat.length === 1, `the playing child's animal in the corner: ${cat.length}`);
+  await b.tapNode(cat[0]);
+  const row = await b.idleNode((d) => visible(d, 'small_59.png')[0]);
+  const chose = b.mark();
+  await b.tapNode(row);
+  await b.waitFor(/ store set PlayingChild 2$/, { from: chose });
+  menu = await b.dump();
+  equal(visible(menu, 'small_59.png').length, 1, 'the lion in the corner once chosen');
+
+  // A, the first child, finishes a level of Match the Pair.
+  await a.page.bringToFront();
+  await openFromPicker(a, 'lel_6.png', 'MemoryView');
+  await playPairsLevel(a);
+  await a.waitFor(/ store set MemoryLevel 1$/, { timeout: 15000 });
+  // B, the second child, finishes ABC and Match the Pair's level is still the first child's.
+  await b.page.bringToFront();
+  await openFromPicker(b, 'lel_5.png', 'ABC');
+  await playAbcLevel(b);
+  await b.waitFor(/ store set Child_2\.GlobleLevel_4 1$/, { timeout: 15000 });
+  let stored = await storedOf(b);
+  equal([stored.MemoryLevel, stored.GlobleLevel_4, stored['Child_2.MemoryLevel'],
+    stored['Child_2.GlobleLevel_4'], stored.PlayingChild], [1, 0, 0, 1, 2],
+  'each child\'s levels after B saved');
+  // A plays on as the first child: its sound switch is the first child's, B's level stays.
+  await a.page.bringToFront();
+  const menuA = await backToMainMenu(a);
+  await toggleSound(a, menuA, false);
+  stored = await storedOf(a);
+  equal([stored.SFXOnOff, stored['Child_2.SFXOnOff'], stored['Child_2.GlobleLevel_4'],
+    stored.MemoryLevel], [false, true, 1, 1], 'after A switched its sound off');
+  equal(storeWarnings(a).concat(storeWarnings(b)), [], 'store warnings');
+  equal(a.errors.concat(b.errors), [], 'page errors');
+  await context.close();
+});
+
 // Storage the browser refuses (private mode, storage off) and storage that is full: the game
 // plays on, the main menu says so to a grown-up, and saves are retried until they go through.
 const brokenStorage = [
@@ -1156,6 +1211,56 @@ for (const c of brokenStorage) {
     await context.close();
   });
 }
+
+// Storage full on a device of two children: choosing the second child and switching its sound
+// off are kept while the saves fail, with the notice up, and saved for that child once there
+// is room.
+test('storage full with two children: the choice and the child\'s sound wait, then are saved',
+  async () => {
+    const context = await L.phoneContext(browser);
+    const children = { Launch: true, MusicOnOff: true, SFXOnOff: true, MemoryLevel: 0,
+      'Child_2.Animal': 3, 'Child_2.SFXOnOff': true, 'Child_2.MemoryLevel': 0 };
+    for (let i = 0; i < 7; i++) {
+      children[`GlobleLevel_${i}`] = 0;
+      children[`Child_2.GlobleLevel_${i}`] = 0;
+    }
+    await context.addInitScript(([k, v]) => {
+      if (localStorage.getItem(k) === null) localStorage.setItem(k, v);
+      const setItem = Storage.prototype.setItem;
+      window.twFull = true;
+      Storage.prototype.setItem = function (key, value) {
+        if (window.twFull && key === k) {
+          throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+        }
+        return setItem.call(this, key, value);
+      };
+    }, [storeKey, JSON.stringify(children)]);
+    const g = await openGame(context);
+    let menu = await mainMenuSettled(g);
+    const visible = (d, texture) => L.nodes(d, (n) => n.visible && n.texture === texture);
+    await g.tapNode(visible(menu, 'small_19.png')[0]);
+    const lion = await g.idleNode((d) => visible(d, 'small_59.png')[0]);
+    const from = g.mark();
+    await g.tapNode(lion);
+    await g.waitFor(/ store set PlayingChild 2$/, { from });
+    check(await g.page.isVisible('#notice'), 'no notice once the save failed');
+    menu = await g.dump();
+    const sound = g.mark();
+    await g.tapNode(L.byTexture(menu, 'sound_on_button.png')[0]);
+    await g.waitFor(/ store set Child_2\.SFXOnOff false$/, { from: sound });
+    let stored = await storedOf(g);
+    equal([stored.PlayingChild, stored['Child_2.SFXOnOff']], [undefined, true],
+      'nothing saved while the storage is full');
+    const mended = g.mark();
+    await g.page.evaluate(() => { window.twFull = false; });
+    await g.waitFor(/^store saved after a retry$/, { from: mended, timeout: 12000 });
+    stored = await storedOf(g);
+    equal([stored.PlayingChild, stored['Child_2.SFXOnOff'], stored.SFXOnOff], [2, false, true],
+      'the second child\'s choice and sound once there is room');
+    check(!(await g.page.isVisible('#notice')), 'the notice stayed once saves went through');
+    equal(g.errors, [], 'page errors');
+    await context.close();
+  });
 
 test('a bad value: every other stored key survives', async () => {
   const context = await L.phoneContext(browser);

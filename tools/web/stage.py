@@ -107,11 +107,25 @@ def range_of(name):
     return int(m.group(1)) // RANGE if m else 0
 
 
+def animal_pictures(root):
+    """The catalogue pictures the children's animals show (app/children.h's kAnimals): the
+    main menu and the corner show them, so they go with the menu, not their catalogue pack."""
+    with open(os.path.join(root, "app", "children.h"), encoding="utf-8") as f:
+        text = f.read()
+    table = re.search(r"kAnimals\[\] = \{(.*?)\};", text, re.S)
+    return {"small_%s.png" % n for n in re.findall(r"\{(\d+), \"", table.group(1))}
+
+
+ANIMALS = set()
+
+
 def set_of(name):
     if name.startswith("voice/"):
         return "voice-%d" % range_of(name)
     if name in BOOT:
         return "boot"
+    if name in ANIMALS:
+        return "menus"
     if CATALOGUE.match(name):
         return "catalogue-%d" % range_of(name)
     if GAMES.match(name):
@@ -171,6 +185,7 @@ def main():
     ap.add_argument("--root", required=True)
     a = ap.parse_args()
 
+    ANIMALS.update(animal_pictures(a.root))
     out = a.out
     if os.path.isdir(out):
         shutil.rmtree(out)

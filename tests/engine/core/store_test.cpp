@@ -357,6 +357,76 @@ TEST(Store, TwoStoresOnOneFolderKeepEachOthersProgress) {
     EXPECT_FALSE(b->hasUnsavedChanges());
 }
 
+// Removals travel like sets: a key taken out by one window is gone for the other after its
+// next save or refresh, and a key the other sets meanwhile is kept.
+TEST(Store, AKeyRemovedByOneWindowStaysRemovedWhenTheOtherSaves) {
+    const std::string folder = makeScratchFolder("store-remove");
+    EventLog logA, logB;
+    auto a = openStore(folder, logA);
+    a->setInt("Child_2.GlobleLevel_0", 5);
+    a->setInt("Child_2.Animal", 3);
+    a->setInt("GlobleLevel_0", 1);
+    ASSERT_TRUE(a->save());
+    auto b = openStore(folder, logB);
+
+    a->remove("Child_2.GlobleLevel_0");
+    a->remove("Child_2.Animal");
+    EXPECT_FALSE(a->hasKey("Child_2.Animal"));
+    EXPECT_EQ(a->keys(), std::vector<std::string>{"GlobleLevel_0"});
+    EXPECT_TRUE(a->hasUnsavedChanges());
+    ASSERT_TRUE(a->save());
+    EXPECT_EQ(logA.recordsOf("store")[4].detail, "remove Child_2.GlobleLevel_0");
+
+    b->setInt("GlobleLevel_0", 2);  // B never saw the removal
+    ASSERT_TRUE(b->save());
+    EXPECT_FALSE(b->hasKey("Child_2.Animal"));
+    EventLog reloadLog;
+    auto stored = openStore(folder, reloadLog);
+    EXPECT_EQ(stored->keys(), std::vector<std::string>{"GlobleLevel_0"});
+    EXPECT_EQ(stored->getInt("GlobleLevel_0"), 2);
+
+    // A key removed here that another window stored after we looked is removed all the same,
+    // and one set again after its removal is kept.
+    b->setInt("Later", 1);
+    ASSERT_TRUE(b->save());
+    a->remove("Later");
+    a->remove("GlobleLevel_0");
+    a->setInt("GlobleLevel_0", 9);
+    ASSERT_TRUE(a->save());
+    EventLog thirdLog;
+    auto third = openStore(folder, thirdLog);
+    EXPECT_EQ(third->keys(), std::vector<std::string>{"GlobleLevel_0"});
+    EXPECT_EQ(third->getInt("GlobleLevel_0"), 9);
+
+    // refresh() forgets what is gone but keeps a removal not yet saved.
+    b->remove("GlobleLevel_0");
+    b->refresh();
+    EXPECT_FALSE(b->hasKey("GlobleLevel_0"));
+    // A stored text that is no whole object does not empty the store.
+    writeFile(folder + "/store.json", "{ not json");
+    a->refresh();
+    EXPECT_EQ(a->getInt("GlobleLevel_0"), 9);
+}
+
+// A copy kept aside under its own tag never takes the name of one already there, and leaves
+// the store itself in place.
+TEST(Store, ACopyKeptAsideUnderATagTakesTheFirstFreeNumber) {
+    const std::string folder = makeScratchFolder("store-aside-tag");
+    EventLog log;
+    auto storage = std::make_unique<FileStorage>(folder);
+    FileStorage* file = storage.get();
+    KeyValueStore store(std::move(storage), log);
+    store.setInt("Child_2.GlobleLevel_0", 4);
+    ASSERT_TRUE(store.save());
+    const std::string text = readFile(folder + "/store.json");
+    writeFile(folder + "/store.json.removed-1", "older");
+    EXPECT_EQ(file->keepAsideAs("removed"), folder + "/store.json.removed-2");
+    EXPECT_EQ(readFile(folder + "/store.json.removed-2"), text);
+    EXPECT_EQ(readFile(folder + "/store.json.removed-1"), "older");
+    EXPECT_EQ(readFile(folder + "/store.json"), text);
+    EXPECT_EQ(file->keepAside(), folder + "/store.json.corrupt-1");
+}
+
 TEST(Store, AFailedSaveKeepsItsChangesForTheNextOne) {
     const std::string base = makeScratchFolder("store-retry");
     writeFile(base + "/store", "a file where the folder should be");
