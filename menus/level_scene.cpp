@@ -17,11 +17,7 @@ constexpr const char* kIconSound = "particle 2.mp3";
 constexpr float kIconToGameSeconds = 1.0f;
 constexpr float kSlideSeconds = 1.0f;
 constexpr float kMarkerSeconds = 0.5f;
-// The last game index on the first page.
-constexpr int kLastOnFirstPage = 3;
 constexpr int kIconsPerPage = 4;
-constexpr int kMostIcons = 2 * kIconsPerPage;
-static_assert(kGameCount <= kMostIcons, "the picker shows two pages of four games");
 }  // namespace
 
 tw::RefPtr<tw::Scene> LevelScene::createScene() {
@@ -59,34 +55,35 @@ bool LevelScene::init() {
     nextButton->setPosition(703, 130);
     prevButton->setPosition(65, 130);
 
-    // Two pages of four: a test build's added game shows on the second page beside the last.
-    gameIcons.assign(static_cast<size_t>(std::min(gameCount(), kMostIcons)), nullptr);
-    for (int i = 0; i < static_cast<int>(gameIcons.size()); ++i) {
+    // Pages of four, as many as the list needs: a game added after the shipped ones takes the
+    // next free place.
+    const int icons = std::max(gameCount(), 0);
+    gameIcons.assign(static_cast<size_t>(icons), nullptr);
+    for (int i = 0; i < icons; ++i) {
         gameIcons[i] = sprite(gameRecord(i).icon, 0);
-        const int j = i < kIconsPerPage ? i : i - kIconsPerPage;
+        const int j = i % kIconsPerPage;
         gameIcons[i]->setPosition(j % 2 == 0 ? 200 : 568, j < 2 ? 780 : 400);
     }
 
-    for (int k = 0; k < 2; ++k) {
+    // The dots stay centred on the screen whatever their number.
+    const int pages = std::max(1, (icons + kIconsPerPage - 1) / kIconsPerPage);
+    pageDots.assign(static_cast<size_t>(pages), nullptr);
+    for (int k = 0; k < pages; ++k) {
         pageDots[k] = sprite("n_round_back.png", 0);
-        pageDots[k]->setPosition(359 + 50 * k, 150);
+        pageDots[k]->setPosition(384 - 25 * (pages - 1) + 50 * k, 150);
     }
     pageMarker = sprite("n_round_up.png", 50);
 
-    // Open on the page of the game played last.
-    const bool firstPage = whichLevel <= kLastOnFirstPage;
-    if (firstPage) {
-        prevButton->setOpacity(kOpacityDisabled);
-        for (int i = kIconsPerPage; i < static_cast<int>(gameIcons.size()); ++i) {
-            gameIcons[i]->runAction(tw::moveBy(0, tw::Vec2(kDesignWidth * sx, 0)));
-        }
-    } else {
-        nextButton->setOpacity(kOpacityDisabled);
-        for (int i = 0; i < kIconsPerPage; ++i) {
-            gameIcons[i]->runAction(tw::moveBy(0, tw::Vec2(-kDesignWidth * sx, 0)));
-        }
+    // Open on the page of the game played last; an index past the list opens the last page.
+    page_ = std::clamp(whichLevel / kIconsPerPage, 0, pages - 1);
+    if (page_ == 0) prevButton->setOpacity(kOpacityDisabled);
+    if (page_ == pages - 1) nextButton->setOpacity(kOpacityDisabled);
+    for (int i = 0; i < icons; ++i) {
+        const int away = i / kIconsPerPage - page_;
+        if (away == 0) continue;
+        gameIcons[i]->runAction(tw::moveBy(0, tw::Vec2(away * kDesignWidth * sx, 0)));
     }
-    pageMarker->setPosition(pageDots[firstPage ? 0 : 1]->position());
+    pageMarker->setPosition(pageDots[page_]->position());
 
     auto particles = tw::ParticleSystem::create("white_star.plist");
     particles->setPosition(kOffscreen * sx, kOffscreen * sy);
@@ -135,7 +132,7 @@ void LevelScene::addFocusItems() {
                 row = (i % kIconsPerPage) / 2;
         }
         slidePages(forward);
-        const int first = forward ? kIconsPerPage : 0;
+        const int first = page_ * kIconsPerPage;
         const int target = std::min(first + 2 * row + (forward ? 0 : 1), icons - 1);
         if (target >= 0) tw::engine().director().focus().setFocus(gameIcons[target]);
         return true;
@@ -199,18 +196,22 @@ void LevelScene::runPulse(tw::Sprite* button, bool pageButton) {
     button->runAction(tw::sequence(std::move(steps)));
 }
 
-void LevelScene::slidePages(bool toSecondPage) {
+void LevelScene::slidePages(bool forward) {
+    // Callers check the pressed button is enabled, which it is only while a page lies that way.
+    const int to = page_ + (forward ? 1 : -1);
+    if (to < 0 || to >= pageCount()) return;
+    page_ = to;
     // The waiting game slides away with its page: the child chose to look elsewhere.
     stopWaiting();
-    tw::Sprite* pressed = toSecondPage ? nextButton : prevButton;
-    tw::Sprite* other = toSecondPage ? prevButton : nextButton;
+    tw::Sprite* pressed = forward ? nextButton : prevButton;
+    tw::Sprite* other = forward ? prevButton : nextButton;
     playTapSound();
     runPulse(pressed, true);
-    pageMarker->runAction(tw::moveTo(kMarkerSeconds, pageDots[toSecondPage ? 1 : 0]->position()));
-    const float dx = (toSecondPage ? -kDesignWidth : kDesignWidth) * layoutSx();
+    pageMarker->runAction(tw::moveTo(kMarkerSeconds, pageDots[page_]->position()));
+    const float dx = (forward ? -kDesignWidth : kDesignWidth) * layoutSx();
     for (tw::Sprite* icon : gameIcons) icon->runAction(tw::moveBy(kSlideSeconds, {dx, 0}));
     other->setOpacity(kOpacityFree);
-    pressed->setOpacity(kOpacityDisabled);
+    if (page_ == (forward ? pageCount() - 1 : 0)) pressed->setOpacity(kOpacityDisabled);
 }
 
 bool LevelScene::onTouchBegan(const tw::Touch& touch) {

@@ -1,10 +1,10 @@
-// The game picker: seven minigame icons on two pages of a 2 x 2 grid, page buttons, a page
-// indicator and a back button. A tap on icon i stores i in whichLevel, locks input and, 1.0 s
-// later, fades to that minigame, once the host has the game's pictures (until then the icon
-// breathes and the picker takes touches again). Opening the picker resets levelUp.
+// The game picker: one icon per game on pages of a 2 x 2 grid (two pages for the seven shipped
+// games), page buttons, a page indicator and a back button. A tap on icon i stores i in whichLevel,
+// locks input and, 1.0 s later, fades to that minigame, once the host has the game's pictures
+// (until then the icon breathes and the picker takes touches again). Opening the picker resets
+// levelUp.
 #pragma once
 
-#include <array>
 #include <vector>
 
 #include "app/game_state.h"
@@ -29,20 +29,23 @@ public:
     tw::Sprite* backButton = nullptr;
     tw::Sprite* nextButton = nullptr;
     tw::Sprite* prevButton = nullptr;
-    // One icon per game of the game list, by game index, from each game's record; the two
-    // pages hold the first eight.
+    // One icon per game of the game list, by game index, from each game's record; page p
+    // holds games 4p to 4p + 3.
     std::vector<tw::Sprite*> gameIcons;
-    std::array<tw::Sprite*, 2> pageDots{};
+    // One dot per page.
+    std::vector<tw::Sprite*> pageDots;
     tw::Sprite* pageMarker = nullptr;
     tw::ParticleSystem* pickerParticles = nullptr;
 
 private:
     void runPulse(tw::Sprite* button, bool pageButton);
     void addFocusItems();
-    void slidePages(bool toSecondPage);
+    int pageCount() const { return static_cast<int>(pageDots.size()); }
+    void slidePages(bool forward);
     void waitForPictures();
     void stopWaiting();
 
+    int page_ = 0;                     // the page shown, or being slid to
     int waitingGame_ = -1;             // the game whose pictures the picker waits for, or -1
     tw::Action* waitPulse_ = nullptr;  // its icon's breathing, owned by the icon
 };

@@ -48,3 +48,7 @@ bool FixtureGame::firstRightMove(HintMove& out) const {
 }
 
 void addFixtureGame() { addGameToList(FixtureGame::gameRecord()); }
+
+void addFixtureGames(int count) {
+    for (int i = 0; i < count; ++i) addFixtureGame();
+}

@@ -32,3 +32,6 @@ private:
 
 // Adds the fixture to the game list (as kFixtureGameIndex) with its factories.
 void addFixtureGame();
+// Adds the fixture `count` times: the first as kFixtureGameIndex, the copies after it. Each
+// copy's record is the fixture's, so it shows its icon and name and opens the fixture.
+void addFixtureGames(int count);

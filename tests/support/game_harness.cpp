@@ -136,7 +136,7 @@ GameHarness::~GameHarness() {
 bool GameHarness::launch() {
     SplaceScreen::setNextScene(&MainScreen::createScene);
     if (options_.registerMinigames) registerAllMinigames();
-    if (options_.addFixtureGame) addFixtureGame();
+    if (options_.addFixtureGame) addFixtureGames(1 + options_.extraFixtureGames);
     tw::HostInfo host;
     host.platform = options_.platform;
     host.assetsDir = assetsDir_;

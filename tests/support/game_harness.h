@@ -36,6 +36,9 @@ struct HarnessOptions {
     bool registerMinigames = true;
     // launch() also adds the tests' fixture game after the shipped ones (fixture_game.h).
     bool addFixtureGame = false;
+    // With addFixtureGame, this many more copies of it after the first, for screens that page
+    // or scroll through a longer list. The copies play as the fixture itself (its game index).
+    int extraFixtureGames = 0;
     // Folder of the store; empty: a fresh folder under the test build folder, removed at the end.
     std::string storeDir;
     // Asset files that must exist (sounds, mostly: a missing sound is not played and leaves no
