@@ -27,6 +27,31 @@ tw::RefPtr<tw::Scene> LevelScene::createScene() {
     return scene;
 }
 
+std::vector<std::string> LevelScene::picturesShown() {
+    std::vector<std::string> names = {"lvl_bg.png",    "select_level.png", "back.png",
+                                      "next_btn.png",  "pre_btn.png",      "n_round_back.png",
+                                      "n_round_up.png"};
+    for (int i = 0; i < gameCount(); ++i) names.push_back(gameRecord(i).icon);
+    return names;
+}
+
+namespace {
+
+// What a game's frame and its first level show, the game played last first, so whichever the
+// child picks opens with its pictures decoded.
+std::vector<std::string> gamePicturesSoon() {
+    std::vector<std::string> names = {"bg_panel_up.png", "p_sound_on.png", "p_sound_off.png"};
+    const int games = gameCount();
+    const int first = std::clamp(whichLevel, 0, std::max(games - 1, 0));
+    for (int k = 0; k < games; ++k) {
+        const MinigamePictures p = minigamePictures((first + k) % games);
+        names.insert(names.end(), p.need.begin(), p.need.end());
+    }
+    return names;
+}
+
+}  // namespace
+
 bool LevelScene::init() {
     if (!tw::Layer::init()) return false;
     const tw::Size win = layoutWinSize();
@@ -99,6 +124,7 @@ bool LevelScene::init() {
     addFocusItems();
     // Every game's first pictures before anything else, whichever the child picks.
     for (int i = 0; i < gameCount(); ++i) prefetchMinigamePictures(i);
+    tw::engine().textures().warmSoon(gamePicturesSoon());
     return true;
 }
 

@@ -5,6 +5,7 @@
 // levelUp.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "app/game_state.h"
@@ -13,6 +14,8 @@
 class LevelScene : public tw::Layer {
 public:
     static tw::RefPtr<tw::Scene> createScene();
+    // The pictures the picker shows as it opens, for the main menu to have decoded ahead.
+    static std::vector<std::string> picturesShown();
     bool init() override;
     std::string className() const override { return "LevelScene"; }
     void onKeyReleased(int keyCode) override;

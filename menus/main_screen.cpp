@@ -69,6 +69,7 @@ bool MainScreen::init() {
 
     menus::listenToTouches(this);
     addFocusItems();
+    tw::engine().textures().warmSoon(LevelScene::picturesShown());
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "engine/core/engine.h"
 #include "engine/core/file_read.h"
@@ -145,6 +146,28 @@ void TextureCache::clear() {
 void TextureCache::setBudgetBytes(size_t bytes) {
     budget_ = bytes;
     trim();
+}
+
+void TextureCache::warmSoon(std::vector<std::string> fileNames) { warm_ = std::move(fileNames); }
+
+bool TextureCache::warmOne() {
+    for (auto it = warm_.begin(); it != warm_.end();) {
+        if (bytes_ >= budget_ / 2) return false;
+        if (it->empty() || entries_.count(*it) != 0) {
+            it = warm_.erase(it);
+            continue;
+        }
+        // A picture whose pack has not arrived would be cached as the stand-in: it waits.
+        if (!exists(*it)) {
+            ++it;
+            continue;
+        }
+        const std::string name = *it;
+        warm_.erase(it);
+        acquire(name);
+        return true;
+    }
+    return false;
 }
 
 std::shared_ptr<const Image> TextureCache::load(const std::string& fileName) {

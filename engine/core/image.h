@@ -68,6 +68,16 @@ public:
     // Decoded bytes of all pictures the cache holds now, and how many those are.
     size_t cachedBytes() const { return bytes_; }
     size_t cachedCount() const { return entries_.size(); }
+    // The pictures the next likely screens show, in the order they are wanted; the list replaces
+    // the last one. A host with time left in a frame decodes them ahead one at a time
+    // (warmOne), so a screen does not decode all its pictures in its first frame.
+    void warmSoon(std::vector<std::string> fileNames);
+    // Decodes the first listed picture that is in the folder and not yet held. Pictures not yet
+    // in the folder wait on the list; nothing is decoded once the cache holds half its budget,
+    // so warming never pushes out what a screen holds or used last. False when nothing was
+    // decoded.
+    bool warmOne();
+    size_t warmingCount() const { return warm_.size(); }
 
 private:
     struct Entry {
@@ -84,6 +94,7 @@ private:
     std::list<std::string> recent_;  // most recently used first
     size_t bytes_ = 0;
     size_t budget_ = kDefaultBudgetBytes;
+    std::vector<std::string> warm_;
 };
 
 }  // namespace tw

@@ -36,6 +36,8 @@ constexpr const char* kAssetsDir = "/assets";
 constexpr const char* kStoreKey = "tarnwick.store";
 // A stalled tab (a long garbage collection, a slow frame) must not make the game jump.
 constexpr double kMaxStepSeconds = 0.1;
+// A frame that took less than this leaves room to decode one picture ahead: half a 60 Hz frame.
+constexpr double kWarmWithinMs = 8.0;
 // The splash replaces itself at 2.0 s; the clock stops just short of that while the main
 // menu's pictures are still on their way.
 constexpr double kSplashHoldSeconds = 1.9;
@@ -136,6 +138,9 @@ public:
         // frame is drawn whole: keeping the drawing buffer to redraw only the damage
         // (preserveDrawingBuffer) cost the page more than it saved, measured on the menu.
         if (!contextLost_ && !sameAsLastFrame()) drawer_.draw(list_, width_, height_);
+        // With most of the frame still free, one picture the next screen likely shows is decoded
+        // now, so opening that screen does not decode all of its pictures in one long frame.
+        if (emscripten_get_now() - now < kWarmWithinMs) engine_->textures().warmOne();
         if (!drawnOnce_) {
             drawnOnce_ = true;
             tw_web_mark("first frame");
