@@ -262,6 +262,49 @@ TEST(TextureCache, ForgetsTheLeastRecentlyUsedPicturesNobodyHolds) {
     EXPECT_TRUE(log.records().empty());
 }
 
+// Pictures listed ahead are decoded one a call in their order; one whose file has not arrived
+// waits on the list instead of being cached as the stand-in, and nothing is decoded once the
+// cache holds half its budget.
+TEST(TextureCache, WarmsListedPicturesOneAtATimeWithinHalfTheBudget) {
+    const std::string dir = makeScratchFolder("textures-warm");
+    for (int i = 0; i < 4; ++i) {
+        writeSolidPng(dir + "/w" + std::to_string(i) + ".png", 32, 32, 0x336699FFu);
+    }
+    const size_t one = 32 * 32 * 4;
+    EventLog log;
+    TextureCache cache(dir, &log);
+    cache.setBudgetBytes(6 * one);
+    const uint64_t held = cache.get("w1.png")->id;  // on screen already: not decoded again
+    cache.warmSoon({"late.png", "w0.png", "w1.png", "", "w2.png", "w3.png"});
+    EXPECT_TRUE(cache.warmOne());
+    EXPECT_EQ(cache.cachedCount(), 2u);  // w1 and w0
+    EXPECT_EQ(cache.warmingCount(), 5u);
+    EXPECT_TRUE(cache.warmOne());  // w1 and the empty name are dropped on the way to w2
+    EXPECT_EQ(cache.cachedCount(), 3u);
+    EXPECT_EQ(cache.warmingCount(), 2u);  // late.png and w3
+    EXPECT_EQ(cache.get("w1.png")->id, held);
+    // Half the budget is held now: w3 waits.
+    EXPECT_FALSE(cache.warmOne());
+    EXPECT_EQ(cache.cachedCount(), 3u);
+    cache.setBudgetBytes(8 * one);
+    EXPECT_TRUE(cache.warmOne());
+    EXPECT_EQ(cache.cachedCount(), 4u);
+    // The missing picture stays listed until its file arrives, and is then decoded for real.
+    cache.setBudgetBytes(20 * one);
+    EXPECT_FALSE(cache.warmOne());
+    EXPECT_EQ(cache.warmingCount(), 1u);
+    writeSolidPng(dir + "/late.png", 32, 32, 0x336699FFu);
+    EXPECT_TRUE(cache.warmOne());
+    EXPECT_EQ(cache.warmingCount(), 0u);
+    EXPECT_FALSE(cache.get("late.png")->placeholder);
+    EXPECT_EQ(cache.cachedCount(), 5u);
+    // A new list replaces the old one.
+    cache.warmSoon({"w0.png"});
+    EXPECT_FALSE(cache.warmOne());
+    EXPECT_EQ(cache.warmingCount(), 0u);
+    EXPECT_TRUE(log.records().empty());
+}
+
 TEST(TextureCache, PathsAndExistence) {
     const std::string dir = makeScratchFolder("textures-paths");
     writeSolidPng(dir + "/a b.png", 2, 2, 0x000000FFu);
