@@ -38,6 +38,8 @@ struct GameRecord {
     SceneFactory createScene = nullptr;
     // The picker's icon of the game ("lel_5.png").
     const char* icon = "";
+    // The picture behind the game's board.
+    const char* background = "bg_3.png";
     // The pictures the game opens with; nullptr for a game without any.
     PicturesFactory picturesToOpen = nullptr;
 };

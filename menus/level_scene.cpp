@@ -44,7 +44,9 @@ std::vector<std::string> gamePicturesSoon() {
     const int games = gameCount();
     const int first = std::clamp(whichLevel, 0, std::max(games - 1, 0));
     for (int k = 0; k < games; ++k) {
-        const MinigamePictures p = minigamePictures((first + k) % games);
+        const int game = (first + k) % games;
+        names.push_back(gameRecord(game).background);
+        const MinigamePictures p = minigamePictures(game);
         names.insert(names.end(), p.need.begin(), p.need.end());
     }
     return names;

@@ -152,7 +152,7 @@ void TextureCache::warmSoon(std::vector<std::string> fileNames) { warm_ = std::m
 
 bool TextureCache::warmOne() {
     for (auto it = warm_.begin(); it != warm_.end();) {
-        if (bytes_ >= budget_ / 2) return false;
+        if (bytes_ >= budget_ / 4 * 3) return false;
         if (it->empty() || entries_.count(*it) != 0) {
             it = warm_.erase(it);
             continue;

@@ -73,8 +73,8 @@ public:
     // (warmOne), so a screen does not decode all its pictures in its first frame.
     void warmSoon(std::vector<std::string> fileNames);
     // Decodes the first listed picture that is in the folder and not yet held. Pictures not yet
-    // in the folder wait on the list; nothing is decoded once the cache holds half its budget,
-    // so warming never pushes out what a screen holds or used last. False when nothing was
+    // in the folder wait on the list; nothing is decoded once the cache holds three quarters of
+    // its budget, so warming never pushes out what a screen just used. False when nothing was
     // decoded.
     bool warmOne();
     size_t warmingCount() const { return warm_.size(); }

@@ -42,7 +42,6 @@ struct MinigameInfo : GameRecord {
     // The key of the title over the board in the language's texts ("title.abc").
     const char* title = "";
     float titleSize = 65.0f;
-    const char* background = "bg_3.png";
     // levelUp value at which the level-complete layer is shown instead of the next level.
     int handOverThreshold = 5;
     // Adds the catalogue pictures the game shows at a level; none for a game without any.

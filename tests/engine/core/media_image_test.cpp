@@ -264,8 +264,8 @@ TEST(TextureCache, ForgetsTheLeastRecentlyUsedPicturesNobodyHolds) {
 
 // Pictures listed ahead are decoded one a call in their order; one whose file has not arrived
 // waits on the list instead of being cached as the stand-in, and nothing is decoded once the
-// cache holds half its budget.
-TEST(TextureCache, WarmsListedPicturesOneAtATimeWithinHalfTheBudget) {
+// cache holds three quarters of its budget.
+TEST(TextureCache, WarmsListedPicturesOneAtATimeWithinThreeQuartersOfTheBudget) {
     const std::string dir = makeScratchFolder("textures-warm");
     for (int i = 0; i < 4; ++i) {
         writeSolidPng(dir + "/w" + std::to_string(i) + ".png", 32, 32, 0x336699FFu);
@@ -273,7 +273,7 @@ TEST(TextureCache, WarmsListedPicturesOneAtATimeWithinHalfTheBudget) {
     const size_t one = 32 * 32 * 4;
     EventLog log;
     TextureCache cache(dir, &log);
-    cache.setBudgetBytes(6 * one);
+    cache.setBudgetBytes(4 * one);
     const uint64_t held = cache.get("w1.png")->id;  // on screen already: not decoded again
     cache.warmSoon({"late.png", "w0.png", "w1.png", "", "w2.png", "w3.png"});
     EXPECT_TRUE(cache.warmOne());
@@ -283,7 +283,7 @@ TEST(TextureCache, WarmsListedPicturesOneAtATimeWithinHalfTheBudget) {
     EXPECT_EQ(cache.cachedCount(), 3u);
     EXPECT_EQ(cache.warmingCount(), 2u);  // late.png and w3
     EXPECT_EQ(cache.get("w1.png")->id, held);
-    // Half the budget is held now: w3 waits.
+    // Three quarters of the budget are held now: w3 waits.
     EXPECT_FALSE(cache.warmOne());
     EXPECT_EQ(cache.cachedCount(), 3u);
     cache.setBudgetBytes(8 * one);
