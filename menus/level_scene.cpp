@@ -27,14 +27,6 @@ tw::RefPtr<tw::Scene> LevelScene::createScene() {
     return scene;
 }
 
-std::vector<std::string> LevelScene::picturesShown() {
-    std::vector<std::string> names = {"lvl_bg.png",    "select_level.png", "back.png",
-                                      "next_btn.png",  "pre_btn.png",      "n_round_back.png",
-                                      "n_round_up.png"};
-    for (int i = 0; i < gameCount(); ++i) names.push_back(gameRecord(i).icon);
-    return names;
-}
-
 namespace {
 
 // What a game's frame and its first level show, the game played last first, so whichever the
@@ -53,6 +45,16 @@ std::vector<std::string> gamePicturesSoon() {
 }
 
 }  // namespace
+
+std::vector<std::string> LevelScene::picturesSoon() {
+    std::vector<std::string> names = {"lvl_bg.png",    "select_level.png", "back.png",
+                                      "next_btn.png",  "pre_btn.png",      "n_round_back.png",
+                                      "n_round_up.png"};
+    for (int i = 0; i < gameCount(); ++i) names.push_back(gameRecord(i).icon);
+    const std::vector<std::string> games = gamePicturesSoon();
+    names.insert(names.end(), games.begin(), games.end());
+    return names;
+}
 
 bool LevelScene::init() {
     if (!tw::Layer::init()) return false;

@@ -14,8 +14,9 @@
 class LevelScene : public tw::Layer {
 public:
     static tw::RefPtr<tw::Scene> createScene();
-    // The pictures the picker shows as it opens, for the main menu to have decoded ahead.
-    static std::vector<std::string> picturesShown();
+    // The pictures the picker shows as it opens, then those the games open with, for the
+    // screens before it to have decoded ahead.
+    static std::vector<std::string> picturesSoon();
     bool init() override;
     std::string className() const override { return "LevelScene"; }
     void onKeyReleased(int keyCode) override;

@@ -69,7 +69,7 @@ bool MainScreen::init() {
 
     menus::listenToTouches(this);
     addFocusItems();
-    tw::engine().textures().warmSoon(LevelScene::picturesShown());
+    tw::engine().textures().warmSoon(LevelScene::picturesSoon());
     return true;
 }
 
