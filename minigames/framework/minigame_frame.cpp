@@ -187,6 +187,9 @@ std::string MinigameFrame::levelKey() const { return playerKey(globleLevelKey(in
 
 bool MinigameFrame::init() {
     if (!tw::Layer::init()) return false;
+    // The other games' pictures the picker listed are not decoded under play: a background
+    // takes a whole frame or more on a slow phone.
+    tw::engine().textures().warmSoon({});
     startLevel();
     addBackgroundAndPanel();
     storedLevel = readStoredLevel();

@@ -1646,7 +1646,8 @@ test('a slow phone (CPU 4x slower): no task over 100 ms from the main menu on; t
       `before the menu: the longest task ${Math.round(Math.max(0, ...t.tasks.filter(([at]) => at < t.from).map(([, d]) => d)))} ms`);
     // Frames over 50 ms are still there, each within half a second of a scene change (the
     // picker's and the game's pictures decoded as the scene is built): reported, not yet held.
-    console.log(`     frames over 50 ms: ${over(frames, 50).join(', ') || 'none'}; scenes at ` +
+    console.log(`     frames over 50 ms: ${over(frames, 50).join(', ') || 'none'}; ` +
+      `long tasks: ${over(tasks, 50).join(', ') || 'none'}; scenes at ` +
       scenes.map(([n, at]) => `${n} ${at}`).join(', '));
     check(frames.length > 100, `only ${frames.length} frames seen`);
     equal(over(tasks, 100), [], 'tasks over 100 ms');
