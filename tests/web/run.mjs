@@ -1644,8 +1644,9 @@ test('a slow phone (CPU 4x slower): no task over 100 ms from the main menu on; t
     console.log(`     CPU 4x: ${tasks.length} long tasks from the main menu on, the longest ${Math.round(worstTask)} ms; ` +
       `${frames.length} frames, the longest ${Math.round(worstFrame)} ms, ${over(frames, 50).length} over 50 ms; ` +
       `before the menu: the longest task ${Math.round(Math.max(0, ...t.tasks.filter(([at]) => at < t.from).map(([, d]) => d)))} ms`);
-    // Frames over 50 ms are still there, each within half a second of a scene change (the
-    // picker's and the game's pictures decoded as the scene is built): reported, not yet held.
+    // Frames over 50 ms are still there: one about half a second into the first game (a long
+    // task in the browser's own work) and sometimes one just after the main menu's first frame.
+    // Reported, not yet held.
     console.log(`     frames over 50 ms: ${over(frames, 50).join(', ') || 'none'}; ` +
       `long tasks: ${over(tasks, 50).join(', ') || 'none'}; scenes at ` +
       scenes.map(([n, at]) => `${n} ${at}`).join(', '));
