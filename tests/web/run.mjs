@@ -1071,17 +1071,23 @@ test('two tabs: no finished level is lost, whichever tab saves last', async () =
   await context.close();
 });
 
-// Two children on one device, each playing in a tab of their own: the first child's tab and
-// the second's (chosen on its main menu by the animals) each count their own child's levels,
-// and neither tab's save undoes the other's.
-test('two tabs as two children: each plays and keeps its own child\'s levels', async () => {
-  const context = await L.phoneContext(browser);
+// A store of two children at their first levels: the first (today's keys) and a second, the lion.
+function twoChildrenStore() {
   const children = { Launch: true, MusicOnOff: true, SFXOnOff: true, MemoryLevel: 0,
     'Child_2.Animal': 3, 'Child_2.SFXOnOff': true, 'Child_2.MemoryLevel': 0 };
   for (let i = 0; i < 7; i++) {
     children[`GlobleLevel_${i}`] = 0;
     children[`Child_2.GlobleLevel_${i}`] = 0;
   }
+  return children;
+}
+
+// Two children on one device, each playing in a tab of their own: the first child's tab and
+// the second's (chosen on its main menu by the animals) each count their own child's levels,
+// and neither tab's save undoes the other's.
+test('two tabs as two children: each plays and keeps its own child\'s levels', async () => {
+  const context = await L.phoneContext(browser);
+  const children = twoChildrenStore();
   await context.addInitScript(([k, v]) => {
     if (localStorage.getItem(k) === null) localStorage.setItem(k, v);
   }, [storeKey, JSON.stringify(children)]);
@@ -1218,12 +1224,7 @@ for (const c of brokenStorage) {
 test('storage full with two children: the choice and the child\'s sound wait, then are saved',
   async () => {
     const context = await L.phoneContext(browser);
-    const children = { Launch: true, MusicOnOff: true, SFXOnOff: true, MemoryLevel: 0,
-      'Child_2.Animal': 3, 'Child_2.SFXOnOff': true, 'Child_2.MemoryLevel': 0 };
-    for (let i = 0; i < 7; i++) {
-      children[`GlobleLevel_${i}`] = 0;
-      children[`Child_2.GlobleLevel_${i}`] = 0;
-    }
+    const children = twoChildrenStore();
     await context.addInitScript(([k, v]) => {
       if (localStorage.getItem(k) === null) localStorage.setItem(k, v);
       const setItem = Storage.prototype.setItem;
