@@ -49,6 +49,20 @@ KeptPicture keptPictureFor(SDL_Renderer* renderer) {
 
 SDL_Rect toSdl(const PixelRect& r) { return SDL_Rect{r.x, r.y, r.width, r.height}; }
 
+// Narrows [from, to) to the x where `start + step * x` may lie in [0, limit), with a pixel to
+// spare on either side (the caller tests each pixel exactly).
+void insideSpan(double start, double step, double limit, int width, int& from, int& to) {
+    if (step == 0.0) {
+        if (!(start >= 0.0 && start < limit)) to = from;
+        return;
+    }
+    const double a = -start / step, b = (limit - start) / step;
+    const double lo = std::floor(std::min(a, b)) - 1.0, hi = std::ceil(std::max(a, b)) + 2.0;
+    from = std::max(from, static_cast<int>(std::clamp(lo, 0.0, static_cast<double>(width))));
+    to = std::min(to, static_cast<int>(std::clamp(hi, 0.0, static_cast<double>(width))));
+    if (to < from) to = from;
+}
+
 }  // namespace
 
 SdlDrawer::SdlDrawer(SDL_Renderer* renderer, bool partial)
@@ -351,23 +365,27 @@ bool SdlDrawer::drawTurned(const DrawQuad& quad) {
         const double fw = image.width, fh = image.height;
         for (int y = 0; y < rect.h; ++y) {
             const double py = rect.y + y + 0.5;
-            double u = u0 + uy * py + ux * (rect.x + 0.5);
-            double v = v0 + vy * py + vx * (rect.x + 0.5);
+            const double uRow = u0 + uy * py + ux * (rect.x + 0.5);
+            const double vRow = v0 + vy * py + vx * (rect.x + 0.5);
             uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
                                                         static_cast<size_t>(y) * pitch);
-            for (int x = 0; x < rect.w; ++x, u += ux, v += vx) {
-                uint32_t pixel = 0;
-                if (u >= 0.0 && u < fw && v >= 0.0 && v < fh) {
-                    const uint8_t* t =
-                        image.rgba.data() +
-                        (static_cast<size_t>(v) * image.width + static_cast<size_t>(u)) * 4;
-                    const uint32_t a = t[3] * ca / 255;
-                    if (a != 0) {
-                        pixel = a << 24 | (t[0] * cr / 255) << 16 | (t[1] * cg / 255) << 8 |
-                                t[2] * cb / 255;
-                    }
+            // Most of a turned quad's box lies outside it: only the pixels a pixel either side
+            // of where the row crosses the quad's edges are tested.
+            int from = 0, to = rect.w;
+            insideSpan(uRow, ux, fw, rect.w, from, to);
+            insideSpan(vRow, vx, fh, rect.w, from, to);
+            std::fill(out, out + rect.w, 0u);
+            for (int x = from; x < to; ++x) {
+                const double u = uRow + ux * x, v = vRow + vx * x;
+                if (!(u >= 0.0 && u < fw && v >= 0.0 && v < fh)) continue;
+                const uint8_t* t =
+                    image.rgba.data() +
+                    (static_cast<size_t>(v) * image.width + static_cast<size_t>(u)) * 4;
+                const uint32_t a = t[3] * ca / 255;
+                if (a != 0) {
+                    out[x] = a << 24 | (t[0] * cr / 255) << 16 | (t[1] * cg / 255) << 8 |
+                             t[2] * cb / 255;
                 }
-                out[x] = pixel;
             }
         }
         SDL_UnlockTexture(cached.turned);
