@@ -49,6 +49,20 @@ KeptPicture keptPictureFor(SDL_Renderer* renderer) {
 
 SDL_Rect toSdl(const PixelRect& r) { return SDL_Rect{r.x, r.y, r.width, r.height}; }
 
+// Narrows [from, to) to the x where `start + step * x` may lie in [0, limit), with a pixel to
+// spare on either side (the caller tests each pixel exactly).
+void insideSpan(double start, double step, double limit, int width, int& from, int& to) {
+    if (step == 0.0) {
+        if (!(start >= 0.0 && start < limit)) to = from;
+        return;
+    }
+    const double a = -start / step, b = (limit - start) / step;
+    const double lo = std::floor(std::min(a, b)) - 1.0, hi = std::ceil(std::max(a, b)) + 2.0;
+    from = std::max(from, static_cast<int>(std::clamp(lo, 0.0, static_cast<double>(width))));
+    to = std::min(to, static_cast<int>(std::clamp(hi, 0.0, static_cast<double>(width))));
+    if (to < from) to = from;
+}
+
 }  // namespace
 
 SdlDrawer::SdlDrawer(SDL_Renderer* renderer, bool partial)
@@ -67,10 +81,7 @@ SdlDrawer::SdlDrawer(SDL_Renderer* renderer, bool partial)
 }
 
 SdlDrawer::~SdlDrawer() {
-    for (auto& entry : textures_) {
-        SDL_DestroyTexture(entry.second.texture);
-        for (SizedTexture& sized : entry.second.sized) SDL_DestroyTexture(sized.texture);
-    }
+    for (auto& entry : textures_) release(entry.second);
     if (canvas_ != nullptr) SDL_DestroyTexture(canvas_);
     if (white_ != nullptr) SDL_DestroyTexture(white_);
 }
@@ -99,7 +110,7 @@ SDL_Texture* SdlDrawer::textureFor(const Image& image) {
                              image.height, SDL_GetError());
                 told = true;
             }
-            for (SizedTexture& sized : cached.sized) SDL_DestroyTexture(sized.texture);
+            release(cached);
             textures_.erase(image.id);
             return nullptr;
         }
@@ -117,6 +128,15 @@ SDL_Texture* SdlDrawer::textureFor(const Image& image) {
     return cached.texture;
 }
 
+void SdlDrawer::release(CachedTexture& cached) {
+    if (cached.texture != nullptr) SDL_DestroyTexture(cached.texture);
+    for (SizedTexture& sized : cached.sized) SDL_DestroyTexture(sized.texture);
+    if (cached.turned != nullptr) SDL_DestroyTexture(cached.turned);
+    cached.texture = nullptr;
+    cached.sized.clear();
+    cached.turned = nullptr;
+}
+
 void SdlDrawer::flush() {
     if (!indices_.empty() && batchTexture_ != nullptr) {
         SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(),
@@ -130,8 +150,7 @@ void SdlDrawer::flush() {
 void SdlDrawer::evictStale() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (frame_ - it->second.lastUsedFrame > kEvictAfterFrames) {
-            SDL_DestroyTexture(it->second.texture);
-            for (SizedTexture& sized : it->second.sized) SDL_DestroyTexture(sized.texture);
+            release(it->second);
             it = textures_.erase(it);
         } else {
             ++it;
@@ -142,6 +161,8 @@ void SdlDrawer::evictStale() {
 void SdlDrawer::snap(const RenderList& list, int outputWidth, int outputHeight) {
     snapped_.clear();
     snapped_.clearColor = list.clearColor;
+    outputWidth_ = outputWidth;
+    outputHeight_ = outputHeight;
     snaps_.clear();
     const auto byte = [](float channel) { return static_cast<float>(colorByte(channel)) / 255.0f; };
     for (const DrawQuad& quad : list.quads()) {
@@ -284,6 +305,100 @@ void SdlDrawer::drawSnapped(const DrawQuad& quad, const SnappedQuad& snap) {
     SDL_RenderCopy(renderer_, texture, nullptr, &snap.rect);
 }
 
+bool SdlDrawer::drawTurned(const DrawQuad& quad) {
+    const Image& image = *quad.image;
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4) {
+        return true;  // nothing to draw, as the triangles would draw nothing
+    }
+    // Clipped to the output only, never to the damage: every rectangle of a frame then
+    // draws the same pixels a full redraw would.
+    const PixelRect box = quadPixelBox(quad, outputWidth_, outputHeight_, 0);
+    if (box.empty()) return true;
+    if (box.width > kMaxSizedSide || box.height > kMaxSizedSide) return false;
+    const Affine& m = quad.transform;
+    const double det = static_cast<double>(m.a) * m.d - static_cast<double>(m.b) * m.c;
+    if (!std::isfinite(det) || std::fabs(det) < 1e-12) return false;
+    CachedTexture& cached = textures_[image.id];
+    cached.lastUsedFrame = frame_;
+    const SDL_Rect rect{box.x, box.y, box.width, box.height};
+    const bool same =
+        cached.turnedValid && cached.turned != nullptr && cached.turnedVersion == image.version &&
+        std::memcmp(&cached.turnedQuad.transform, &m, sizeof m) == 0 &&
+        cached.turnedQuad.width == quad.width && cached.turnedQuad.height == quad.height &&
+        std::memcmp(&cached.turnedQuad.color, &quad.color, sizeof quad.color) == 0 &&
+        cached.turnedRect.x == rect.x && cached.turnedRect.y == rect.y &&
+        cached.turnedRect.w == rect.w && cached.turnedRect.h == rect.h;
+    if (!same) {
+        cached.turnedValid = false;
+        if (cached.turned == nullptr || cached.turnedCapacityW < rect.w ||
+            cached.turnedCapacityH < rect.h) {
+            if (cached.turned != nullptr) SDL_DestroyTexture(cached.turned);
+            const int w = std::max(rect.w, cached.turnedCapacityW);
+            const int h = std::max(rect.h, cached.turnedCapacityH);
+            // The window surface's own channel order blends through SDL's fastest blit.
+            cached.turned = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                              SDL_TEXTUREACCESS_STREAMING, w, h);
+            if (cached.turned == nullptr) {
+                cached.turnedCapacityW = cached.turnedCapacityH = 0;
+                return false;
+            }
+            cached.turnedCapacityW = w;
+            cached.turnedCapacityH = h;
+            SDL_SetTextureBlendMode(cached.turned, SDL_BLENDMODE_BLEND);
+        }
+        void* pixels = nullptr;
+        int pitch = 0;
+        const SDL_Rect used{0, 0, rect.w, rect.h};
+        if (SDL_LockTexture(cached.turned, &used, &pixels, &pitch) != 0) return false;
+        // Window pixel centre to texel: the inverse of the quad's transform, then local y
+        // (upwards, the image's top row at y = h) to the image's rows.
+        const double ia = m.d / det, ib = -m.b / det, ic = -m.c / det, id = m.a / det;
+        const double itx = -(ia * m.tx + ic * m.ty), ity = -(ib * m.tx + id * m.ty);
+        const double sx = image.width / static_cast<double>(quad.width);
+        const double sy = image.height / static_cast<double>(quad.height);
+        // Texel coordinates as linear functions of the window pixel.
+        const double ux = ia * sx, uy = ic * sx, u0 = itx * sx;
+        const double vx = -ib * sy, vy = -id * sy, v0 = image.height - ity * sy;
+        const uint32_t cr = colorByte(quad.color.r), cg = colorByte(quad.color.g),
+                       cb = colorByte(quad.color.b), ca = colorByte(quad.color.a);
+        const double fw = image.width, fh = image.height;
+        for (int y = 0; y < rect.h; ++y) {
+            const double py = rect.y + y + 0.5;
+            const double uRow = u0 + uy * py + ux * (rect.x + 0.5);
+            const double vRow = v0 + vy * py + vx * (rect.x + 0.5);
+            uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
+                                                        static_cast<size_t>(y) * pitch);
+            // Most of a turned quad's box lies outside it: only the pixels a pixel either side
+            // of where the row crosses the quad's edges are tested.
+            int from = 0, to = rect.w;
+            insideSpan(uRow, ux, fw, rect.w, from, to);
+            insideSpan(vRow, vx, fh, rect.w, from, to);
+            std::fill(out, out + rect.w, 0u);
+            for (int x = from; x < to; ++x) {
+                const double u = uRow + ux * x, v = vRow + vx * x;
+                if (!(u >= 0.0 && u < fw && v >= 0.0 && v < fh)) continue;
+                const uint8_t* t =
+                    image.rgba.data() +
+                    (static_cast<size_t>(v) * image.width + static_cast<size_t>(u)) * 4;
+                const uint32_t a = t[3] * ca / 255;
+                if (a != 0) {
+                    out[x] = a << 24 | (t[0] * cr / 255) << 16 | (t[1] * cg / 255) << 8 |
+                             t[2] * cb / 255;
+                }
+            }
+        }
+        SDL_UnlockTexture(cached.turned);
+        cached.turnedValid = true;
+        cached.turnedQuad = quad;
+        cached.turnedVersion = image.version;
+        cached.turnedRect = rect;
+    }
+    const SDL_Rect source{0, 0, rect.w, rect.h};
+    SDL_RenderCopy(renderer_, cached.turned, &source, &rect);
+    return true;
+}
+
 bool SdlDrawer::prepareCanvas(int width, int height) {
     if (canvas_ != nullptr && canvasWidth_ == width && canvasHeight_ == height) return true;
     if (canvas_ != nullptr) SDL_DestroyTexture(canvas_);
@@ -391,6 +506,12 @@ void SdlDrawer::drawInside(const RenderList& list, const SDL_Rect* clip) {
             batchTexture_ = nullptr;
             drawSnapped(quad, snaps_[i]);
             continue;
+        }
+        if (snapped && quad.image != nullptr &&
+            (quad.transform.b != 0.0f || quad.transform.c != 0.0f)) {
+            flush();
+            batchTexture_ = nullptr;
+            if (drawTurned(quad)) continue;
         }
         SDL_Texture* texture = quad.image != nullptr ? textureFor(*quad.image) : white_;
         if (texture == nullptr) continue;

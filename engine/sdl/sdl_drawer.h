@@ -19,10 +19,12 @@
 // SDL's software renderer samples the nearest texel and places pictures on whole pixels; its
 // scaled blits shift their texels when a clip cuts them. So there an upright quad is snapped to
 // the whole pixels it covers and drawn as an unscaled copy of the picture scaled to that size
-// (nearest texel, made once per size), which a clip cannot shift; a turned quad goes through
-// SDL's triangles, which sample each pixel where it lies. The damage is then found on the
-// snapped quads: a picture breathing by a fraction of a pixel changes nothing on screen, and
-// costs nothing, until it covers other pixels.
+// (nearest texel, made once per size), which a clip cannot shift. A turned quad is sampled here,
+// the nearest texel at each pixel's centre, into a picture of the pixels it covers, and copied
+// unscaled: SDL's triangles take a slow per-pixel path for tinted, blended pictures, and the
+// glow turning behind the play button would cost most of an idle menu's frame. The damage is then
+// found on the snapped quads: a picture breathing by a fraction of a pixel changes nothing on
+// screen, and costs nothing, until it covers other pixels.
 #pragma once
 
 #include <SDL.h>
@@ -105,6 +107,15 @@ private:
         uint64_t lastUsedFrame = 0;
         // The software renderer's sizes of it (a breathing picture takes a few in turn).
         std::vector<SizedTexture> sized;
+        // The software renderer's turned copy of it, kept while the quad stays the same
+        // (the damaged rectangles of one frame draw it again).
+        SDL_Texture* turned = nullptr;
+        int turnedCapacityW = 0;
+        int turnedCapacityH = 0;
+        bool turnedValid = false;
+        DrawQuad turnedQuad;
+        uint32_t turnedVersion = 0;
+        SDL_Rect turnedRect{0, 0, 0, 0};
     };
     // How the software renderer draws one quad of the snapped list.
     struct SnappedQuad {
@@ -123,6 +134,10 @@ private:
     // bytes), into snapped_ and snaps_.
     void snap(const RenderList& list, int outputWidth, int outputHeight);
     void drawSnapped(const DrawQuad& quad, const SnappedQuad& snap);
+    // Draws a turned picture quad as sampled pixels; false when it must go through the
+    // triangles instead.
+    bool drawTurned(const DrawQuad& quad);
+    static void release(CachedTexture& cached);
     const RenderList& drawnList(const RenderList& list) const {
         return kept_ == KeptPicture::WindowSurface ? snapped_ : list;
     }
@@ -144,6 +159,8 @@ private:
     bool drewSinceShown_ = false;
     std::vector<SDL_Rect> shownRects_;
     RenderList snapped_;
+    int outputWidth_ = 0;
+    int outputHeight_ = 0;
     std::vector<SnappedQuad> snaps_;
     SDL_Texture* white_ = nullptr;
     std::map<uint64_t, CachedTexture> textures_;

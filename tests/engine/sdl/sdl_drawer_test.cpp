@@ -177,6 +177,46 @@ TEST_F(OffscreenDrawer, ImagesAreDrawnWithTheirTopRowUpAndTinted) {
     EXPECT_EQ(drawer_->uploadCount(), 1u) << "one picture drawn twice is uploaded once";
 }
 
+TEST_F(OffscreenDrawer, ATurnedPictureInASquashedParentLandsWhereItsTransformPutsIt) {
+    auto img = quadrants(111);
+    // A quarter turn clockwise on screen about the picture's middle (30, 24), then squashed to
+    // half height, as the glow behind the play button is drawn: window x 20..40, y 19..29.
+    const Affine quarterTurn{0.0f, 1.0f, -1.0f, 0.0f, 0.0f, 0.0f};
+    DrawQuad turned = upright(img.get(), 20, 14, 20);
+    turned.transform = Affine::translation(30, 24) * Affine::scaling(1.0f, 0.5f) * quarterTurn *
+                       Affine::translation(-30, -24) * turned.transform;
+    const struct {
+        Color4F tint;
+        Rgba red, green, blue, white;
+    } cases[] = {
+        {{1, 1, 1, 1}, {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}},
+        // Tinted and half clear over the black clear colour.
+        {{1, 0.5f, 1, 0.5f},
+         {128, 0, 0, 255},
+         {0, 64, 0, 255},
+         {0, 0, 128, 255},
+         {128, 64, 128, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tint.a);
+        RenderList list;
+        list.clearColor = Color4F{0, 0, 0, 1};
+        turned.color = c.tint;
+        list.add(turned);
+        draw(list);
+        // The top row (red, green) now runs down the right; blue, top left; white, bottom left.
+        expectPixel(35, 21, c.red);
+        expectPixel(35, 27, c.green);
+        expectPixel(25, 21, c.blue);
+        expectPixel(25, 27, c.white);
+        // Outside its squashed box nothing is drawn.
+        expectPixel(30, 17, {0, 0, 0, 255});
+        expectPixel(30, 31, {0, 0, 0, 255});
+        expectPixel(18, 24, {0, 0, 0, 255});
+        expectPixel(42, 24, {0, 0, 0, 255});
+    }
+}
+
 TEST_F(OffscreenDrawer, ChangedPixelsAreUploadedAgainOnlyWhenTheVersionMoves) {
     auto img = quadrants(102);
     RenderList list;
