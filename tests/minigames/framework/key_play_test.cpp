@@ -69,9 +69,12 @@ TEST_P(PlayEachGame, OneLevelByKeysAlone) {
     enterGame(h, game.createScene);
     levelUp = 0;
     const size_t m = h.mark();
+    const int stored = h.engine().store().getInt(globleLevelKey(game.gameIndex));
     playLevelByFocus(h, PlayBy::Keys);
     h.runSeconds(4.0);
     EXPECT_EQ(levelUp, 1);
+    // Stored as a finger's play stores it: the next level, not merely some change.
+    EXPECT_GT(h.engine().store().getInt(globleLevelKey(game.gameIndex)), stored);
     const std::vector<std::string> scenes = h.scenesSince(m);
     EXPECT_NE(std::find(scenes.begin(), scenes.end(), h.runningLayer()->className()), scenes.end())
         << "the next level did not start";
