@@ -139,8 +139,17 @@ public:
         // (preserveDrawingBuffer) cost the page more than it saved, measured on the menu.
         if (!contextLost_ && !sameAsLastFrame()) drawer_.draw(list_, width_, height_);
         // With most of the frame still free, one picture the next screen likely shows is decoded
-        // now, so opening that screen does not decode all of its pictures in one long frame.
-        if (emscripten_get_now() - now < kWarmWithinMs) engine_->textures().warmOne();
+        // now, and its texture made in the next such frame, so opening that screen neither
+        // decodes nor uploads its pictures in one long frame (on a slow phone either alone takes
+        // a good part of a frame for a full-screen picture).
+        if (emscripten_get_now() - now < kWarmWithinMs) {
+            if (warmed_ && !contextLost_) {
+                drawer_.prepare(*warmed_);
+                warmed_.reset();
+            } else {
+                engine_->textures().warmOne(&warmed_);
+            }
+        }
         if (!drawnOnce_) {
             drawnOnce_ = true;
             tw_web_mark("first frame");
@@ -449,6 +458,7 @@ private:
     std::vector<DrawnQuad> lastFrame_;
     std::vector<DrawnQuad> next_;
     bool lastValid_ = false;
+    std::shared_ptr<const Image> warmed_;  // decoded ahead, its texture not yet made
     IdleSleep idle_;
     bool asleep_ = false;
     long wakeTimer_ = 0;

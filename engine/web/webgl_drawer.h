@@ -21,6 +21,9 @@ public:
     bool init();
     // Clears to the list's background and draws every quad onto a viewport of the given size.
     void draw(const RenderList& list, int viewportWidth, int viewportHeight);
+    // Makes the picture's texture now, in a frame with time to spare, so the screen that shows
+    // it first does not upload it in its own frame.
+    void prepare(const Image& image) { textureFor(image); }
     int textureUploads() const { return uploads_; }
 
 private:

@@ -146,6 +146,8 @@ test('splash then main menu', async () => {
   equal(marks.filter((m) => m.startsWith('tarnwick ')),
     ['tarnwick first frame', 'tarnwick scene SplaceScreen', 'tarnwick scene MainScreen'],
     'timeline marks');
+  // The program compiled as it arrived: the server's type for it allows that.
+  equal(await g.page.evaluate(() => window.twPage.compiledFrom), 'stream', 'how the program compiled');
   await context.close();
 });
 
@@ -993,6 +995,8 @@ test('offline after one visit', async () => {
   check(L.byTexture(menu, 'play_button.png').length === 1, 'no main menu offline');
   await shot(g, '12-offline');
   equal(g.events('warn'), [], 'warnings');
+  // From the offline cache too, whoever put it there, the program compiles as it is read.
+  equal(await g.page.evaluate(() => window.twPage.compiledFrom), 'stream', 'how the program compiled offline');
   // A game's pictures come from the cache too.
   await g.tapNode(L.byTexture(menu, 'play_button.png')[0]);
   await g.waitFor(/ scene LevelScene$/, { from });
@@ -1619,6 +1623,10 @@ test('a slow phone (CPU 4x slower): no task over 100 ms from the main menu on; t
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
     const g = new L.Game(page);
     await page.goto(server.base + '?log=1&seed=1');
+    // Playwright puts its own script into the page the first time the test waits on the page:
+    // on the splash, not in the first frames of the main menu that are measured.
+    await g.waitFor(/ scene SplaceScreen$/, { timeout: 60000 });
+    await g.clockAt(0.1);
     const { from } = await tapFirstGame(g);
     const opened = await g.waitFor(/ scene MatchTheSpelling$/, { from, timeout: 60000 });
     await g.after(opened, 2.0, { timeout: 60000 });
