@@ -38,6 +38,9 @@ constexpr const char* kStoreKey = "tarnwick.store";
 constexpr double kMaxStepSeconds = 0.1;
 // A frame that took less than this leaves room to decode one picture ahead: half a 60 Hz frame.
 constexpr double kWarmWithinMs = 8.0;
+// ... but only when it came on time (within one and a half 60 Hz frames of the last): after a
+// long frame the browser is still catching up, and a decode now would make two long frames one.
+constexpr double kWarmAfterMs = 25.0;
 // The splash replaces itself at 2.0 s; the clock stops just short of that while the main
 // menu's pictures are still on their way.
 constexpr double kSplashHoldSeconds = 1.9;
@@ -101,6 +104,7 @@ public:
         if (quit_) return;
         const double now = emscripten_get_now();
         double dt = last_ > 0.0 ? (now - last_) / 1000.0 : 0.0;
+        const bool onTime = last_ > 0.0 && now - last_ < kWarmAfterMs;
         last_ = now;
         if (dt > kMaxStepSeconds) dt = kMaxStepSeconds;
         if (dt < 0.0) dt = 0.0;
@@ -142,7 +146,7 @@ public:
         // now, and its texture made in the next such frame, so opening that screen neither
         // decodes nor uploads its pictures in one long frame (on a slow phone either alone takes
         // a good part of a frame for a full-screen picture).
-        if (emscripten_get_now() - now < kWarmWithinMs) {
+        if (onTime && emscripten_get_now() - now < kWarmWithinMs) {
             if (warmed_ && !contextLost_) {
                 drawer_.prepare(*warmed_);
                 warmed_.reset();
