@@ -8,7 +8,7 @@
 #include <list>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <map>
 #include <vector>
 
 namespace tw {
@@ -91,7 +91,7 @@ private:
     void warn(Warning w, const std::string& detail) const;
     std::string assetsDir_;
     EventLog* log_ = nullptr;
-    std::unordered_map<std::string, Entry> entries_;
+    std::map<std::string, Entry> entries_;
     std::list<std::string> recent_;  // most recently used first
     size_t bytes_ = 0;
     size_t budget_ = kDefaultBudgetBytes;

@@ -205,6 +205,10 @@ mergeInto(LibraryManager.library, {
     },
   },
 
+  $TWPresent: {
+    ctx: null,  // the game canvas's 2D context, when frames are copied into it
+  },
+
   tw_web_init__deps: ['$TW', '$TWStore'],
   tw_web_init: function(logOn) {
     TW.logOn = !!logOn;
@@ -479,6 +483,66 @@ mergeInto(LibraryManager.library, {
     },
   },
 
+  // --- how frames reach the page ---
+  // Returns 1 when frames are to be copied into a 2D canvas (the WebGL context then lives on a
+  // hidden canvas, "#tw-gl"), 0 when WebGL draws on the game's canvas itself. `choice`: 0 lets
+  // the browser decide, 1 WebGL, 2 the 2D canvas. A browser whose WebGL runs on a software
+  // rasteriser composites the page in software too, and then reads a WebGL canvas back whole
+  // for every frame; a 2D canvas takes only the rectangles that changed.
+  tw_web_present_choose__deps: ['$TWPresent'],
+  tw_web_present_choose: function(choice) {
+    var software = false;
+    if (choice === 0) {
+      var probe = document.createElement('canvas').getContext('webgl');
+      if (probe) {
+        var info = probe.getExtension('WEBGL_debug_renderer_info');
+        var name = String(probe.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : probe.RENDERER));
+        software = /swiftshader|llvmpipe|softpipe|software|basic render/i.test(name);
+        var lose = probe.getExtension('WEBGL_lose_context');
+        if (lose) lose.loseContext();
+      }
+    }
+    if (choice !== 2 && !software) return 0;
+    var shown = Module['canvas'] || document.getElementById('canvas');
+    var ctx = shown.getContext('2d', {alpha: false});
+    if (!ctx) return 0;
+    var gl = document.createElement('canvas');
+    gl.id = 'tw-gl';
+    gl.width = gl.height = 1;
+    gl.hidden = true;
+    document.body.appendChild(gl);
+    TWPresent.ctx = ctx;
+    return 1;
+  },
+
+  // Copies w x h pixels (RGBA, top row first) from the program's memory onto the 2D canvas.
+  tw_web_present_rect__deps: ['$TWPresent'],
+  tw_web_present_rect: function(pixels, x, y, w, h) {
+    var data = new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4);
+    TWPresent.ctx.putImageData(new ImageData(data, w, h), x, y);
+  },
+
+  // What the 2D canvas shows, w x h from its top left, into the program's memory; 0 when the
+  // canvas is not that size.
+  tw_web_present_read__deps: ['$TWPresent'],
+  tw_web_present_read: function(pixels, w, h) {
+    var c = TWPresent.ctx.canvas;
+    if (c.width !== w || c.height !== h) return 0;
+    HEAPU8.set(TWPresent.ctx.getImageData(0, 0, w, h).data, pixels);
+    return 1;
+  },
+
+  // ?presentcheck=1: the tally of frames compared with a full redraw, for the tests.
+  tw_web_present_checked__deps: ['$TWPresent'],
+  tw_web_present_checked: function(differs, x, y) {
+    var c = window['twPresentCheck'] = window['twPresentCheck'] || {'frames': 0, 'differing': 0};
+    c['frames']++;
+    if (differs) {
+      c['differing']++;
+      if (!c['first']) c['first'] = [x, y];
+    }
+  },
+
   // --- the platform ---
   tw_web_open_url: function(url) {
     var u = UTF8ToString(url);
@@ -516,12 +580,12 @@ mergeInto(LibraryManager.library, {
     if (Module['twHeard']) Module['twHeard'](x, y);
   },
 
-  // Shows the page's loading bar for a set the game is waiting for (0: hides it).
   // The focus ring's item, for screen readers (the page's live region).
   tw_web_focus_name: function(name) {
     if (Module['twFocusName']) Module['twFocusName'](UTF8ToString(name));
   },
 
+  // Shows the page's loading bar for a set the game is waiting for (0: hides it).
   tw_web_waiting_for: function(name) {
     if (Module['twWaitingFor']) Module['twWaitingFor'](name ? UTF8ToString(name) : null);
   },

@@ -18,6 +18,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/event_dispatcher.h"
 #include "engine/core/focus_manager.h"
+#include "engine/core/frame_damage.h"
 #include "engine/core/idle_sleep.h"
 #include "engine/core/image.h"
 #include "engine/core/render.h"
@@ -32,6 +33,8 @@ namespace tw {
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
+// The hidden canvas that holds the WebGL context when frames are copied into the 2D canvas.
+constexpr const char* kGlCanvas = "#tw-gl";
 constexpr const char* kAssetsDir = "/assets";
 constexpr const char* kStoreKey = "tarnwick.store";
 // A stalled tab (a long garbage collection, a slow frame) must not make the game jump.
@@ -44,6 +47,8 @@ constexpr double kWarmAfterMs = 25.0;
 // The splash replaces itself at 2.0 s; the clock stops just short of that while the main
 // menu's pictures are still on their way.
 constexpr double kSplashHoldSeconds = 1.9;
+// A screen is calm this long after its start or the last input: its entrance is over.
+constexpr double kCalmMs = 4000.0;
 constexpr int kMouseTouchId = 0;
 
 // The class name the event log gives a scene: its first Layer child's.
@@ -55,16 +60,6 @@ std::string screenClass(const Scene* scene) {
     return "Scene";
 }
 
-// What a frame draws, without pointers that may dangle by the next frame; no padding, so two
-// are compared as bytes.
-struct DrawnQuad {
-    uint64_t image = 0;
-    uint32_t version = 0;
-    uint32_t solid = 0;
-    float values[12] = {};
-};
-static_assert(sizeof(DrawnQuad) == 16 + 12 * sizeof(float), "DrawnQuad must have no padding");
-
 class WebLoop {
 public:
     explicit WebLoop(std::unique_ptr<Engine> engine)
@@ -73,6 +68,10 @@ public:
     Engine& engine() { return *engine_; }
     bool initDrawer() { return drawer_.init(); }
     void setApp(std::unique_ptr<Application> app) { app_ = std::move(app); }
+    void presentInto2dCanvas(bool check) {
+        toCanvas2d_ = true;
+        presentCheck_ = check;
+    }
 
     void installInput() {
         emscripten_set_touchstart_callback(kCanvas, this, true, &WebLoop::onTouch);
@@ -84,9 +83,9 @@ public:
         emscripten_set_mouseup_callback(kCanvas, this, true, &WebLoop::onMouse);
         emscripten_set_mouseleave_callback(kCanvas, this, true, &WebLoop::onMouse);
         emscripten_set_visibilitychange_callback(this, true, &WebLoop::onVisibility);
-        emscripten_set_webglcontextlost_callback(kCanvas, this, true, &WebLoop::onContextLost);
-        emscripten_set_webglcontextrestored_callback(kCanvas, this, true,
-                                                     &WebLoop::onContextRestored);
+        const char* gl = toCanvas2d_ ? kGlCanvas : kCanvas;
+        emscripten_set_webglcontextlost_callback(gl, this, true, &WebLoop::onContextLost);
+        emscripten_set_webglcontextrestored_callback(gl, this, true, &WebLoop::onContextRestored);
         emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true,
                                        &WebLoop::onResize);
     }
@@ -108,6 +107,7 @@ public:
         last_ = now;
         if (dt > kMaxStepSeconds) dt = kMaxStepSeconds;
         if (dt < 0.0) dt = 0.0;
+        copyDrawnFrame();
         updateFrameSize();
 
         Director& director = engine_->director();
@@ -136,12 +136,13 @@ public:
         }
 
         if (!hold) director.step(dt);
-        list_.clear();
-        director.render(list_);
-        // A frame like the last is not drawn: the canvas keeps showing what it shows. A changed
-        // frame is drawn whole: keeping the drawing buffer to redraw only the damage
-        // (preserveDrawingBuffer) cost the page more than it saved, measured on the menu.
-        if (!contextLost_ && !sameAsLastFrame()) drawer_.draw(list_, width_, height_);
+        // Where every frame shown is read back from WebGL (the 2D canvas), a screen left alone
+        // for a while shows its idle loops on every other frame: the clock and every action
+        // still step at the display's rate, and the next touch or key brings every frame back.
+        const bool calm = toCanvas2d_ && now - calmSince_ >= kCalmMs && fingers_.empty() &&
+                          !mouseDown_;
+        skipped_ = calm && !skipped_;
+        if (!skipped_) drawFrame();
         // With most of the frame still free, one picture the next screen likely shows is decoded
         // now, and its texture made in the next such frame, so opening that screen neither
         // decodes nor uploads its pictures in one long frame (on a slow phone either alone takes
@@ -161,6 +162,7 @@ public:
         // The screen on show after this frame; the next frame's waiting rules go by it.
         std::string shown = screenClass(director.runningScene());
         if (shown != screen_) {
+            calmSince_ = now;
             screen_ = std::move(shown);
             heardTap_ = false;
             tw_web_mark(("scene " + screen_).c_str());
@@ -176,34 +178,55 @@ public:
         if (!hold && !gateTouches_ && menusReady_ && gamesReady_) sleepIfIdle();
     }
 
-    bool sameAsLastFrame() {
-        next_.clear();
-        const Color4F& c = list_.clearColor;
-        DrawnQuad head;
-        head.version = static_cast<uint32_t>(width_);
-        head.solid = static_cast<uint32_t>(height_);
-        head.values[0] = c.r;
-        head.values[1] = c.g;
-        head.values[2] = c.b;
-        next_.push_back(head);
-        for (const DrawQuad& q : list_.quads()) {
-            DrawnQuad d;
-            d.image = q.image != nullptr ? q.image->id : 0;
-            d.version = q.image != nullptr ? q.image->version : 0;
-            d.solid = q.image == nullptr;
-            const Affine& m = q.transform;
-            const float values[12] = {m.a,       m.b,       m.c,       m.d,
-                                      m.tx,      m.ty,      q.width,   q.height,
-                                      q.color.r, q.color.g, q.color.b, q.color.a};
-            std::copy(values, values + 12, d.values);
-            next_.push_back(d);
+    // A frame like the last is not drawn: the canvas keeps showing what it shows.
+    void drawFrame() {
+        list_.clear();
+        engine_->director().render(list_);
+        if (damage_.update(list_, width_, height_) != DamageKind::None && !contextLost_) present();
+    }
+
+    // Straight onto the canvas, a changed frame is drawn whole: keeping WebGL's drawing buffer
+    // to redraw only the damage (preserveDrawingBuffer) cost the page more than it saved,
+    // measured on the menu. Into the 2D canvas, only the damaged rectangles are drawn off
+    // screen, and copied at the start of the next frame: reading them back at once would wait
+    // for the browser's rasteriser, which meanwhile draws them beside the page.
+    void present() {
+        if (!toCanvas2d_) {
+            drawer_.draw(list_, width_, height_);
+            return;
         }
-        const bool same =
-            lastValid_ && next_.size() == lastFrame_.size() &&
-            std::memcmp(next_.data(), lastFrame_.data(), next_.size() * sizeof(DrawnQuad)) == 0;
-        std::swap(next_, lastFrame_);
-        lastValid_ = true;
-        return same;
+        copyDrawnFrame();
+        drawn_ = damage_.rects();
+        drawer_.draw(list_, width_, height_, DrawTarget::Kept, &drawn_);
+        if (presentCheck_) drawer_.draw(list_, width_, height_, DrawTarget::Check);
+        glFlush();
+    }
+
+    void copyDrawnFrame() {
+        if (contextLost_) drawn_.clear();
+        if (drawn_.empty()) return;
+        for (const PixelRect& r : drawn_) {
+            if (drawer_.read(DrawTarget::Kept, r, pixels_)) {
+                tw_web_present_rect(pixels_.data(), r.x, r.y, r.width, r.height);
+            }
+        }
+        drawn_.clear();
+        if (presentCheck_) checkPresented();
+    }
+
+    // What the 2D canvas shows against the same frame drawn whole: the first differing pixel.
+    void checkPresented() {
+        const PixelRect window{0, 0, width_, height_};
+        if (!drawer_.read(DrawTarget::Check, window, expected_)) return;
+        const size_t bytes = static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4;
+        shown_.resize(bytes);
+        if (tw_web_present_read(shown_.data(), width_, height_) == 0) return;
+        const auto end = expected_.begin() + static_cast<std::ptrdiff_t>(bytes);
+        const auto at = std::mismatch(expected_.begin(), end, shown_.begin());
+        const long pixel = (at.first - expected_.begin()) / 4;
+        const bool differs = at.first != end;
+        tw_web_present_checked(differs ? 1 : 0, differs ? static_cast<int>(pixel % width_) : 0,
+                               differs ? static_cast<int>(pixel / width_) : 0);
     }
 
     // While nothing moves the page asks for no animation frames: the loop pauses until the
@@ -212,6 +235,10 @@ public:
         if (asleep_ || background_ || quit_) return;
         const double wait = idle_.sleepSeconds();
         if (wait <= 0.0) return;
+        // The last frame is shown before the loop sleeps, not when it wakes.
+        if (skipped_) drawFrame();
+        skipped_ = false;
+        copyDrawnFrame();
         asleep_ = true;
         emscripten_pause_main_loop();
         wakeTimer_ = emscripten_set_timeout(&WebLoop::onWakeTimer, wait * 1000.0, this);
@@ -244,17 +271,20 @@ public:
     // Escape and the browser's Back: a started line lets go, else the Back key.
     void back() {
         wake();
+        calmSince_ = emscripten_get_now();
         if (!quit_) engine_->director().focus().keyPressed(InputKey::Escape);
     }
 
     void key(int code) {
         if (quit_ || code < 0 || code > static_cast<int>(InputKey::PadDown)) return;
         wake();
+        calmSince_ = emscripten_get_now();
         engine_->director().focus().keyPressed(static_cast<InputKey>(code));
     }
 
     void quit() {
         if (quit_) return;
+        copyDrawnFrame();
         cancelTouches();
         goBackground();
         quit_ = true;
@@ -302,6 +332,7 @@ private:
     void touch(int type, const EmscriptenTouchEvent& e) {
         if (quit_) return;
         wake();
+        calmSince_ = emscripten_get_now();
         EventDispatcher& input = engine_->director().eventDispatcher();
         for (int i = 0; i < e.numTouches; ++i) {
             const EmscriptenTouchPoint& t = e.touches[i];
@@ -343,7 +374,10 @@ private:
     bool mouse(int type, const EmscriptenMouseEvent& e) {
         if (quit_) return false;
         // A pointer passing over the canvas is no input: the loop sleeps on.
-        if (type != EMSCRIPTEN_EVENT_MOUSEMOVE || mouseDown_) wake();
+        if (type != EMSCRIPTEN_EVENT_MOUSEMOVE || mouseDown_) {
+            wake();
+            calmSince_ = emscripten_get_now();
+        }
         EventDispatcher& input = engine_->director().eventDispatcher();
         const Vec2 point = toPixels(e.targetX, e.targetY);
         switch (type) {
@@ -396,7 +430,9 @@ private:
     // Phones take the GPU from pages in the background now and then. The game goes on; once the
     // context is back, shaders, buffers and every texture are made again from the images.
     static EM_BOOL onContextLost(int, const void*, void* self) {
-        static_cast<WebLoop*>(self)->contextLost_ = true;
+        WebLoop* loop = static_cast<WebLoop*>(self);
+        loop->contextLost_ = true;
+        loop->drawn_.clear();  // its pixels went with the context
         return EM_TRUE;  // asks the browser to give the context back
     }
 
@@ -404,7 +440,7 @@ private:
         WebLoop* loop = static_cast<WebLoop*>(self);
         loop->drawer_ = WebGLDrawer();
         loop->contextLost_ = !loop->drawer_.init();
-        loop->lastValid_ = false;
+        loop->damage_.invalidate();
         loop->wake();
         return EM_TRUE;
     }
@@ -458,11 +494,18 @@ private:
     std::unique_ptr<Engine> engine_;
     WebGLDrawer drawer_;
     RenderList list_;
-    // The last frame drawn, to see whether the next differs.
-    std::vector<DrawnQuad> lastFrame_;
-    std::vector<DrawnQuad> next_;
-    bool lastValid_ = false;
     std::shared_ptr<const Image> warmed_;  // decoded ahead, its texture not yet made
+    // What changed since the last frame drawn.
+    FrameDamage damage_;
+    // Frames are copied into the page's 2D canvas (a software-compositing browser).
+    bool toCanvas2d_ = false;
+    bool presentCheck_ = false;
+    std::vector<PixelRect> drawn_;  // drawn off screen, not yet copied to the canvas
+    double calmSince_ = 0.0;        // the last input or new screen (ms of the page's clock)
+    bool skipped_ = false;          // the last frame was not shown (a calm screen)
+    std::vector<uint8_t> pixels_;
+    std::vector<uint8_t> expected_;
+    std::vector<uint8_t> shown_;
     IdleSleep idle_;
     bool asleep_ = false;
     long wakeTimer_ = 0;
@@ -507,7 +550,12 @@ int runWeb(const AppFactory& makeApp) {
     attrs.premultipliedAlpha = EM_FALSE;
     attrs.majorVersion = 1;
     attrs.minorVersion = 0;
-    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = emscripten_webgl_create_context(kCanvas, &attrs);
+    const int choice = opt.present == WebPresent::WebGL    ? 1
+                       : opt.present == WebPresent::Canvas ? 2
+                                                           : 0;
+    const bool toCanvas2d = tw_web_present_choose(choice) != 0;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl =
+        emscripten_webgl_create_context(toCanvas2d ? kGlCanvas : kCanvas, &attrs);
     if (gl <= 0) {
         std::fprintf(stderr, "tarnwick: this browser cannot draw with WebGL\n");
         return 1;
@@ -543,6 +591,7 @@ int runWeb(const AppFactory& makeApp) {
 
     theLoop = new WebLoop(std::move(engine));
     WebLoop& loop = *theLoop;
+    if (toCanvas2d) loop.presentInto2dCanvas(opt.presentCheck);
     if (!loop.initDrawer()) {
         std::fprintf(stderr, "tarnwick: the WebGL shaders could not be made\n");
         return 1;

@@ -2,6 +2,8 @@
 // sets. Only the web backend includes this.
 #pragma once
 
+#include <cstdint>
+
 extern "C" {
 void tw_web_init(int logOn);
 void tw_web_log_line(const char* text);
@@ -22,6 +24,11 @@ int tw_web_store_read(const char* key, char* buf, int cap);
 int tw_web_store_write(const char* key, const char* text);
 int tw_web_store_keep_aside(const char* key, const char* tag, char* buf, int cap);
 int tw_web_store_changed(const char* key);
+
+int tw_web_present_choose(int choice);
+void tw_web_present_rect(const uint8_t* pixels, int x, int y, int width, int height);
+int tw_web_present_read(uint8_t* pixels, int width, int height);
+void tw_web_present_checked(int differs, int x, int y);
 
 int tw_web_open_url(const char* url);
 void tw_web_screen(const char* name);

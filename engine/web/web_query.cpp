@@ -52,6 +52,12 @@ WebOptions parseWebQuery(const std::string& query) {
             char* stop = nullptr;
             const unsigned long long seed = std::strtoull(value.c_str(), &stop, 10);
             if (!value.empty() && value[0] != '-' && *stop == '\0') out.seed = seed;
+        } else if (name == "present") {
+            out.present = value == "webgl"    ? WebPresent::WebGL
+                          : value == "canvas" ? WebPresent::Canvas
+                                              : WebPresent::Auto;
+        } else if (name == "presentcheck") {
+            out.presentCheck = value.empty() || value == "1" || value == "true";
         } else {
             out.options[name] = value;
         }

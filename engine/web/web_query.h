@@ -1,5 +1,7 @@
 // The page address's options: ?log=1 echoes the event log to the console, ?seed=N seeds the
-// game's random source, every other ?name=value is handed to the app as a host option.
+// game's random source, ?present=webgl|canvas chooses how frames reach the page (the browser's
+// own choice otherwise) and ?presentcheck=1 compares every presented frame with a full redraw;
+// every other ?name=value is handed to the app as a host option.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +10,17 @@
 
 namespace tw {
 
+// How frames reach the page. WebGL straight to the canvas suits a browser that composites on
+// the GPU; one that composites in software reads the whole WebGL canvas back every frame, so
+// there the frame is drawn off screen and only its damaged rectangles are copied into a 2D
+// canvas.
+enum class WebPresent { Auto, WebGL, Canvas };
+
 struct WebOptions {
     bool log = false;
     uint64_t seed = 0;
+    WebPresent present = WebPresent::Auto;
+    bool presentCheck = false;
     std::map<std::string, std::string> options;
 };
 

@@ -15,11 +15,11 @@ const char* kVertexShader = R"(
 attribute vec2 aPos;
 attribute vec2 aUv;
 attribute vec4 aColor;
-uniform vec2 uView;
+uniform vec4 uView;
 varying vec2 vUv;
 varying vec4 vColor;
 void main() {
-    gl_Position = vec4(aPos.x * uView.x - 1.0, 1.0 - aPos.y * uView.y, 0.0, 1.0);
+    gl_Position = vec4(aPos * uView.xy + uView.zw, 0.0, 1.0);
     vUv = aUv;
     vColor = aColor;
 }
@@ -192,19 +192,86 @@ void WebGLDrawer::evictStale() {
     }
 }
 
-void WebGLDrawer::draw(const RenderList& list, int viewportWidth, int viewportHeight) {
+bool WebGLDrawer::bind(DrawTarget target, int width, int height) {
+    if (target == DrawTarget::Canvas) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return true;
+    }
+    Kept& kept = kept_[target == DrawTarget::Kept ? 0 : 1];
+    if (kept.framebuffer == 0 || kept.width != width || kept.height != height) {
+        if (kept.framebuffer != 0) glDeleteFramebuffers(1, &kept.framebuffer);
+        if (kept.texture != 0) glDeleteTextures(1, &kept.texture);
+        kept = Kept();
+        glGenTextures(1, &kept.texture);
+        glBindTexture(GL_TEXTURE_2D, kept.texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glGenFramebuffers(1, &kept.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, kept.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, kept.texture,
+                               0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            std::fprintf(stderr, "tarnwick: no framebuffer of %d x %d\n", width, height);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDeleteFramebuffers(1, &kept.framebuffer);
+            glDeleteTextures(1, &kept.texture);
+            kept = Kept();
+            return false;
+        }
+        kept.width = width;
+        kept.height = height;
+        return true;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, kept.framebuffer);
+    return true;
+}
+
+void WebGLDrawer::draw(const RenderList& list, int viewportWidth, int viewportHeight,
+                       DrawTarget target, const std::vector<PixelRect>* clips) {
     if (program_ == 0 || viewportWidth <= 0 || viewportHeight <= 0) return;
-    ++frame_;
+    if (!bind(target, viewportWidth, viewportHeight)) return;
+    // The check picture is drawn beside the kept one: it is not a frame of its own.
+    if (target != DrawTarget::Check) ++frame_;
     glViewport(0, 0, viewportWidth, viewportHeight);
-    glUniform2f(viewUniform_, 2.0f / static_cast<float>(viewportWidth),
-                2.0f / static_cast<float>(viewportHeight));
+    // A kept picture is drawn upside down, the window's top row in its first row, so that it
+    // reads back in the order a 2D canvas takes it.
+    const float flip = target == DrawTarget::Canvas ? 1.0f : -1.0f;
+    glUniform4f(viewUniform_, 2.0f / static_cast<float>(viewportWidth),
+                -flip * 2.0f / static_cast<float>(viewportHeight), -1.0f, flip);
     const Color4F& c = list.clearColor;
     glClearColor(c.r, c.g, c.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (clips == nullptr || target == DrawTarget::Canvas) {
+        drawQuads(list, nullptr, viewportWidth, viewportHeight);
+    } else {
+        glEnable(GL_SCISSOR_TEST);
+        for (const PixelRect& r : *clips) {
+            if (r.empty()) continue;
+            glScissor(r.x, r.y, r.width, r.height);
+            drawQuads(list, &r, viewportWidth, viewportHeight);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
+    if (frame_ % 60 == 0) evictStale();
+}
 
+void WebGLDrawer::drawQuads(const RenderList& list, const PixelRect* clip, int width,
+                            int height) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    // A kept picture stays opaque, as the canvas it is copied to: the quads leave its alpha be.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     batchTexture_ = 0;
     for (const DrawQuad& quad : list.quads()) {
         if (!(quad.width > 0.0f) || !(quad.height > 0.0f) || !(quad.color.a > 0.0f)) continue;
+        // Inside a clip only what reaches it is drawn; the scissor drops the rest anyway, but
+        // a software rasteriser would still set up every triangle.
+        if (clip != nullptr &&
+            clipRect(quadPixelBox(quad, width, height, FrameDamage::kMargin), *clip).empty()) {
+            continue;
+        }
         const GLuint texture = quad.image != nullptr ? textureFor(*quad.image) : white_;
         if (texture == 0) continue;
         if (texture != batchTexture_ || vertices_.size() >= kMaxQuadsPerBatch * 4) {
@@ -224,7 +291,22 @@ void WebGLDrawer::draw(const RenderList& list, int viewportWidth, int viewportHe
         }
     }
     flush();
-    if (frame_ % 60 == 0) evictStale();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+bool WebGLDrawer::read(DrawTarget target, const PixelRect& rect, std::vector<uint8_t>& out) {
+    if (target == DrawTarget::Canvas || rect.empty()) return false;
+    const Kept& kept = kept_[target == DrawTarget::Kept ? 0 : 1];
+    if (kept.framebuffer == 0 || rect.x < 0 || rect.y < 0 || rect.x + rect.width > kept.width ||
+        rect.y + rect.height > kept.height) {
+        return false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, kept.framebuffer);
+    // Grown only, never filled: each read overwrites the bytes it returns.
+    const size_t bytes = static_cast<size_t>(rect.width) * static_cast<size_t>(rect.height) * 4;
+    if (out.size() < bytes) out.resize(bytes);
+    glReadPixels(rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    return true;
 }
 
 }  // namespace tw

@@ -426,13 +426,15 @@ test('a spoken word ducks the effects and the music under it, and not itself', a
   await context.close();
 });
 
-test('a lost WebGL context comes back with every picture', async () => {
+for (const present of ['webgl', 'canvas']) {
+test(`a lost WebGL context comes back with every picture (frames through ${present})`, async () => {
   const context = await L.phoneContext(browser);
-  const g = await openGame(context);
+  const g = await openGame(context, `?log=1&seed=1&present=${present}`);
   await mainMenuSettled(g);
-  const before = await shot(g, '14-before-context-loss');
+  const before = await shot(g, `14-before-context-loss-${present}`);
   const lose = await g.page.evaluate(() => {
-    const canvas = document.getElementById('canvas');
+    // Frames that go through the 2D canvas are drawn on a hidden one.
+    const canvas = document.getElementById('tw-gl') || document.getElementById('canvas');
     const gl = canvas.getContext('webgl');
     window.twLoser = gl && gl.getExtension('WEBGL_lose_context');
     if (!window.twLoser) return false;
@@ -444,7 +446,7 @@ test('a lost WebGL context comes back with every picture', async () => {
   await g.frames(10);
   const t1 = (await g.dump()).time;
   await g.page.evaluate(() => {
-    const canvas = document.getElementById('canvas');
+    const canvas = document.getElementById('tw-gl') || document.getElementById('canvas');
     const back = new Promise((r) => canvas.addEventListener('webglcontextrestored', r, { once: true }));
     window.twLoser.restoreContext();
     return back;
@@ -452,9 +454,59 @@ test('a lost WebGL context comes back with every picture', async () => {
   // Running on, and drawing again: a few frames of the game's time after the restore.
   await g.clockAt(t1 + 0.5, { timeout: 10000 }).catch(() => {});
   check((await g.dump()).time > t1, 'the game stopped with the context');
-  const after = await shot(g, '15-after-context-restored');
+  const after = await shot(g, `15-after-context-restored-${present}`);
   check(after.colours > before.colours * 0.8,
     `the frame after the restore is poorer (${after.colours} colours, ${before.colours} before)`);
+  equal(g.errors, [], 'page errors');
+  await context.close();
+});
+}
+
+// Frames presented through the 2D canvas (?presentcheck=1 compares each one with the same frame
+// drawn whole, in the page) and the rectangles they were copied from.
+async function presented(g) {
+  return g.page.evaluate(() => ({ frames: 0, differing: 0, ...(window.twPresentCheck || {}) }));
+}
+
+// Presented frames over the next `n` animation frames of the page.
+async function presentedOver(g, n) {
+  const before = (await presented(g)).frames;
+  await g.frames(n);
+  return (await presented(g)).frames - before;
+}
+
+test('through the 2D canvas: every frame shown is the frame drawn whole; a calm screen shows ' +
+  'every other frame until the next touch', async () => {
+  const context = await L.phoneContext(browser);
+  const g = await openGame(context, '?log=1&seed=1&present=canvas&presentcheck=1');
+  const menu = await g.waitFor(/^\d+\.\d+ scene MainScreen$/);
+  check(await g.page.evaluate(() => !!document.getElementById('tw-gl')),
+    'the frames went straight to the WebGL canvas');
+  // Every frame of the menu changes (buttons breathe, the glow turns). Its entrance is shown
+  // whole; four seconds after it began the menu is calm.
+  await g.after(menu, 2.0);
+  const entrance = await presentedOver(g, 60);
+  check(entrance >= 54, `the entrance showed ${entrance} of 60 frames`);
+  await g.after(menu, 4.5);
+  const calm = await presentedOver(g, 60);
+  check(calm >= 25 && calm <= 35, `the calm menu showed ${calm} of 60 frames`);
+  // A finger on the sky, on no button: every frame again, while it is down and after.
+  const sky = await g.toPage(60, 120);
+  await g.touch('touchStart', [sky]);
+  const held = await presentedOver(g, 30);
+  await g.touch('touchEnd', []);
+  const after = await presentedOver(g, 60);
+  check(held >= 27 && after >= 54, `after the touch ${held} of 30, then ${after} of 60 frames`);
+
+  // The picker, a level of ABC played through and the next one dealt: partial frames of every
+  // kind (a line drawn, a picture flying, the praise, the fades).
+  await openFromPicker(g, 'lel_5.png', 'ABC');
+  const from = g.mark();
+  await playAbcLevel(g);
+  await g.after(await g.waitFor(/ scene ABC$/, { from, timeout: 15000 }), 1.3);
+  const tally = await presented(g);
+  check(tally.frames > 400, `only ${tally.frames} frames were compared`);
+  equal(tally.differing, 0, `frames unlike a full redraw (first at ${tally.first})`);
   equal(g.errors, [], 'page errors');
   await context.close();
 });
@@ -573,9 +625,9 @@ async function playPairsLevel(g, onFound = async () => {}) {
   }
 }
 
-test('match the pair: a level with real taps until the next starts', async () => {
+test('match the pair: a level with real taps until the next starts (frames straight to WebGL)', async () => {
   const context = await L.phoneContext(browser);
-  const g = await openGame(context);
+  const g = await openGame(context, '?log=1&seed=1&present=webgl');
   await openFromPicker(g, 'lel_6.png', 'MemoryView');
   await shot(g, '03-match-the-pair');
   const from = g.mark();

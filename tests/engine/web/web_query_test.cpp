@@ -46,6 +46,30 @@ TEST(WebQuery, LogSeedAndHostOptions) {
     }
 }
 
+TEST(WebQuery, HowFramesArePresented) {
+    struct Case {
+        const char* query;
+        tw::WebPresent present;
+        bool check;
+    };
+    const Case cases[] = {
+        {"", tw::WebPresent::Auto, false},
+        {"?present=webgl", tw::WebPresent::WebGL, false},
+        {"?present=canvas&presentcheck=1", tw::WebPresent::Canvas, true},
+        {"?presentcheck", tw::WebPresent::Auto, true},
+        // Anything else leaves the choice to the browser.
+        {"?present=gpu&presentcheck=0", tw::WebPresent::Auto, false},
+        {"?present=WebGL", tw::WebPresent::Auto, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        const tw::WebOptions got = tw::parseWebQuery(c.query);
+        EXPECT_EQ(got.present, c.present);
+        EXPECT_EQ(got.presentCheck, c.check);
+        EXPECT_TRUE(got.options.empty());
+    }
+}
+
 TEST(WebQuery, MalformedEscapesStayAsTheyStand) {
     struct Case {
         const char* query;
