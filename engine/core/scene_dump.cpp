@@ -16,7 +16,8 @@ namespace tw {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+// Keys in name order: a second, order-keeping kind of JSON would add 2 KB to the browser's program.
+using Json = nlohmann::json;
 
 // Each node is two levels of JSON (itself and its children list) below the dump's own object,
 // so the text never nests deeper than the readers of the game's JSON accept.

@@ -206,7 +206,12 @@ mergeInto(LibraryManager.library, {
   },
 
   $TWPresent: {
-    ctx: null,  // the game canvas's 2D context, when frames are copied into it
+    ctx: null,     // the game canvas's 2D context, when frames are copied into it
+    gl: null,      // the hidden canvas's WebGL context
+    gl2: false,    // ... and whether it is WebGL 2
+    reads: [],     // rectangles being read back: {b: buffer, f: fence, x, y, w, h}
+    spare: [],     // buffers to read into again
+    pixels: null,  // room for the largest rectangle copied
   },
 
   tw_web_init__deps: ['$TW', '$TWStore'],
@@ -510,9 +515,66 @@ mergeInto(LibraryManager.library, {
     gl.id = 'tw-gl';
     gl.width = gl.height = 1;
     gl.hidden = true;
+    // WebGL 2 where there is one: it reads pixels back into a buffer as soon as they are drawn,
+    // beside the page, where WebGL 1 would wait for the drawing when the page asks for them
+    // (the program itself only ever speaks WebGL 1, which WebGL 2 contains).
+    var own = gl.getContext;
+    gl.getContext = function(type, attrs) {
+      var c = own.call(gl, 'webgl2', attrs) || own.call(gl, type, attrs);
+      TWPresent.gl = c;
+      TWPresent.gl2 = !!c && typeof WebGL2RenderingContext !== 'undefined' &&
+          c instanceof WebGL2RenderingContext;
+      return c;
+    };
     document.body.appendChild(gl);
     TWPresent.ctx = ctx;
     return 1;
+  },
+
+  // With WebGL 2, starts reading a rectangle of the bound framebuffer into a buffer of its own;
+  // tw_web_present_copy takes it at the next frame. 0 without WebGL 2.
+  tw_web_present_read_later__deps: ['$TWPresent'],
+  tw_web_present_read_later: function(x, y, w, h) {
+    var gl = TWPresent.gl;
+    if (!TWPresent.gl2 || gl.isContextLost()) return 0;
+    var buffer = TWPresent.spare.pop() || gl.createBuffer();
+    gl.bindBuffer(gl.PIXEL_PACK_BUFFER, buffer);
+    gl.bufferData(gl.PIXEL_PACK_BUFFER, w * h * 4, gl.STREAM_READ);
+    gl.readPixels(x, y, w, h, gl.RGBA, gl.UNSIGNED_BYTE, 0);
+    gl.bindBuffer(gl.PIXEL_PACK_BUFFER, null);
+    TWPresent.reads.push({b: buffer, f: gl.fenceSync(gl.SYNC_GPU_COMMANDS_COMPLETE, 0),
+                          x: x, y: y, w: w, h: h});
+    return 1;
+  },
+
+  // Puts what tw_web_present_read_later read onto the 2D canvas.
+  tw_web_present_copy__deps: ['$TWPresent'],
+  tw_web_present_copy: function() {
+    var reads = TWPresent.reads, gl = TWPresent.gl;
+    TWPresent.reads = [];
+    if (gl.isContextLost()) return;
+    reads.forEach(function(r) {
+      var bytes = r.w * r.h * 4;
+      if (!TWPresent.pixels || TWPresent.pixels.length < bytes) {
+        TWPresent.pixels = new Uint8ClampedArray(bytes);
+      }
+      var data = new Uint8ClampedArray(TWPresent.pixels.buffer, 0, bytes);
+      // A fence seen signalled lets the browser hand its copy over without asking the GPU.
+      gl.clientWaitSync(r.f, 0, 0);
+      gl.bindBuffer(gl.PIXEL_PACK_BUFFER, r.b);
+      gl.getBufferSubData(gl.PIXEL_PACK_BUFFER, 0, data);
+      gl.bindBuffer(gl.PIXEL_PACK_BUFFER, null);
+      gl.deleteSync(r.f);
+      TWPresent.spare.push(r.b);
+      TWPresent.ctx.putImageData(new ImageData(data, r.w, r.h), r.x, r.y);
+    });
+  },
+
+  // The context was lost: its buffers and what they held are gone.
+  tw_web_present_drop__deps: ['$TWPresent'],
+  tw_web_present_drop: function() {
+    TWPresent.reads = [];
+    TWPresent.spare = [];
   },
 
   // Copies w x h pixels (RGBA, top row first) from the program's memory onto the 2D canvas.

@@ -139,8 +139,8 @@ public:
         // Where every frame shown is read back from WebGL (the 2D canvas), a screen left alone
         // for a while shows its idle loops on every other frame: the clock and every action
         // still step at the display's rate, and the next touch or key brings every frame back.
-        const bool calm = toCanvas2d_ && now - calmSince_ >= kCalmMs && fingers_.empty() &&
-                          !mouseDown_;
+        const bool calm =
+            toCanvas2d_ && now - calmSince_ >= kCalmMs && fingers_.empty() && !mouseDown_;
         skipped_ = calm && !skipped_;
         if (!skipped_) drawFrame();
         // With most of the frame still free, one picture the next screen likely shows is decoded
@@ -188,8 +188,9 @@ public:
     // Straight onto the canvas, a changed frame is drawn whole: keeping WebGL's drawing buffer
     // to redraw only the damage (preserveDrawingBuffer) cost the page more than it saved,
     // measured on the menu. Into the 2D canvas, only the damaged rectangles are drawn off
-    // screen, and copied at the start of the next frame: reading them back at once would wait
-    // for the browser's rasteriser, which meanwhile draws them beside the page.
+    // screen and copied at the start of the next frame: with WebGL 2 they are read back into
+    // buffers meanwhile, beside the page, where reading them at once would wait for the
+    // browser's rasteriser to draw them.
     void present() {
         if (!toCanvas2d_) {
             drawer_.draw(list_, width_, height_);
@@ -199,15 +200,23 @@ public:
         drawn_ = damage_.rects();
         drawer_.draw(list_, width_, height_, DrawTarget::Kept, &drawn_);
         if (presentCheck_) drawer_.draw(list_, width_, height_, DrawTarget::Check);
+        readingLater_ = drawer_.readLater(drawn_);
         glFlush();
     }
 
     void copyDrawnFrame() {
-        if (contextLost_) drawn_.clear();
+        if (contextLost_) {
+            drawn_.clear();
+            tw_web_present_drop();
+        }
         if (drawn_.empty()) return;
-        for (const PixelRect& r : drawn_) {
-            if (drawer_.read(DrawTarget::Kept, r, pixels_)) {
-                tw_web_present_rect(pixels_.data(), r.x, r.y, r.width, r.height);
+        if (readingLater_) {
+            tw_web_present_copy();
+        } else {
+            for (const PixelRect& r : drawn_) {
+                if (drawer_.read(DrawTarget::Kept, r, pixels_)) {
+                    tw_web_present_rect(pixels_.data(), r.x, r.y, r.width, r.height);
+                }
             }
         }
         drawn_.clear();
@@ -433,6 +442,7 @@ private:
         WebLoop* loop = static_cast<WebLoop*>(self);
         loop->contextLost_ = true;
         loop->drawn_.clear();  // its pixels went with the context
+        tw_web_present_drop();
         return EM_TRUE;  // asks the browser to give the context back
     }
 
@@ -501,6 +511,7 @@ private:
     bool toCanvas2d_ = false;
     bool presentCheck_ = false;
     std::vector<PixelRect> drawn_;  // drawn off screen, not yet copied to the canvas
+    bool readingLater_ = false;     // ... and being read back by the browser meanwhile
     double calmSince_ = 0.0;        // the last input or new screen (ms of the page's clock)
     bool skipped_ = false;          // the last frame was not shown (a calm screen)
     std::vector<uint8_t> pixels_;

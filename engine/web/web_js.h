@@ -28,6 +28,9 @@ int tw_web_store_changed(const char* key);
 int tw_web_present_choose(int choice);
 void tw_web_present_rect(const uint8_t* pixels, int x, int y, int width, int height);
 int tw_web_present_read(uint8_t* pixels, int width, int height);
+int tw_web_present_read_later(int x, int y, int width, int height);
+void tw_web_present_copy();
+void tw_web_present_drop();
 void tw_web_present_checked(int differs, int x, int y);
 
 int tw_web_open_url(const char* url);

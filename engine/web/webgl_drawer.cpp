@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/core/image.h"
+#include "engine/web/web_js.h"
 
 namespace tw {
 
@@ -258,8 +259,7 @@ void WebGLDrawer::draw(const RenderList& list, int viewportWidth, int viewportHe
     if (frame_ % 60 == 0) evictStale();
 }
 
-void WebGLDrawer::drawQuads(const RenderList& list, const PixelRect* clip, int width,
-                            int height) {
+void WebGLDrawer::drawQuads(const RenderList& list, const PixelRect* clip, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT);
     // A kept picture stays opaque, as the canvas it is copied to: the quads leave its alpha be.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
@@ -306,6 +306,20 @@ bool WebGLDrawer::read(DrawTarget target, const PixelRect& rect, std::vector<uin
     const size_t bytes = static_cast<size_t>(rect.width) * static_cast<size_t>(rect.height) * 4;
     if (out.size() < bytes) out.resize(bytes);
     glReadPixels(rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    return true;
+}
+
+bool WebGLDrawer::readLater(const std::vector<PixelRect>& rects) {
+    const Kept& kept = kept_[0];
+    if (kept.framebuffer == 0) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, kept.framebuffer);
+    for (const PixelRect& r : rects) {
+        const PixelRect inside = clipRect(r, {0, 0, kept.width, kept.height});
+        if (!inside.empty() &&
+            tw_web_present_read_later(inside.x, inside.y, inside.width, inside.height) == 0) {
+            return false;
+        }
+    }
     return true;
 }
 

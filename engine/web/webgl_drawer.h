@@ -39,6 +39,9 @@ public:
     // A rectangle of a kept target (window pixels) as RGBA bytes, top row first, at the start
     // of `out` (which may be longer); false when it does not lie inside the picture.
     bool read(DrawTarget target, const PixelRect& rect, std::vector<uint8_t>& out);
+    // Starts reading rectangles of the kept picture back where the browser can do so beside
+    // the page (tw_web_present_copy takes them); false where it cannot, reading nothing.
+    bool readLater(const std::vector<PixelRect>& rects);
     // Makes the picture's texture now, in a frame with time to spare, so the screen that shows
     // it first does not upload it in its own frame.
     void prepare(const Image& image) { textureFor(image); }

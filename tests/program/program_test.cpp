@@ -592,15 +592,20 @@ TEST(Program, KeyLinesMoveTheFocusRingAndChooseAsATapWould) {
     std::getline(dumps, before);
     std::getline(dumps, shown);
     std::getline(dumps, chosen);
-    EXPECT_NE(before.find("\"focus\":null"), std::string::npos);
+    EXPECT_TRUE(nlohmann::json::parse(before).at("focus").is_null()) << before;
     // The ring on the button, in the same window pixels as the button's own box.
-    EXPECT_NE(shown.find("\"texture\":\"play_button.png\",\"text\":\"\",\"x\":384.0,"
-                         "\"y\":774.0,\"box\":[324.0,744.0,120.0,60.0]"),
-              std::string::npos)
-        << shown;
-    EXPECT_NE(shown.find("\"focus\":{\"name\":\"Play\",\"box\":[324.0,744.0,120.0,60.0]}"),
-              std::string::npos)
-        << shown;
+    const nlohmann::json doc = nlohmann::json::parse(shown);
+    const nlohmann::json box = nlohmann::json::array({324.0, 744.0, 120.0, 60.0});
+    EXPECT_EQ(doc.at("focus"), (nlohmann::json{{"name", "Play"}, {"box", box}})) << shown;
+    bool buttonThere = false;
+    std::vector<nlohmann::json> open{doc.at("root")};
+    while (!open.empty()) {
+        const nlohmann::json node = open.back();
+        open.pop_back();
+        if (node.at("texture") == "play_button.png") buttonThere = node.at("box") == box;
+        for (const nlohmann::json& child : node.at("children")) open.push_back(child);
+    }
+    EXPECT_TRUE(buttonThere) << shown;
     EXPECT_NE(chosen.find("\"DemoSecondScreen\""), std::string::npos) << chosen;
 }
 

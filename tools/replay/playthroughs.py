@@ -242,6 +242,9 @@ def record(binary, assets, items, out_dir, tmp):
     for name, seed, script in items:
         store_dir = tempfile.mkdtemp(prefix=name + "-", dir=tmp)  # a first launch every time
         out, err, store = run(binary, assets, seed, script, store_dir)
+        # Dumps compared by content, not by the order a build writes their keys in.
+        out = "".join((json.dumps(json.loads(line), sort_keys=True, separators=(",", ":"))
+                       if line.startswith("{") else line) + "\n" for line in out.splitlines())
         text = "--- dumps\n" + out + "--- log\n" + err + "--- store\n" + store + "\n"
         with open(os.path.join(out_dir, name + ".txt"), "w") as f:
             f.write(text)
