@@ -153,7 +153,11 @@
     }],
     instantiateWasm: function (imports, done) {
       compiled.then(function (m) {
-        return WebAssembly.instantiate(m, imports).then(function (instance) { done(instance, m); });
+        return WebAssembly.instantiate(m, imports).then(function (instance) {
+          // The program starts in a task of its own: compiled while it arrived, it is ready as
+          // its script runs, and would otherwise start inside that script's task.
+          setTimeout(function () { done(instance, m); }, 0);
+        });
       }).then(null, function (e) {
         console.error('tarnwick: the program could not start: ' + e);
       });
