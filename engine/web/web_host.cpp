@@ -99,6 +99,8 @@ public:
         width_ = w;
         height_ = h;
         engine_->director().setFrameSize(Size(static_cast<float>(w), static_cast<float>(h)));
+        // The page blanked the canvas as it resized it: the new frame is shown at once.
+        resized_ = true;
     }
 
     void frame() {
@@ -204,6 +206,8 @@ public:
         if (presentCheck_) drawer_.draw(list_, width_, height_, DrawTarget::Check);
         readingLater_ = drawer_.readLater(drawn_);
         glFlush();
+        if (resized_) copyDrawnFrame();
+        resized_ = false;
     }
 
     void copyDrawnFrame() {
@@ -515,6 +519,7 @@ private:
     bool presentCheck_ = false;
     std::vector<PixelRect> drawn_;  // drawn off screen, not yet copied to the canvas
     bool readingLater_ = false;     // ... and being read back by the browser meanwhile
+    bool resized_ = false;          // the canvas changed size since the last frame drawn
     double calmSince_ = 0.0;        // the last input or new screen (ms of the page's clock)
     bool skipped_ = false;          // the last frame was not shown (a calm screen)
     std::vector<uint8_t> pixels_;

@@ -462,6 +462,36 @@ test(`a lost WebGL context comes back with every picture (frames through ${prese
 });
 }
 
+test('a board at rest: while the game sleeps the page asks for next to no animation frames',
+  async () => {
+  const context = await L.phoneContext(browser);
+  await context.addInitScript(() => {
+    // Every game's first-move hand already seen, so nothing moves on a fresh board.
+    if (!sessionStorage.getItem('seeded')) {
+      sessionStorage.setItem('seeded', '1');
+      const store = { Launch: true };
+      for (let i = 0; i < 10; i++) store['HandShown_' + i] = true;
+      localStorage.setItem('tarnwick.store', JSON.stringify(store));
+    }
+    const ask = window.requestAnimationFrame.bind(window);
+    window.twFramesAsked = 0;
+    window.requestAnimationFrame = (f) => { window.twFramesAsked++; return ask(f); };
+  });
+  const g = await openGame(context);
+  await openFromPicker(g, 'lel_5.png', 'ABC');
+  await g.gameTime(1.0);
+  // Two seconds of the page's own time: a sleeping loop wakes at most twice a second, for a
+  // frame or two; anything polling every frame (the controller's poll with no controller, a
+  // loop that never sleeps) asks about 120 times.
+  const asked = await g.page.evaluate(() => new Promise((resolve) => {
+    const from = window.twFramesAsked;
+    setTimeout(() => resolve(window.twFramesAsked - from), 2000);
+  }));
+  check(asked <= 20, `the page asked for ${asked} animation frames in 2 s on a board at rest`);
+  equal(g.errors, [], 'page errors');
+  await context.close();
+});
+
 // Frames presented through the 2D canvas (?presentcheck=1 compares each one with the same frame
 // drawn whole, in the page) and the rectangles they were copied from.
 async function presented(g) {
@@ -497,6 +527,11 @@ test('through the 2D canvas: every frame shown is the frame drawn whole; a calm 
   await g.touch('touchEnd', []);
   const after = await presentedOver(g, 60);
   check(held >= 27 && after >= 54, `after the touch ${held} of 30, then ${after} of 60 frames`);
+  // Another size and back: the kept picture is made again at each.
+  await g.page.setViewportSize({ width: 412, height: 915 });
+  await g.frames(30);
+  await g.page.setViewportSize(L.PHONE.viewport);
+  await g.frames(30);
 
   // The picker, a level of ABC played through and the next one dealt: partial frames of every
   // kind (a line drawn, a picture flying, the praise, the fades).

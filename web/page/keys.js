@@ -3,10 +3,11 @@
 // The keyboard's Tab, Shift+Tab, arrows, Enter and Space go to the program as they are pressed
 // (a key held down does not repeat: an adapted switch held down chooses once), Backspace as
 // Escape on release (prompt.js sends Escape itself). Controllers come from the Gamepad API,
-// polled each frame, so one plugged in while the game runs simply starts to work: the d-pad and
-// the left stick move, A and the other face and shoulder buttons choose, B is Escape; on the
-// exit prompt (the page's own buttons) they move between Yes and No and press, B answers No. The name
-// of the focused item goes into a polite live region, so a screen reader follows the ring.
+// polled each frame while one is connected, so one plugged in while the game runs simply
+// starts to work: the d-pad and the left stick move, A and the other face and shoulder buttons
+// choose, B is Escape; on the exit prompt (the page's own buttons) they move between Yes and No
+// and press, B answers No. The name of the focused item goes into a polite live region, so a
+// screen reader follows the ring.
 //
 // The rules that turn events and controller states into the program's key numbers need no page,
 // so tests/web/keys.test.mjs runs them under node.
@@ -113,19 +114,33 @@
     }
   }
 
+  // Polled only while a controller is there: a frame asked for every 16 ms would keep the
+  // browser drawing frames while the game itself sleeps.
   var pads = {};
+  var polling = false;
   function poll() {
     var list = root.navigator.getGamepads ? root.navigator.getGamepads() : [];
+    var any = false;
     for (var i = 0; i < list.length; i++) {
       var pad = list[i];
       if (!pad) continue;
+      any = true;
       var last = pads[pad.index] || (pads[pad.index] = {});
       var pressed = padPresses(last, pad);
       if (pageHasKeys()) pressed.forEach(onPageButtons); else pressed.forEach(send);
     }
+    polling = any;
+    if (any) root.requestAnimationFrame(poll);
+  }
+  function startPolling() {
+    if (polling) return;
+    polling = true;
     root.requestAnimationFrame(poll);
   }
-  root.requestAnimationFrame(poll);
+  // A controller already known to the page (one used on an earlier visit), else the first
+  // press on one: browsers announce a controller only once a button is pressed on it.
+  startPolling();
+  root.addEventListener('gamepadconnected', startPolling);
   root.addEventListener('gamepaddisconnected', function (e) { delete pads[e.gamepad.index]; });
 
   var live = document.getElementById('focus-name');
