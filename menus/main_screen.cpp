@@ -51,6 +51,18 @@ tw::RefPtr<tw::Scene> MainScreen::createScene() {
 float MainScreen::menuScaleX() const { return layoutSx(); }
 float MainScreen::menuScaleY() const { return layoutSy() * Scale_XY; }
 
+std::vector<std::string> MainScreen::picturesSoon() {
+    std::vector<std::string> names = {"main_bg.png"};
+    for (int i = 0; i < 5; ++i) names.push_back("main_obj_" + std::to_string(i + 1) + ".png");
+    const std::vector<std::string> rest = {
+        "title_android.png", "play_button.png",      "play_button_ani.png", kSoundOn,
+        kSoundOff,           "more_game_button.png", "rateus_button.png",   "grown_ups_button.png"};
+    names.insert(names.end(), rest.begin(), rest.end());
+    const std::vector<std::string> gate = ParentalGate::pictures();
+    names.insert(names.end(), gate.begin(), gate.end());
+    return names;
+}
+
 bool MainScreen::init() {
     if (!tw::Layer::init()) return false;
     setKeyboardEnabled(false);

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "engine/core/tarnwick_engine.h"
 
@@ -15,6 +17,8 @@ class ParentalGate;
 class MainScreen : public tw::Layer {
 public:
     static tw::RefPtr<tw::Scene> createScene();
+    // The pictures the menu opens with (its gate's included), for a host that decodes them ahead.
+    static std::vector<std::string> picturesSoon();
     bool init() override;
     std::string className() const override { return "MainScreen"; }
     void onKeyReleased(int keyCode) override;

@@ -34,6 +34,10 @@ constexpr float kMargin = 8;
 constexpr float kPanelPadding = 24;
 }  // namespace
 
+std::vector<std::string> ParentalGate::pictures() {
+    return {"bg_blank.png", "gate_panel.png", "back.png", "gate_key.png", kDotEmpty, kDotFilled};
+}
+
 std::string gateNumberWord(int digit) {
     return digit >= 0 && digit < 10 ? text("gate.number." + std::to_string(digit)) : "";
 }

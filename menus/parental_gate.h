@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/tarnwick_engine.h"
 
@@ -24,6 +25,8 @@ public:
     static constexpr int kKeyCount = 10;
 
     static tw::RefPtr<ParentalGate> create();
+    // The pictures the gate is made of, for a host that decodes them ahead.
+    static std::vector<std::string> pictures();
     bool init() override;
     std::string className() const override { return "ParentalGate"; }
 

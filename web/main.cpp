@@ -10,8 +10,12 @@ int main() {
     return tw::runWeb([](const tw::HostInfo& host) {
         SplaceScreen::setNextScene(&MainScreen::createScene);
         registerAllMinigames();
-        // The splash has frames to spare: the pictures after the main menu start decoding there.
-        tw::engine().textures().warmSoon(LevelScene::picturesSoon());
+        // The splash has frames to spare: the main menu's pictures, then the picker's, are
+        // decoded there, so the menu's first frame neither decodes nor uploads them.
+        std::vector<std::string> soon = MainScreen::picturesSoon();
+        const std::vector<std::string> picker = LevelScene::picturesSoon();
+        soon.insert(soon.end(), picker.begin(), picker.end());
+        tw::engine().textures().warmSoon(std::move(soon));
         return createGameApp(host);
     });
 }

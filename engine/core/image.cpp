@@ -150,7 +150,7 @@ void TextureCache::setBudgetBytes(size_t bytes) {
 
 void TextureCache::warmSoon(std::vector<std::string> fileNames) { warm_ = std::move(fileNames); }
 
-bool TextureCache::warmOne() {
+bool TextureCache::warmOne(std::shared_ptr<const Image>* decoded) {
     for (auto it = warm_.begin(); it != warm_.end();) {
         if (bytes_ >= budget_ / 4 * 3) return false;
         if (it->empty() || entries_.count(*it) != 0) {
@@ -164,7 +164,8 @@ bool TextureCache::warmOne() {
         }
         const std::string name = *it;
         warm_.erase(it);
-        acquire(name);
+        std::shared_ptr<const Image> image = acquire(name);
+        if (decoded != nullptr) *decoded = std::move(image);
         return true;
     }
     return false;
@@ -220,8 +221,10 @@ std::shared_ptr<const Image> TextureCache::load(const std::string& fileName) {
 void bleedIntoTransparent(const Image& image, std::vector<uint8_t>& out) {
     const int w = image.width;
     const int h = image.height;
-    out.assign(image.rgba.begin(), image.rgba.begin() + static_cast<size_t>(w) * h * 4);
+    // By pointers, which the size-optimised browser build copies as one block; through the
+    // vector's iterators it copied byte by byte, most of a slow phone's upload of a picture.
     const uint8_t* src = image.rgba.data();
+    out.assign(src, src + static_cast<size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const size_t at = (static_cast<size_t>(y) * w + x) * 4;

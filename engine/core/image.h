@@ -75,8 +75,9 @@ public:
     // Decodes the first listed picture that is in the folder and not yet held. Pictures not yet
     // in the folder wait on the list; nothing is decoded once the cache holds three quarters of
     // its budget, so warming never pushes out what a screen just used. False when nothing was
-    // decoded.
-    bool warmOne();
+    // decoded; else the picture goes to decoded when given, for a host that also readies the
+    // picture's texture ahead, in a later frame.
+    bool warmOne(std::shared_ptr<const Image>* decoded = nullptr);
     size_t warmingCount() const { return warm_.size(); }
 
 private:

@@ -41,6 +41,11 @@ constexpr const char* kStoreKey = "tarnwick.store";
 constexpr double kMaxStepSeconds = 0.1;
 // A frame that took less than this leaves room to decode one picture ahead: half a 60 Hz frame.
 constexpr double kWarmWithinMs = 8.0;
+// ... but only when the last few frames came on time (each within a 60 Hz frame and a bit of
+// the one before): after a long frame the browser is still catching up for a frame or two (the
+// copies to the canvas, its own commit), and a decode then would make a frame over 50 ms.
+constexpr double kOnTimeMs = 20.0;
+constexpr int kOnTimeFramesToWarm = 3;
 // The splash replaces itself at 2.0 s; the clock stops just short of that while the main
 // menu's pictures are still on their way.
 constexpr double kSplashHoldSeconds = 1.9;
@@ -102,6 +107,7 @@ public:
         if (quit_) return;
         const double now = emscripten_get_now();
         double dt = last_ > 0.0 ? (now - last_) / 1000.0 : 0.0;
+        onTimeFrames_ = last_ > 0.0 && now - last_ < kOnTimeMs ? onTimeFrames_ + 1 : 0;
         last_ = now;
         if (dt > kMaxStepSeconds) dt = kMaxStepSeconds;
         if (dt < 0.0) dt = 0.0;
@@ -142,8 +148,17 @@ public:
         skipped_ = calm && !skipped_;
         if (!skipped_) drawFrame();
         // With most of the frame still free, one picture the next screen likely shows is decoded
-        // now, so opening that screen does not decode all of its pictures in one long frame.
-        if (emscripten_get_now() - now < kWarmWithinMs) engine_->textures().warmOne();
+        // now, and its texture made in the next such frame, so opening that screen neither
+        // decodes nor uploads its pictures in one long frame (on a slow phone either alone takes
+        // a good part of a frame for a full-screen picture).
+        if (onTimeFrames_ >= kOnTimeFramesToWarm && emscripten_get_now() - now < kWarmWithinMs) {
+            if (warmed_ && !contextLost_) {
+                drawer_.prepare(*warmed_);
+                warmed_.reset();
+            } else {
+                engine_->textures().warmOne(&warmed_);
+            }
+        }
         if (!drawnOnce_) {
             drawnOnce_ = true;
             tw_web_mark("first frame");
@@ -495,6 +510,8 @@ private:
     std::unique_ptr<Engine> engine_;
     WebGLDrawer drawer_;
     RenderList list_;
+    std::shared_ptr<const Image> warmed_;  // decoded ahead, its texture not yet made
+    int onTimeFrames_ = 0;                 // frames in a row that came on time
     // What changed since the last frame drawn.
     FrameDamage damage_;
     // Frames are copied into the page's 2D canvas (a software-compositing browser).

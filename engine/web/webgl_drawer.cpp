@@ -71,6 +71,16 @@ GLuint makeTexture(int width, int height, const uint8_t* pixels) {
     return texture;
 }
 
+// Whether any texel is fully transparent, the only ones bleedIntoTransparent changes: the
+// backgrounds have none and go up as they are, without a copy of their pixels.
+bool hasTransparentTexel(const Image& image) {
+    const size_t bytes = static_cast<size_t>(image.width) * image.height * 4;
+    for (size_t at = 3; at < bytes; at += 4) {
+        if (image.rgba[at] == 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool WebGLDrawer::init() {
@@ -139,14 +149,18 @@ GLuint WebGLDrawer::textureFor(const Image& image) {
     CachedTexture& cached = textures_[image.id];
     cached.lastUsedFrame = frame_;
     if (cached.texture != 0 && cached.version == image.version) return cached.texture;
-    bleedIntoTransparent(image, scratch_);
+    const uint8_t* pixels = image.rgba.data();
+    if (hasTransparentTexel(image)) {
+        bleedIntoTransparent(image, scratch_);
+        pixels = scratch_.data();
+    }
     if (cached.texture != 0 && cached.width == image.width && cached.height == image.height) {
         glBindTexture(GL_TEXTURE_2D, cached.texture);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width, image.height, GL_RGBA,
-                        GL_UNSIGNED_BYTE, scratch_.data());
+                        GL_UNSIGNED_BYTE, pixels);
     } else {
         if (cached.texture != 0) glDeleteTextures(1, &cached.texture);
-        cached.texture = makeTexture(image.width, image.height, scratch_.data());
+        cached.texture = makeTexture(image.width, image.height, pixels);
         cached.width = image.width;
         cached.height = image.height;
     }

@@ -42,6 +42,9 @@ public:
     // Starts reading rectangles of the kept picture back where the browser can do so beside
     // the page (tw_web_present_copy takes them); false where it cannot, reading nothing.
     bool readLater(const std::vector<PixelRect>& rects);
+    // Makes the picture's texture now, in a frame with time to spare, so the screen that shows
+    // it first does not upload it in its own frame.
+    void prepare(const Image& image) { textureFor(image); }
     int textureUploads() const { return uploads_; }
 
 private:

@@ -434,3 +434,20 @@ TEST(MainMenu, ATapOnNoButtonOnlyMovesTheLocation) {
 }
 
 }  // namespace
+
+// The web host decodes these on the splash; a picture the menu or its gate shows but the list
+// leaves out is decoded in the menu's first frame instead.
+TEST(MainMenu, ThePicturesDecodedAheadAreEveryPictureTheMenuAndItsGateShow) {
+    Menu m;
+    const std::vector<std::string> soon = MainScreen::picturesSoon();
+    std::vector<std::string> shown;
+    std::function<void(const tw::Node&)> walk = [&](const tw::Node& node) {
+        if (const auto* sprite = dynamic_cast<const tw::Sprite*>(&node)) {
+            if (!sprite->textureName().empty()) shown.push_back(sprite->textureName());
+        }
+        for (const auto& child : node.children()) walk(*child);
+    };
+    walk(*m.menu);
+    EXPECT_GT(shown.size(), 15u);
+    for (const std::string& name : shown) EXPECT_EQ(countOf(soon, name), 1) << name;
+}

@@ -146,6 +146,8 @@ test('splash then main menu', async () => {
   equal(marks.filter((m) => m.startsWith('tarnwick ')),
     ['tarnwick first frame', 'tarnwick scene SplaceScreen', 'tarnwick scene MainScreen'],
     'timeline marks');
+  // The program compiled as it arrived: the server's type for it allows that.
+  equal(await g.page.evaluate(() => window.twPage.compiledFrom), 'stream', 'how the program compiled');
   await context.close();
 });
 
@@ -1080,6 +1082,8 @@ test('offline after one visit', async () => {
   check(L.byTexture(menu, 'play_button.png').length === 1, 'no main menu offline');
   await shot(g, '12-offline');
   equal(g.events('warn'), [], 'warnings');
+  // From the offline cache too, whoever put it there, the program compiles as it is read.
+  equal(await g.page.evaluate(() => window.twPage.compiledFrom), 'stream', 'how the program compiled offline');
   // A game's pictures come from the cache too.
   await g.tapNode(L.byTexture(menu, 'play_button.png')[0]);
   await g.waitFor(/ scene LevelScene$/, { from });
@@ -1680,7 +1684,7 @@ test('a throttled first visit (1.6 Mbit/s, 150 ms): the splash at once, the figu
 // The page's own record of its main thread on a slow phone: long tasks (the Performance
 // timeline's "longtask" entries, over 50 ms) and the gaps between animation frames, from the
 // main menu's first frame on, while the packs arrive and the first game is played.
-test('a slow phone (CPU 4x slower): no task over 100 ms from the main menu on; the frames measured',
+test('a slow phone (CPU 4x slower): no task over 100 ms and no frame over 50 ms from the main menu on',
   async () => {
     const context = await L.phoneContext(browser);
     const page = await context.newPage();
@@ -1706,6 +1710,10 @@ test('a slow phone (CPU 4x slower): no task over 100 ms from the main menu on; t
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
     const g = new L.Game(page);
     await page.goto(server.base + '?log=1&seed=1');
+    // Playwright puts its own script into the page the first time the test waits on the page:
+    // on the splash, not in the first frames of the main menu that are measured.
+    await g.waitFor(/ scene SplaceScreen$/, { timeout: 60000 });
+    await g.clockAt(0.1);
     const { from } = await tapFirstGame(g);
     const opened = await g.waitFor(/ scene MatchTheSpelling$/, { from, timeout: 60000 });
     await g.after(opened, 2.0, { timeout: 60000 });
@@ -1732,14 +1740,14 @@ test('a slow phone (CPU 4x slower): no task over 100 ms from the main menu on; t
     console.log(`     CPU 4x: ${tasks.length} long tasks from the main menu on, the longest ${Math.round(worstTask)} ms; ` +
       `${frames.length} frames, the longest ${Math.round(worstFrame)} ms, ${over(frames, 50).length} over 50 ms; ` +
       `before the menu: the longest task ${Math.round(Math.max(0, ...t.tasks.filter(([at]) => at < t.from).map(([, d]) => d)))} ms`);
-    // Frames over 50 ms are still there: one about half a second into the first game (a long
-    // task in the browser's own work) and sometimes one just after the main menu's first frame.
-    // Reported, not yet held.
     console.log(`     frames over 50 ms: ${over(frames, 50).join(', ') || 'none'}; ` +
       `long tasks: ${over(tasks, 50).join(', ') || 'none'}; scenes at ` +
       scenes.map(([n, at]) => `${n} ${at}`).join(', '));
     check(frames.length > 100, `only ${frames.length} frames seen`);
     equal(over(tasks, 100), [], 'tasks over 100 ms');
+    // Three refreshes of a 60 Hz display are 50 ms; the page reads frame times to 0.1 ms, so
+    // such a frame may read 50.1 ms. A fourth refresh (66.7 ms) is a frame over 50 ms.
+    equal(over(frames, 50.5), [], 'frames over 50 ms');
     await context.close();
   });
 

@@ -94,10 +94,35 @@
     heard = null;
   }
 
-  // The program: the wasm is fetched by hand, not streamed, so the loading bar can count its
-  // bytes; both wait for the splash pictures, which show first.
+  // The program: compiled as its bytes arrive (from a copy of the response), while the page
+  // counts the same bytes for the loading bar and keeps them for the offline cache; both wait
+  // for the splash pictures, which show first. A browser without streaming compilation, or a
+  // server that sends the wasm under another type, compiles it from the bytes once they are in.
   var wasmResolve = null;
   var wasmBytes = new Promise(function (resolve) { wasmResolve = resolve; });
+  // How it was compiled, for the tests: 'stream' or 'bytes'.
+  page.compiledFrom = '';
+  function fromBytes() {
+    return wasmBytes.then(function (bytes) {
+      page.compiledFrom = 'bytes';
+      return WebAssembly.compile(bytes);
+    });
+  }
+  var compiledResolve = null;
+  var compiled = new Promise(function (resolve) { compiledResolve = resolve; });
+  function compileStreaming(response) {
+    if (!WebAssembly.compileStreaming) {
+      compiledResolve(fromBytes());
+      return;
+    }
+    compiledResolve(WebAssembly.compileStreaming(response.clone()).then(function (m) {
+      page.compiledFrom = 'stream';
+      return m;
+    }, function (e) {
+      console.warn('tarnwick: the program did not compile as it arrived: ' + e);
+      return fromBytes();
+    }));
+  }
 
   var Module = window.Module = {
     canvas: canvas,
@@ -127,11 +152,13 @@
       });
     }],
     instantiateWasm: function (imports, done) {
-      wasmBytes.then(function (bytes) {
-        return WebAssembly.instantiate(bytes, imports);
-      }).then(function (result) {
-        done(result.instance, result.module);
-      }, function (e) {
+      compiled.then(function (m) {
+        return WebAssembly.instantiate(m, imports).then(function (instance) {
+          // The program starts in a task of its own: compiled while it arrived, it is ready as
+          // its script runs, and would otherwise start inside that script's task.
+          setTimeout(function () { done(instance, m); }, 0);
+        });
+      }).then(null, function (e) {
         console.error('tarnwick: the program could not start: ' + e);
       });
       return {};
@@ -165,7 +192,8 @@
   };
 
   function startProgram() {
-    page.fetchCounted(LIST.program.wasm, 'program', LIST.sizes && LIST.sizes[LIST.program.wasm]).then(function (bytes) {
+    page.fetchCounted(LIST.program.wasm, 'program', LIST.sizes && LIST.sizes[LIST.program.wasm],
+                      compileStreaming).then(function (bytes) {
       page.keep(LIST.program.wasm, bytes, 'application/wasm');
       wasmResolve(bytes);
     }, function (e) {

@@ -276,10 +276,14 @@ TEST(TextureCache, WarmsListedPicturesOneAtATimeWithinThreeQuartersOfTheBudget) 
     cache.setBudgetBytes(4 * one);
     const uint64_t held = cache.get("w1.png")->id;  // on screen already: not decoded again
     cache.warmSoon({"late.png", "w0.png", "w1.png", "", "w2.png", "w3.png"});
-    EXPECT_TRUE(cache.warmOne());
+    std::shared_ptr<const Image> decoded;
+    EXPECT_TRUE(cache.warmOne(&decoded));
     EXPECT_EQ(cache.cachedCount(), 2u);  // w1 and w0
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded.get(), cache.get("w0.png"));
     EXPECT_EQ(cache.warmingCount(), 5u);
-    EXPECT_TRUE(cache.warmOne());  // w1 and the empty name are dropped on the way to w2
+    EXPECT_TRUE(cache.warmOne(&decoded));  // w1 and the empty name are dropped on the way to w2
+    EXPECT_EQ(decoded.get(), cache.get("w2.png"));
     EXPECT_EQ(cache.cachedCount(), 3u);
     EXPECT_EQ(cache.warmingCount(), 2u);  // late.png and w3
     EXPECT_EQ(cache.get("w1.png")->id, held);
