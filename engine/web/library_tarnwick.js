@@ -496,36 +496,35 @@ mergeInto(LibraryManager.library, {
   // for every frame; a 2D canvas takes only the rectangles that changed.
   tw_web_present_choose__deps: ['$TWPresent'],
   tw_web_present_choose: function(choice) {
-    var software = false;
-    if (choice === 0) {
-      var probe = document.createElement('canvas').getContext('webgl');
-      if (probe) {
-        var info = probe.getExtension('WEBGL_debug_renderer_info');
-        var name = String(probe.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : probe.RENDERER));
-        software = /swiftshader|llvmpipe|softpipe|software|basic render/i.test(name);
-        var lose = probe.getExtension('WEBGL_lose_context');
-        if (lose) lose.loseContext();
-      }
-    }
-    if (choice !== 2 && !software) return 0;
-    var shown = Module['canvas'] || document.getElementById('canvas');
-    var ctx = shown.getContext('2d', {alpha: false});
-    if (!ctx) return 0;
     var gl = document.createElement('canvas');
     gl.id = 'tw-gl';
     gl.width = gl.height = 1;
     gl.hidden = true;
     // WebGL 2 where there is one: it reads pixels back into a buffer as soon as they are drawn,
     // beside the page, where WebGL 1 would wait for the drawing when the page asks for them
-    // (the program itself only ever speaks WebGL 1, which WebGL 2 contains).
+    // (the program itself only ever speaks WebGL 1, which WebGL 2 contains). The attributes
+    // are the program's own (web_host.cpp): the context asked for here is the one it gets.
     var own = gl.getContext;
-    gl.getContext = function(type, attrs) {
-      var c = own.call(gl, 'webgl2', attrs) || own.call(gl, type, attrs);
-      TWPresent.gl = c;
-      TWPresent.gl2 = !!c && typeof WebGL2RenderingContext !== 'undefined' &&
-          c instanceof WebGL2RenderingContext;
-      return c;
-    };
+    var attrs = {alpha: false, depth: false, stencil: false, antialias: false,
+                 premultipliedAlpha: false};
+    var probe = choice === 1 ? null : own.call(gl, 'webgl2', attrs) || own.call(gl, 'webgl', attrs);
+    var software = false;
+    if (probe && choice === 0) {
+      var info = probe.getExtension('WEBGL_debug_renderer_info');
+      var name = String(probe.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : probe.RENDERER));
+      software = /swiftshader|llvmpipe|softpipe|software|basic render/i.test(name);
+    }
+    var shown = Module['canvas'] || document.getElementById('canvas');
+    var ctx = (choice === 2 || software) && probe && shown.getContext('2d', {alpha: false});
+    if (!ctx) {
+      var lose = probe && probe.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+      return 0;
+    }
+    TWPresent.gl = probe;
+    TWPresent.gl2 = typeof WebGL2RenderingContext !== 'undefined' &&
+        probe instanceof WebGL2RenderingContext;
+    gl.getContext = function() { return probe; };
     document.body.appendChild(gl);
     TWPresent.ctx = ctx;
     return 1;

@@ -562,6 +562,7 @@ int runWeb(const AppFactory& makeApp) {
 
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
+    // tw_web_present_choose makes the hidden canvas's context with the same attributes.
     attrs.alpha = EM_FALSE;
     attrs.depth = EM_FALSE;
     attrs.stencil = EM_FALSE;
