@@ -44,8 +44,7 @@ PixelRect clipRect(const PixelRect& r, const PixelRect& bounds) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-PixelRect quadPixelBox(const DrawQuad& quad, int windowWidth, int windowHeight, int margin) {
-    if (!(quad.width > 0.0f) || !(quad.height > 0.0f) || !(quad.color.a > 0.0f)) return {};
+bool quadBounds(const DrawQuad& quad, QuadBounds& out) {
     const Affine& m = quad.transform;
     const double w = quad.width, h = quad.height;
     const double xs[4] = {m.tx, m.a * w + m.tx, m.c * h + m.tx, m.a * w + m.c * h + m.tx};
@@ -59,14 +58,24 @@ PixelRect quadPixelBox(const DrawQuad& quad, int windowWidth, int windowHeight, 
     }
     if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) ||
         !std::isfinite(maxY)) {
-        return {};
+        return false;
     }
-    // Clamped before the conversion, so a quad blown up to absurd sizes stays in int range.
     const double limit = 1.0e7;
-    const int x0 = static_cast<int>(std::floor(std::clamp(minX, -limit, limit))) - margin;
-    const int y0 = static_cast<int>(std::floor(std::clamp(minY, -limit, limit))) - margin;
-    const int x1 = static_cast<int>(std::ceil(std::clamp(maxX, -limit, limit))) + margin;
-    const int y1 = static_cast<int>(std::ceil(std::clamp(maxY, -limit, limit))) + margin;
+    out.minX = std::clamp(minX, -limit, limit);
+    out.maxX = std::clamp(maxX, -limit, limit);
+    out.minY = std::clamp(minY, -limit, limit);
+    out.maxY = std::clamp(maxY, -limit, limit);
+    return true;
+}
+
+PixelRect quadPixelBox(const DrawQuad& quad, int windowWidth, int windowHeight, int margin) {
+    if (!(quad.width > 0.0f) || !(quad.height > 0.0f) || !(quad.color.a > 0.0f)) return {};
+    QuadBounds b;
+    if (!quadBounds(quad, b)) return {};
+    const int x0 = static_cast<int>(std::floor(b.minX)) - margin;
+    const int y0 = static_cast<int>(std::floor(b.minY)) - margin;
+    const int x1 = static_cast<int>(std::ceil(b.maxX)) + margin;
+    const int y1 = static_cast<int>(std::ceil(b.maxY)) + margin;
     return clipRect({x0, y0, x1 - x0, y1 - y0}, {0, 0, windowWidth, windowHeight});
 }
 

@@ -38,6 +38,13 @@ struct PixelRect {
 PixelRect unite(const PixelRect& a, const PixelRect& b);
 // The part of `r` inside `bounds` (empty when they do not meet).
 PixelRect clipRect(const PixelRect& r, const PixelRect& bounds);
+// The window-space box around a quad's four transformed corners, each side clamped to
+// +-1e7 pixels so that a quad blown up to absurd sizes stays in int range once rounded. False,
+// leaving `out` alone, when a corner is not a finite number.
+struct QuadBounds {
+    double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
+};
+bool quadBounds(const DrawQuad& quad, QuadBounds& out);
 // The window pixels a quad can touch: its transformed corners' box, grown by `margin` pixels
 // (a GPU's filtering may reach a pixel past the exact edge), clipped to the window. Empty for a
 // quad that draws nothing.

@@ -9,9 +9,6 @@ namespace tw {
 
 namespace {
 
-// Keeps window-sized loops sane for transforms that blow a quad up to absurd sizes.
-constexpr double kCoordLimit = 1.0e7;
-
 constexpr float kInv255 = 1.0f / 255.0f;
 
 struct Rgba {
@@ -127,25 +124,13 @@ void drawQuad(const DrawQuad& quad, Framebuffer& fb, const PixelRect& clip) {
     if (!finite(det) || std::fabs(det) < 1e-12 || !finite(tx) || !finite(ty)) return;
 
     // Window-space box of the quad's four corners, clipped to the framebuffer.
+    QuadBounds box;
+    if (!quadBounds(quad, box)) return;
     const double w = quad.width, h = quad.height;
-    const double cx[4] = {tx, a * w + tx, c * h + tx, a * w + c * h + tx};
-    const double cy[4] = {ty, b * w + ty, d * h + ty, b * w + d * h + ty};
-    double minX = cx[0], maxX = cx[0], minY = cy[0], maxY = cy[0];
-    for (int i = 1; i < 4; ++i) {
-        minX = std::min(minX, cx[i]);
-        maxX = std::max(maxX, cx[i]);
-        minY = std::min(minY, cy[i]);
-        maxY = std::max(maxY, cy[i]);
-    }
-    if (!finite(minX) || !finite(maxX) || !finite(minY) || !finite(maxY)) return;
-    minX = std::clamp(minX, -kCoordLimit, kCoordLimit);
-    maxX = std::clamp(maxX, -kCoordLimit, kCoordLimit);
-    minY = std::clamp(minY, -kCoordLimit, kCoordLimit);
-    maxY = std::clamp(maxY, -kCoordLimit, kCoordLimit);
-    const int x0 = std::max(area.x, static_cast<int>(std::floor(minX)));
-    const int x1 = std::min(area.x + area.width, static_cast<int>(std::ceil(maxX)));
-    const int y0 = std::max(area.y, static_cast<int>(std::floor(minY)));
-    const int y1 = std::min(area.y + area.height, static_cast<int>(std::ceil(maxY)));
+    const int x0 = std::max(area.x, static_cast<int>(std::floor(box.minX)));
+    const int x1 = std::min(area.x + area.width, static_cast<int>(std::ceil(box.maxX)));
+    const int y0 = std::max(area.y, static_cast<int>(std::floor(box.minY)));
+    const int y1 = std::min(area.y + area.height, static_cast<int>(std::ceil(box.maxY)));
     if (x0 >= x1 || y0 >= y1) return;
 
     // Window pixel -> quad local space.

@@ -278,6 +278,12 @@ public:
         emscripten_resume_main_loop();
     }
 
+    // A touch, a click, a key or Back: the loop wakes, and a calm screen shows every frame again.
+    void heardInput() {
+        wake();
+        calmSince_ = emscripten_get_now();
+    }
+
     static EM_BOOL onResize(int, const EmscriptenUiEvent*, void* self) {
         static_cast<WebLoop*>(self)->wake();
         return EM_FALSE;
@@ -285,15 +291,13 @@ public:
 
     // Escape and the browser's Back: a started line lets go, else the Back key.
     void back() {
-        wake();
-        calmSince_ = emscripten_get_now();
+        heardInput();
         if (!quit_) engine_->director().focus().keyPressed(InputKey::Escape);
     }
 
     void key(int code) {
         if (quit_ || code < 0 || code > static_cast<int>(InputKey::PadDown)) return;
-        wake();
-        calmSince_ = emscripten_get_now();
+        heardInput();
         engine_->director().focus().keyPressed(static_cast<InputKey>(code));
     }
 
@@ -346,8 +350,7 @@ private:
 
     void touch(int type, const EmscriptenTouchEvent& e) {
         if (quit_) return;
-        wake();
-        calmSince_ = emscripten_get_now();
+        heardInput();
         EventDispatcher& input = engine_->director().eventDispatcher();
         for (int i = 0; i < e.numTouches; ++i) {
             const EmscriptenTouchPoint& t = e.touches[i];
@@ -389,10 +392,7 @@ private:
     bool mouse(int type, const EmscriptenMouseEvent& e) {
         if (quit_) return false;
         // A pointer passing over the canvas is no input: the loop sleeps on.
-        if (type != EMSCRIPTEN_EVENT_MOUSEMOVE || mouseDown_) {
-            wake();
-            calmSince_ = emscripten_get_now();
-        }
+        if (type != EMSCRIPTEN_EVENT_MOUSEMOVE || mouseDown_) heardInput();
         EventDispatcher& input = engine_->director().eventDispatcher();
         const Vec2 point = toPixels(e.targetX, e.targetY);
         switch (type) {
